@@ -1,0 +1,32 @@
+# twk_area(<area> DEPS <targets...>)
+# Builds src/<area>/**/*.cpp into the static library twk_<area> (area "a/b" gives twk_a_b)
+# and, when tests/<area>/ holds sources, the test program <area>_tests whose tests carry
+# the ctest label <area>.
+function(twk_area area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" id "${area}")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
+  add_library(twk_${id} STATIC ${srcs})
+  target_include_directories(twk_${id} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(twk_${id} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TWK_AREA_LIBS twk_${id})
+  if(TWK_BUILD_TESTS)
+    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*.cpp)
+    if(tsrcs)
+      add_executable(${id}_tests ${tsrcs})
+      target_include_directories(${id}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      target_link_libraries(${id}_tests PRIVATE twk_${id} twk_testsupport GTest::gtest GTest::gtest_main)
+      target_compile_definitions(${id}_tests PRIVATE TWK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+      gtest_discover_tests(${id}_tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${area}
+        EXTRA_ARGS --gtest_brief=1)
+    endif()
+  endif()
+endfunction()
+
+# Every area library built so far (for benchmarks, fuzz harnesses and tools).
+function(twk_all_libs out)
+  get_property(libs GLOBAL PROPERTY TWK_AREA_LIBS)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()

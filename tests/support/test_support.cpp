@@ -1,0 +1,96 @@
+#include "support/test_support.h"
+
+#include "foundation/cassert.h"
+#include "foundation/log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace twktest
+{
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "twk-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_sPath = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_sPath, ec);
+}
+
+RecordingNotifier::RecordingNotifier() : m_poPrevious(Platform_SetNotifier(this)) {}
+
+RecordingNotifier::~RecordingNotifier()
+{
+    Platform_SetNotifier(m_poPrevious);
+}
+
+void RecordingNotifier::ShowError(const std::string& title, const std::string& text)
+{
+    calls.emplace_back(title, text);
+}
+
+namespace
+{
+void FixedTime(int& h, int& m, int& s)
+{
+    h = 12;
+    m = 34;
+    s = 56;
+}
+}
+
+CapturedLog::CapturedLog() : m_sBase(m_oDir.File("Report"))
+{
+    Log::ResetForTests();
+    Log::SetTimeOfDaySource(&FixedTime);
+    Log::Begin(m_sBase, 1);
+}
+
+CapturedLog::~CapturedLog()
+{
+    Log::ResetForTests();
+}
+
+std::string CapturedLog::Text() const
+{
+    return ReadFile(Log::GetFileName());
+}
+
+std::vector<std::string> CapturedLog::Lines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Text());
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ResetFoundationState()
+{
+    CAssert::ResetForTests();
+    Log::ResetForTests();
+}
+}
