@@ -5,15 +5,16 @@
 
 namespace
 {
+constexpr const char* ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // Sextet of every byte, -1 outside the alphabet.
 constexpr std::array<int8_t, 256> MakeTable()
 {
     std::array<int8_t, 256> table{};
     for (auto& entry : table)
         entry = -1;
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+        table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int8_t>(i);
     return table;
 }
 
@@ -57,3 +58,23 @@ std::optional<std::string> Base64_DecodeBuffer(const char* text, size_t length)
 }
 
 std::optional<std::string> Base64_DecodeBuffer(std::string_view text) { return Base64_DecodeBuffer(text.data(), text.size()); }
+
+std::string Base64_Encode(std::string_view bytes)
+{
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const size_t left = bytes.size() - i;
+        uint32_t group = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
+        if (left > 1)
+            group |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
+        if (left > 2)
+            group |= static_cast<uint8_t>(bytes[i + 2]);
+        text += ALPHABET[(group >> 18) & 63];
+        text += ALPHABET[(group >> 12) & 63];
+        text += left > 1 ? ALPHABET[(group >> 6) & 63] : '=';
+        text += left > 2 ? ALPHABET[group & 63] : '=';
+    }
+    return text;
+}

@@ -15,3 +15,6 @@
 // or nothing for a text invalid at its end.
 std::optional<std::string> Base64_DecodeBuffer(const char* text, size_t length);
 std::optional<std::string> Base64_DecodeBuffer(std::string_view text);
+
+// The padded Base64 text of the bytes (the inverse of the decoding, for writers and tests).
+std::string Base64_Encode(std::string_view bytes);

@@ -56,25 +56,20 @@ TEST(Base64, HonoursTheGivenLengthAndAZeroByte)
     EXPECT_EQ("", Base64_DecodeBuffer(nullptr, 5).value());
 }
 
-TEST(Base64, DecodesEveryByteValue)
+TEST(Base64, EncodesWithPadding)
 {
-    // A text encoding the bytes 0..255, produced independently of the decoder.
-    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const struct { const char* bytes; const char* text; } cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Base64_Encode(c.bytes)) << c.bytes;
+    EXPECT_EQ("+/+/", Base64_Encode(std::string("\xFB\xFF\xBF", 3)));
+}
+
+TEST(Base64, EveryByteValueRoundTrips)
+{
     std::string bytes;
     for (int i = 0; i < 256; ++i)
         bytes.push_back(static_cast<char>(i));
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 2]);
-        text += alphabet[(group >> 18) & 63];
-        text += alphabet[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    EXPECT_EQ(bytes, Base64_DecodeBuffer(text).value());
+    for (size_t cut = 254; cut <= 256; ++cut)
+        EXPECT_EQ(bytes.substr(0, cut), Base64_DecodeBuffer(Base64_Encode(bytes.substr(0, cut))).value()) << cut;
 }

@@ -1,3 +1,4 @@
+#include "foundation/base64.h"
 #include "foundation/scramble.h"
 #include "support/test_support.h"
 
@@ -34,30 +35,11 @@ std::string Scrambled(const std::string& bytes)
     return out;
 }
 
-std::string Base64Encode(const std::string& bytes)
-{
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 2]);
-        text += alphabet[(group >> 18) & 63];
-        text += alphabet[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    return text;
-}
-
 // What the lobby's server sends: 3 ignored characters, then Base64 of the scrambled bytes, of
 // which the first 7 are dropped.
 std::string ServerText(const std::string& header7, const std::string& payload)
 {
-    return "v1:" + Base64Encode(Scrambled(header7 + payload));
+    return "v1:" + Base64_Encode(Scrambled(header7 + payload));
 }
 }
 
