@@ -127,7 +127,6 @@ uint32_t Random_CMersenneTwister::vReload()
     for (int k = 0; k < STATE_WORDS - 1; ++k)
         s[k] = Twist(s[k], s[k + 1], s[(k + TWISTER_M) % STATE_WORDS]);
     s[STATE_WORDS - 1] = Twist(s[STATE_WORDS - 1], s[0], s[TWISTER_M - 1]);
-    m_uiRegenerate = 0;
     return Temper(s[0]);
 }
 
