@@ -1,6 +1,8 @@
 #include "foundation/c_fileiterator.h"
 
+#include "foundation/c_file.h"
 #include "foundation/cassert.h"
+#include "foundation/file_folders.h"
 #include "foundation/strings.h"
 #include "platform/file_system.h"
 
@@ -121,7 +123,22 @@ const char* C_FileIterator::GetFilename(int32_t index) const
 
 int32_t C_FileIterator::FindByMD5(const char* md5Text, uint32_t fileKind) const
 {
-    (void)md5Text;
-    (void)fileKind;
+    // Only files on disk have a content to compare.
+    const bool diskKind = fileKind == C_File_eKind_PATH || fileKind == C_File_eKind_BASEDIR;
+    TWK_CHECK(diskKind, String_Format("Wrong file kind %u", fileKind));
+    if (!diskKind || md5Text == nullptr)
+        return -1;
+    const std::string folder = File_szGetDirectory(m_sPattern.c_str());
+    for (size_t i = 0; i < m_vecFilenames.size(); ++i)
+    {
+        C_File file;
+        if (file.Open((folder + m_vecFilenames[i]).c_str(), C_File_eMode_READ_BINARY, static_cast<int32_t>(fileKind)) !=
+            C_File_eError_OK)
+            continue;
+        const std::string md5 = file.GetMD5();
+        file.Close();
+        if (md5 == md5Text)
+            return static_cast<int32_t>(i);
+    }
     return -1;
 }

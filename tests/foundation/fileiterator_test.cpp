@@ -1,5 +1,8 @@
 #include "foundation/c_fileiterator.h"
 
+#include "foundation/c_file.h"
+#include "foundation/file_folders.h"
+
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -124,5 +127,92 @@ TEST_F(FileIteratorTest, IndexOutsideTheListIsReportedAndGivesEmptyText)
     EXPECT_TRUE(log.Contains("ASSERT ! File index 2<2 ("));
     EXPECT_STREQ(it.GetFilename(-1), "");
     EXPECT_TRUE(log.Contains("ASSERT ! Wrong File index -1 ("));
+}
+}
+
+namespace
+{
+// MD5 of "alpha", "beta" and "" (RFC 1321).
+const char* const kMd5Alpha = "2c1743a391305fbf367df8e4f069f9f9";
+const char* const kMd5Beta = "987bcab01b929eb2c07877b224215c92";
+const char* const kMd5Empty = "d41d8cd98f00b204e9800998ecf8427e";
+
+class FileIteratorMd5Test : public FileIteratorTest
+{
+protected:
+    void SetUp() override
+    {
+        FileIteratorTest::SetUp();
+        Touch("data/one.bin", "alpha");
+        Touch("data/Two.bin", "beta");
+        Touch("data/three.bin", "alpha"); // same content as one.bin, listed later
+        Touch("data/sub/deep.bin", "");
+    }
+    void TearDown() override
+    {
+        File_ResetForTests();
+        FileIteratorTest::TearDown();
+    }
+};
+
+struct Md5Case
+{
+    const char* md5;
+    int32_t index;
+};
+
+TEST_F(FileIteratorMd5Test, FindsTheFirstListedFileWithThatContent)
+{
+    const C_FileIterator it((dir.Path() + "/data/*.bin").c_str(), C_FileIterator::eKind_FILES);
+    ASSERT_EQ(Names(it), (std::vector<std::string>{"one.bin", "three.bin", "Two.bin"}));
+    const Md5Case cases[] = {
+        {kMd5Alpha, 0},
+        {kMd5Beta, 2},
+        {kMd5Empty, -1},
+        {"2C1743A391305FBF367DF8E4F069F9F9", -1}, // the text is compared as it is
+        {"", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.md5);
+        EXPECT_EQ(it.FindByMD5(c.md5, C_File_eKind_PATH), c.index);
+    }
+    EXPECT_EQ(it.FindByMD5(nullptr, C_File_eKind_PATH), -1);
+}
+
+TEST_F(FileIteratorMd5Test, SecondListedFileGivesOne)
+{
+    fs::remove(dir.File("data/three.bin"));
+    const C_FileIterator it((dir.Path() + "\\data\\*.bin").c_str(), C_FileIterator::eKind_FILES);
+    ASSERT_EQ(it.GetCount(), 2);
+    EXPECT_EQ(it.FindByMD5(kMd5Beta, C_File_eKind_PATH), 1);
+}
+
+TEST_F(FileIteratorMd5Test, KindOneOpensUnderTheBaseFolder)
+{
+    // The listing reads the pattern from the working directory; kind 1 opens the files under the
+    // base folder, so the same relative pattern finds them only when the base folder is there too.
+    const std::string relative = fs::relative(dir.File("data"), fs::current_path()).string() + "/*.bin";
+    const C_FileIterator it(relative.c_str(), C_FileIterator::eKind_FILES);
+    ASSERT_EQ(it.GetCount(), 3);
+    EXPECT_EQ(it.FindByMD5(kMd5Beta, C_File_eKind_PATH), 2);
+
+    ASSERT_TRUE(File_SetBaseDirectory(fs::current_path().string().c_str()));
+    EXPECT_EQ(it.FindByMD5(kMd5Beta, C_File_eKind_BASEDIR), 2);
+    ASSERT_TRUE(File_SetBaseDirectory(dir.File("elsewhere").c_str()));
+    EXPECT_EQ(it.FindByMD5(kMd5Beta, C_File_eKind_BASEDIR), -1);
+}
+
+TEST_F(FileIteratorMd5Test, FilesThatCannotBeOpenedArePassedOver)
+{
+    // Recursive listings hold bare names of sub-folder files, which do not open from the folder.
+    const C_FileIterator it((dir.Path() + "/data/*.bin").c_str(), C_FileIterator::eKind_FILES_RECURSIVE);
+    ASSERT_EQ(Names(it), (std::vector<std::string>{"deep.bin", "one.bin", "three.bin", "Two.bin"}));
+    twktest::CapturedLog log;
+    EXPECT_EQ(it.FindByMD5(kMd5Empty, C_File_eKind_PATH), -1);
+    EXPECT_EQ(it.FindByMD5(kMd5Alpha, C_File_eKind_PATH), 1);
+    // A memory file has no content on disk to compare.
+    EXPECT_EQ(it.FindByMD5(kMd5Empty, C_File_eKind_MEMORY), -1);
+    EXPECT_TRUE(log.Contains("ASSERT ! Wrong file kind 2 ("));
 }
 }
