@@ -61,6 +61,124 @@ bool IsSameOrInside(const bfs::path& inner, const bfs::path& outer)
     }
     return true;
 }
+
+// The folders being walked, from the first one down (their real paths), so that a linked folder
+// that leads back to one of them is not entered again.
+using FolderChain = std::vector<bfs::path>;
+
+// Adds folder to chain; false (with a log line) when it is already there. Every true is
+// followed by LeaveFolder.
+bool EnterFolder(const bfs::path& folder, FolderChain& chain)
+{
+    boost::system::error_code error;
+    bfs::path real = bfs::canonical(folder, error);
+    if (error)
+        real = folder; // the walk itself reports what is wrong with the folder
+    if (std::find(chain.begin(), chain.end(), real) != chain.end())
+    {
+        TWK_LOG("Folder %s leads back to %s: not entered", folder.string().c_str(), real.string().c_str());
+        return false;
+    }
+    chain.push_back(real);
+    return true;
+}
+
+void LeaveFolder(FolderChain& chain)
+{
+    chain.pop_back();
+}
+
+bool CopyTree(const CPath& source, const CPath& target, FolderChain& chain)
+{
+    bfs::path from, to;
+    const bool ready = Guarded(false, [&] {
+        from = Resolve(source);
+        to = Resolve(target, true);
+        if (!bfs::exists(from) || !bfs::is_directory(from))
+            return false;
+        if (IsSameOrInside(to, from))
+        {
+            // The copy would go on copying its own output.
+            LogFileError();
+            TWK_LOG("Cannot copy folder %s into itself (%s)", from.string().c_str(), to.string().c_str());
+            return false;
+        }
+        if (!bfs::exists(to) && !bfs::create_directory(to))
+            return false;
+        return true;
+    });
+    if (!ready)
+        return false;
+
+    std::vector<bfs::path> entries;
+    const bool listed = Guarded(false, [&] {
+        for (bfs::directory_iterator it(from), end; it != end; ++it)
+            entries.push_back(it->path());
+        return true;
+    });
+    if (!listed)
+        return false;
+    std::sort(entries.begin(), entries.end());
+
+    if (!EnterFolder(from, chain))
+        return true;
+    bool result = true;
+    for (const bfs::path& entry : entries)
+    {
+        const std::string name = entry.filename().string();
+        std::string reason;
+        try
+        {
+            if (!bfs::portable_name(name))
+                reason = "not a portable name";
+            else if (bfs::is_directory(entry))
+            {
+                if (!CopyTree(CPath::FromNative(entry.string()), CPath::FromNative((to / name).string()), chain))
+                {
+                    result = false;
+                    break;
+                }
+                continue;
+            }
+            else
+            {
+                bfs::copy_file(entry, to / name);
+                continue;
+            }
+        }
+        catch (const std::exception& error)
+        {
+            reason = error.what();
+        }
+        LogFileError();
+        TWK_LOG("Copy to %s skipped %s: %s", to.string().c_str(), entry.string().c_str(), reason.c_str());
+    }
+    LeaveFolder(chain);
+    return result;
+}
+
+void ListTree(const CPath& folder, std::vector<CPath>& folders, std::vector<CPath>& files, bool recursive,
+                          FolderChain& chain)
+{
+    const bfs::path real = Resolve(folder);
+    if (recursive && !EnterFolder(real, chain))
+        return;
+    for (CDirectoryIterator it(folder); !it.IsAtEnd(); it.Next())
+    {
+        const CPath& entry = *it;
+        if (CFileTools::IsDirectory(entry))
+        {
+            folders.push_back(entry);
+            if (recursive)
+                ListTree(entry, folders, files, true, chain);
+        }
+        else
+            files.push_back(entry);
+    }
+    if (recursive)
+        LeaveFolder(chain);
+}
+
 }
 
 bool CFileTools::Exists(const CPath& path)
@@ -158,64 +276,8 @@ bool CFileTools::Copy(const CPath& source, const CPath& target, bool failIfExist
 
 bool CFileTools::CopyDirectory(const CPath& source, const CPath& target)
 {
-    bfs::path from, to;
-    const bool ready = Guarded(false, [&] {
-        from = Resolve(source);
-        to = Resolve(target, true);
-        if (!bfs::exists(from) || !bfs::is_directory(from))
-            return false;
-        if (IsSameOrInside(to, from))
-        {
-            // The copy would go on copying its own output.
-            LogFileError();
-            TWK_LOG("Cannot copy folder %s into itself (%s)", from.string().c_str(), to.string().c_str());
-            return false;
-        }
-        if (!bfs::exists(to) && !bfs::create_directory(to))
-            return false;
-        return true;
-    });
-    if (!ready)
-        return false;
-
-    std::vector<bfs::path> entries;
-    const bool listed = Guarded(false, [&] {
-        for (bfs::directory_iterator it(from), end; it != end; ++it)
-            entries.push_back(it->path());
-        return true;
-    });
-    if (!listed)
-        return false;
-    std::sort(entries.begin(), entries.end());
-
-    for (const bfs::path& entry : entries)
-    {
-        const std::string name = entry.filename().string();
-        std::string reason;
-        try
-        {
-            if (!bfs::portable_name(name))
-                reason = "not a portable name";
-            else if (bfs::is_directory(entry))
-            {
-                if (!CopyDirectory(CPath::FromNative(entry.string()), CPath::FromNative((to / name).string())))
-                    return false;
-                continue;
-            }
-            else
-            {
-                bfs::copy_file(entry, to / name);
-                continue;
-            }
-        }
-        catch (const std::exception& error)
-        {
-            reason = error.what();
-        }
-        LogFileError();
-        TWK_LOG("Copy to %s skipped %s: %s", to.string().c_str(), entry.string().c_str(), reason.c_str());
-    }
-    return true;
+    FolderChain chain;
+    return CopyTree(source, target, chain);
 }
 
 bool CFileTools::CreateDirectory(const CPath& path)
@@ -231,18 +293,8 @@ bool CFileTools::CreateDirectories(const CPath& path)
 bool CFileTools::ListFolder(const CPath& folder, std::vector<CPath>& folders, std::vector<CPath>& files,
                             bool recursive)
 {
-    for (CDirectoryIterator it(folder); !it.IsAtEnd(); it.Next())
-    {
-        const CPath& entry = *it;
-        if (IsDirectory(entry))
-        {
-            folders.push_back(entry);
-            if (recursive)
-                ListFolder(entry, folders, files, true);
-        }
-        else
-            files.push_back(entry);
-    }
+    FolderChain chain;
+    ListTree(folder, folders, files, recursive, chain);
     return true;
 }
 }

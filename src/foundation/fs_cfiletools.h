@@ -32,14 +32,16 @@ public:
     // portable name (letters, digits, '.', '_', '-'), or whose copy fails (for example because
     // the target file exists), is skipped with a log line; the copy goes on. False when the
     // source is not a folder, when the target cannot be created, when the target lies inside
-    // the source, or when a sub-folder copy fails.
+    // the source, or when a sub-folder copy fails. A linked folder that leads back to a folder
+    // being copied is created but not entered again.
     static bool CopyDirectory(const CPath& source, const CPath& target);
 
     static bool CreateDirectory(const CPath& path);   // true when the folder was created
     static bool CreateDirectories(const CPath& path); // true when a folder was created
 
     // Appends the folders of folder to folders and the other entries to files, in name order;
-    // when recursive, each sub-folder's entries follow it right away. Always true.
+    // when recursive, each sub-folder's entries follow it right away (a linked folder that leads
+    // back to a folder being listed is listed but not entered). Always true.
     static bool ListFolder(const CPath& folder, std::vector<CPath>& folders, std::vector<CPath>& files,
                            bool recursive);
 };

@@ -237,6 +237,26 @@ TEST_F(FileToolsTest, CopyDirectoryRefusals)
     EXPECT_EQ(CountLines(log, kFileError), 3);
 }
 
+TEST_F(FileToolsTest, LinkedFoldersThatLeadBackAreNotEnteredAgain)
+{
+    twktest::TempDir root;
+    twktest::WriteFile(root.File("a.txt"), "a");
+    fs::create_directories(root.File("s"));
+    fs::create_directory_symlink(root.Path(), root.File("s/up"));
+    twktest::CapturedLog log;
+
+    std::vector<FS::CPath> folders, files;
+    EXPECT_TRUE(FS::CFileTools::ListFolder(FS::CPath(root.Path()), folders, files, true));
+    EXPECT_EQ(Texts(folders), (std::vector<std::string>{root.File("s"), root.File("s/up")}));
+    EXPECT_EQ(Texts(files), std::vector<std::string>{root.File("a.txt")});
+
+    EXPECT_TRUE(FS::CFileTools::CopyDirectory(FS::CPath(root.Path()), P("copy")));
+    EXPECT_EQ(twktest::ReadFile(dir.File("copy/a.txt")), "a");
+    EXPECT_TRUE(fs::is_directory(dir.File("copy/s/up")));
+    EXPECT_TRUE(fs::is_empty(dir.File("copy/s/up")));
+    EXPECT_EQ(CountLines(log, "leads back to"), 2);
+}
+
 TEST_F(FileToolsTest, CreateDirectoryAndDirectories)
 {
     twktest::CapturedLog log;
