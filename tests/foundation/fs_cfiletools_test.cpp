@@ -83,7 +83,7 @@ TEST_F(FileToolsTest, QueriesOnFilesFoldersAndMissingPaths)
 
 TEST_F(FileToolsTest, LastWriteTimeInSecondsSince1970)
 {
-    const int64_t when = 1893456000; // 2030-01-01, past nothing special but 32-bit safe
+    const int64_t when = 1893456000; // 2030-01-01
     const int64_t after2038 = 4102444800; // 2100-01-01
     for (int64_t t : {when, after2038})
     {
