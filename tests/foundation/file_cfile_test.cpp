@@ -289,3 +289,234 @@ TEST_F(FileTest, AttachedMemoryIsReadOnlyAndSurvivesClose)
     EXPECT_EQ(std::string(acBuffer, 8), "attached");
     EXPECT_EQ(oFile.Close(), C_File_eError_OK);
 }
+
+TEST_F(FileTest, ReadLineKeepsTabsAndSkipCommentsDropsThem)
+{
+    twktest::WriteFile(PathOf("lines.txt"), "; x\n// y\n/z\nvalue\t\r\n\nlast\b\b");
+    C_File oFile;
+    char szLine[C_FILE_LINE_SIZE];
+
+    ASSERT_EQ(oFile.Open("lines.txt", C_File_eMode_READ_TEXT, C_File_eKind_BASEDIR), C_File_eError_OK);
+    const std::vector<std::string> oPlain = {"; x", "// y", "/z", "value\t", "", "last"};
+    for (const std::string& sExpected : oPlain)
+    {
+        ASSERT_EQ(oFile.ReadLine(szLine), C_File_eError_OK);
+        EXPECT_EQ(std::string(szLine), sExpected);
+    }
+    EXPECT_EQ(oFile.ReadLine(szLine), C_File_eError_EOF);
+    oFile.Close();
+
+    ASSERT_EQ(oFile.Open("lines.txt", C_File_eMode_READ_TEXT, C_File_eKind_BASEDIR), C_File_eError_OK);
+    const std::vector<std::string> oSkipped = {"/z", "value", "", "last"};
+    for (const std::string& sExpected : oSkipped)
+    {
+        ASSERT_EQ(oFile.ReadLineSkipComments(szLine), C_File_eError_OK);
+        EXPECT_EQ(std::string(szLine), sExpected);
+    }
+    EXPECT_EQ(oFile.ReadLineSkipComments(szLine), C_File_eError_EOF);
+    oFile.Close();
+}
+
+TEST_F(FileTest, LineReadersNeedAHandleAndAreLimitedTo1023Characters)
+{
+    char szLine[C_FILE_LINE_SIZE];
+    C_File oClosed;
+    EXPECT_EQ(oClosed.ReadLine(szLine), C_File_eError_OPEN);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot read from a file that has not been opened:."));
+
+    twktest::WriteFile(PathOf("long.txt"), std::string(1030, 'x') + "\n");
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("long.txt", C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    ASSERT_EQ(oFile.ReadLine(szLine), C_File_eError_OK);
+    EXPECT_TRUE(Logged("Cannot read a line from a file that has not been opened in text mode:" + PathOf("long.txt")));
+    EXPECT_EQ(std::strlen(szLine), 1023u);
+    ASSERT_EQ(oFile.ReadLine(szLine), C_File_eError_OK);
+    EXPECT_EQ(std::string(szLine), std::string(7, 'x'));
+    oFile.Close();
+}
+
+TEST_F(FileTest, FormattedWritingNeedsATextWriteMode)
+{
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("out.txt", C_File_eMode_WRITE_TRUNC_TEXT, C_File_eKind_BASEDIR), C_File_eError_OK);
+    oFile.WriteFormat("%s=%d;", "a", 5);
+    oFile.WriteString("50% raw");
+    oFile.WriteString(std::string("\nend"));
+    oFile.Close();
+    EXPECT_EQ(twktest::ReadFile(PathOf("out.txt")), "a=5;50% raw\nend");
+
+    ASSERT_EQ(oFile.Open("out.txt", C_File_eMode_WRITE_APPEND_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    oFile.WriteString("!");
+    EXPECT_TRUE(Logged("ASSERT ! Cannot write a line in a file that has not been opened in text mode: " + PathOf("out.txt")));
+    oFile.Close();
+
+    // Without a handle nothing is written.
+    oFile.WriteFormat("%d", 1);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot write in a file that has not been opened:" + PathOf("out.txt") + "."));
+    EXPECT_EQ(twktest::ReadFile(PathOf("out.txt")), "a=5;50% raw\nend!");
+}
+
+TEST_F(FileTest, OperationsOnAClosedFileAreReported)
+{
+    C_File oFile;
+    EXPECT_EQ(oFile.Close(), C_File_eError_CLOSE);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot close a file that has not been opened:."));
+    char acBuffer[4];
+    EXPECT_EQ(oFile.Read(acBuffer, 1, 4), 0);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot read in a file that has not been opened:."));
+    EXPECT_TRUE(Logged("ASSERT ! No file handle, cancelling read"));
+    EXPECT_EQ(oFile.Write("ab", 1, 2), 0);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot write in a file that has not been opened:."));
+    EXPECT_TRUE(Logged("ASSERT ! Cannot write, no m_oFile:."));
+    EXPECT_EQ(oFile.Seek(0, SEEK_SET), 0);
+    EXPECT_TRUE(Logged("ASSERT ! Cannot seek in a file that has not been opened:."));
+    EXPECT_TRUE(Logged("ASSERT ! No file handle, cancelling seek"));
+}
+
+TEST_F(FileTest, MD5OfAFileFromItsPosition)
+{
+    twktest::WriteFile(PathOf("empty.bin"), "");
+    twktest::WriteFile(PathOf("abc.bin"), "xxabc");
+    const std::string sBig = Bytes(3000); // several 1,024-byte blocks
+    twktest::WriteFile(PathOf("big.bin"), sBig);
+    Md5Context oContext;
+    oContext.Update(sBig.data(), static_cast<int32_t>(sBig.size()));
+    uint8_t aucDigest[16];
+    oContext.Final(aucDigest);
+
+    struct Case
+    {
+        const char* name;
+        int skip;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty.bin", 0, "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc.bin", 2, "900150983cd24fb0d6963f7d28e17f72"},
+        {"big.bin", 0, Md5_DigestToHex(aucDigest)},
+    };
+    for (const Case& oCase : cases)
+    {
+        C_File oFile;
+        ASSERT_EQ(oFile.Open(oCase.name, C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+        oFile.Seek(oCase.skip, SEEK_SET);
+        char szMD5[33];
+        std::memset(szMD5, '#', sizeof(szMD5));
+        oFile.GetMD5(szMD5);
+        EXPECT_EQ(std::string(szMD5), oCase.expected) << oCase.name;
+        oFile.Close();
+    }
+}
+
+TEST_F(FileTest, OpensDataPathsWithOtherCaseAndBackslashes)
+{
+    std::filesystem::create_directories(PathOf("Data/Stages"));
+    twktest::WriteFile(PathOf("Data/File.TXT"), "upper");
+    twktest::WriteFile(PathOf("Data/Stages/A.bin"), "stage");
+    struct Case
+    {
+        const char* name;
+        const char* directory;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"data/file.txt", nullptr, "upper"},
+        {"DATA\\FILE.txt", nullptr, "upper"},
+        {"file.txt", "data", "upper"},
+        {"a.BIN", "data\\stages\\", "stage"},
+        {"data\\Stages\\a.bin", nullptr, "stage"},
+    };
+    for (const Case& oCase : cases)
+    {
+        C_File oFile;
+        ASSERT_EQ(oFile.Open(oCase.name, C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR, oCase.directory), C_File_eError_OK)
+            << oCase.name;
+        char acBuffer[16] = {};
+        const int32_t iRead = oFile.Read(acBuffer, 1, sizeof(acBuffer));
+        EXPECT_EQ(std::string(acBuffer, static_cast<size_t>(iRead)), oCase.content) << oCase.name;
+        oFile.Close();
+    }
+    // A write reuses the entry that differs only in case instead of making a second one.
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("DATA\\file.txt", C_File_eMode_WRITE_TRUNC_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    oFile.Write("new", 1, 3);
+    oFile.Close();
+    EXPECT_EQ(twktest::ReadFile(PathOf("Data/File.TXT")), "new");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("Data/file.txt")));
+}
+
+TEST_F(FileTest, RenameReplacesTheTargetAndKeepsOwnName)
+{
+    twktest::WriteFile(PathOf("a.txt"), "A");
+    twktest::WriteFile(PathOf("b.txt"), "B");
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("a.txt", C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    EXPECT_FALSE(oFile.m_fn_bRename(PathOf("c.txt").c_str())); // still open
+    EXPECT_TRUE(Logged("ASSERT ! Cannot rename an already opened file m_szFilename=" + PathOf("a.txt")));
+    oFile.Close();
+
+    EXPECT_TRUE(oFile.m_fn_bRename(PathOf("a.txt").c_str())); // its own name: nothing happens
+    EXPECT_EQ(twktest::ReadFile(PathOf("a.txt")), "A");
+
+    EXPECT_TRUE(oFile.m_fn_bRename(PathOf("b.txt").c_str()));
+    EXPECT_EQ(twktest::ReadFile(PathOf("b.txt")), "A");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("a.txt")));
+    // Renaming to a name that does not exist yet writes no open failure to the log.
+    twktest::WriteFile(PathOf("a.txt"), "A2");
+    EXPECT_TRUE(oFile.m_fn_bRename(PathOf("new.txt").c_str()));
+    EXPECT_FALSE(Logged("Failed to open file"));
+    EXPECT_EQ(twktest::ReadFile(PathOf("new.txt")), "A2");
+}
+
+TEST_F(FileTest, RenameFailuresAreReportedAndLeaveBothFiles)
+{
+    twktest::WriteFile(PathOf("a.txt"), "A");
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("a.txt", C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    oFile.Close();
+    const std::string sLong(FILE_DEF_MAXCHAR_FILE, 'n');
+    struct Case
+    {
+        const char* name;
+        const char* report;
+    };
+    const std::string sMissingFolder = PathOf("missing/x.txt");
+    const Case cases[] = {
+        {nullptr, "Cannot rename a file into a NULL name."},
+        {"", "Cannot rename file. EMPTY name."},
+        {sLong.c_str(), "Cannot rename file. Name is too long."},
+        {sMissingFolder.c_str(), "C_File::m_fn_bRename MoveFile from "},
+    };
+    for (const Case& oCase : cases)
+    {
+        EXPECT_FALSE(oFile.m_fn_bRename(oCase.name)) << oCase.report;
+        EXPECT_TRUE(Logged(std::string("ASSERT ! ") + oCase.report)) << oCase.report;
+    }
+    EXPECT_TRUE(Logged("to " + sMissingFolder + " failed [Error=2]!"));
+    EXPECT_EQ(twktest::ReadFile(PathOf("a.txt")), "A");
+}
+
+TEST_F(FileTest, DeleteNeedsAClosedFile)
+{
+    twktest::WriteFile(PathOf("gone.txt"), "x");
+    C_File oFile;
+    ASSERT_EQ(oFile.Open("Gone.TXT", C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OK);
+    EXPECT_FALSE(oFile.Delete());
+    EXPECT_TRUE(Logged("ASSERT ! Cannot delete an opened file:"));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("gone.txt")));
+    oFile.Close();
+    EXPECT_TRUE(oFile.Delete());
+    EXPECT_FALSE(std::filesystem::exists(PathOf("gone.txt")));
+    EXPECT_FALSE(oFile.Delete());
+}
+
+TEST_F(FileTest, DestroyingAnOpenFileReportsAndClosesIt)
+{
+    {
+        C_File oFile;
+        ASSERT_EQ(oFile.Open("left.txt", C_File_eMode_WRITE_TRUNC_TEXT, C_File_eKind_BASEDIR), C_File_eError_OK);
+        oFile.WriteString("kept");
+    }
+    EXPECT_TRUE(Logged("ASSERT ! File has not been closed."));
+    EXPECT_EQ(twktest::ReadFile(PathOf("left.txt")), "kept");
+}
