@@ -2,8 +2,8 @@
 
 #include "build_info.h"
 #include "foundation/cassert.h"
+#include "foundation/strings.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -86,8 +86,8 @@ std::string CFileVersion::GetInternalNameSuffix()
 
 std::string CFileVersion::CleanVersionText(std::string text)
 {
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    std::replace(text.begin(), text.end(), ',', '.');
+    String_RemoveBlanks(text);
+    String_ReplaceChar(text, ',', '.');
     return text;
 }
 

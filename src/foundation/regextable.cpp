@@ -3,6 +3,7 @@
 
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "platform/text_codec.h"
 
 #include <pcre2.h>
 
@@ -137,48 +138,7 @@ int32_t Regex_TryMatchRegex(const RegexTable& table, const std::string& text, in
 
 int32_t Regex_CountUtf16Units(const std::string& utf8)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    int64_t units = 0;
-    size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char lead = s[i++];
-        size_t continuation = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the first continuation byte
-        if (lead < 0x80)
-            continuation = 0;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            continuation = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            continuation = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            continuation = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        }
-        // Anything else is an invalid byte on its own: one replacement character.
-        size_t taken = 0;
-        while (taken < continuation && i < n)
-        {
-            const unsigned char c = s[i];
-            const bool ok = taken == 0 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
-            if (!ok)
-                break;
-            ++i;
-            ++taken;
-        }
-        units += (continuation == 3 && taken == 3) ? 2 : 1;
-    }
+    const size_t units = Platform_Utf8ToUtf16(utf8, nullptr, 0);
     return units > INT32_MAX ? INT32_MAX : static_cast<int32_t>(units);
 }
 

@@ -82,8 +82,8 @@ private:
 // The binding itself is made by the script host with the table as user pointer.
 int32_t Regex_TryMatchRegex(const RegexTable& table, const std::string& text, int32_t kind);
 
-// Number of UTF-16 code units of a UTF-8 text (an invalid sequence counts as one unit, as its
-// replacement character would).
+// Number of UTF-16 code units of a UTF-8 text (a malformed sequence counts as the one
+// replacement character it converts to).
 int32_t Regex_CountUtf16Units(const std::string& utf8);
 
 // Longest text read as an integer list; longer texts are refused with a report.

@@ -1,6 +1,7 @@
 #include "foundation/systeminfo.h"
 
 #include "foundation/strings.h"
+#include "platform/text_codec.h"
 
 #include <atomic>
 
@@ -73,7 +74,7 @@ bool DllTestApplies(const SDllTest& test, uint64_t version)
 
 char LowerLetter(char letter)
 {
-    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+    return static_cast<char>(Platform_AsciiToLower(letter));
 }
 
 bool HasLetter(char letter)
