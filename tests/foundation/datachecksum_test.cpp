@@ -29,6 +29,13 @@ public:
     std::string databasePath;
 };
 
+struct StageFile
+{
+    int32_t folderKind;
+    const char* extension;
+    std::string content;
+};
+
 class DataChecksumTest : public ::testing::Test
 {
 protected:
@@ -60,6 +67,21 @@ protected:
             return dir.File("base/QZ_Stages/" + name);
         return folders.GetFolderPath(folderKind) + name;
     }
+    void EmptyStageFolders()
+    {
+        for (const char* sub : {"game", "data/Stages", "base/QZ_Stages"})
+        {
+            std::filesystem::remove_all(dir.File(sub));
+            std::filesystem::create_directories(dir.File(sub));
+        }
+    }
+    // Empty stage folders holding only the given files of one stage.
+    void LayOutStage(const std::string& stage, const std::vector<StageFile>& files)
+    {
+        EmptyStageFolders();
+        for (const StageFile& f : files)
+            Put(f.folderKind, stage + f.extension, f.content);
+    }
     void Put(int32_t folderKind, const std::string& name, const std::string& content)
     {
         twktest::WriteFile(PathIn(folderKind, name), content);
@@ -84,13 +106,6 @@ TEST(Crypto, Md5OfTexts)
     EXPECT_EQ(0x90, bytes[0]);
     EXPECT_EQ(0x72, bytes[15]);
 }
-
-struct StageFile
-{
-    int32_t folderKind;
-    const char* extension;
-    std::string content;
-};
 
 struct VerifyCase
 {
@@ -129,10 +144,7 @@ TEST_F(DataChecksumTest, VerifyStageFileSearchesTheStageFoldersInOrder)
     };
     for (const VerifyCase& c : cases)
     {
-        for (const char* sub : {"game", "data/Stages", "base/QZ_Stages"})
-            std::filesystem::remove_all(dir.File(sub)), std::filesystem::create_directories(dir.File(sub));
-        for (const StageFile& f : c.files)
-            Put(f.folderKind, std::string("Stage1") + f.extension, f.content);
+        LayOutStage("Stage1", c.files);
 
         DataChecksum item;
         item.m_sName = "Stage1";
@@ -262,10 +274,7 @@ TEST_F(DataChecksumTest, BuildStageMD5TakesTheFirstFolderWithBothFiles)
     };
     for (const BuildCase& c : cases)
     {
-        for (const char* sub : {"game", "data/Stages", "base/QZ_Stages"})
-            std::filesystem::remove_all(dir.File(sub)), std::filesystem::create_directories(dir.File(sub));
-        for (const StageFile& f : c.files)
-            Put(f.folderKind, std::string("Stage2") + f.extension, f.content);
+        LayOutStage("Stage2", c.files);
         DataChecksum item;
         item.m_sName = "Stage2";
         item.m_iFolderKind = -1;
