@@ -4,6 +4,7 @@
 #include "foundation/folder_provider.h"
 #include "foundation/md5context.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <mutex>
@@ -73,7 +74,9 @@ std::string g_sRunToken;
 std::vector<uint8_t> Crypto_MD5Bytes(const std::string& text)
 {
     Md5Context context;
-    context.Update(text.data(), static_cast<int32_t>(text.size()));
+    constexpr size_t CHUNK = size_t(1) << 30; // Update takes a signed 32-bit length
+    for (size_t done = 0; done < text.size(); done += CHUNK)
+        context.Update(text.data() + done, static_cast<int32_t>(std::min(CHUNK, text.size() - done)));
     std::vector<uint8_t> digest(Md5Context::DIGEST_SIZE);
     context.Final(digest.data());
     return digest;
