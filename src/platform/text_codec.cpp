@@ -375,12 +375,17 @@ const char* Platform_TextErrorName(Platform_ETextError error)
 
 uint32_t Platform_GetAnsiCodePage() { return g_uiAnsiCodePage.load(std::memory_order_relaxed); }
 
-void Platform_SetAnsiCodePage(uint32_t codePage)
+bool Platform_SetAnsiCodePage(uint32_t codePage)
 {
-    g_uiAnsiCodePage.store(codePage == PLATFORM_CP_ACP ? PLATFORM_CP_UTF8 : codePage, std::memory_order_relaxed);
+    if (codePage == PLATFORM_CP_ACP)
+        codePage = PLATFORM_CP_UTF8;
+    if (!Platform_IsValidCodePage(codePage))
+        return false;
+    g_uiAnsiCodePage.store(codePage, std::memory_order_relaxed);
+    return true;
 }
 
-void Platform_ResetAnsiCodePage() { Platform_SetAnsiCodePage(PLATFORM_CP_UTF8); }
+void Platform_ResetAnsiCodePage() { g_uiAnsiCodePage.store(PLATFORM_CP_UTF8, std::memory_order_relaxed); }
 
 uint32_t Platform_ResolveCodePage(uint32_t codePage)
 {

@@ -155,7 +155,9 @@ TEST_F(TextCodec, AnsiCodePageIsUtf8UnlessChanged)
 {
     EXPECT_EQ(PLATFORM_CP_UTF8, Platform_GetAnsiCodePage());
     EXPECT_EQ(PLATFORM_CP_UTF8, Platform_ResolveCodePage(PLATFORM_CP_ACP));
-    Platform_SetAnsiCodePage(1252);
+    EXPECT_TRUE(Platform_SetAnsiCodePage(1252));
+    EXPECT_FALSE(Platform_SetAnsiCodePage(12345)); // refused: the setting stays
+    EXPECT_EQ(1252u, Platform_GetAnsiCodePage());
     EXPECT_EQ(1252u, Platform_ResolveCodePage(PLATFORM_CP_ACP));
     EXPECT_EQ(850u, Platform_ResolveCodePage(850));
     char narrow[4];
