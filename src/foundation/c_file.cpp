@@ -42,6 +42,15 @@ bool IsTextMode(int32_t mode)
     return mode >= C_File_eMode_WRITE_TRUNC_TEXT && mode <= C_File_eMode_READ_TEXT;
 }
 
+// A name must be shorter than FILE_DEF_MAXCHAR_FILE and not empty; a failure is reported.
+bool NameFits(const char* name, const char* tooLongText, const char* emptyText)
+{
+    const size_t length = std::strlen(name);
+    TWK_CHECK(length < FILE_DEF_MAXCHAR_FILE, tooLongText);
+    TWK_CHECK(length != 0, emptyText);
+    return length < FILE_DEF_MAXCHAR_FILE && length != 0;
+}
+
 bool EndsWithSeparator(const std::string& text)
 {
     return !text.empty() && (text.back() == '/' || text.back() == '\\');
@@ -99,10 +108,7 @@ C_File_tdeError C_File::Open(const char* _szName, int32_t _iMode, int32_t _iKind
     TWK_CHECK(_szName != nullptr, "Cannot open a file with a NULL name.");
     if (_szName == nullptr)
         return C_File_eError_OPEN;
-    const size_t uiNameLength = std::strlen(_szName);
-    TWK_CHECK(uiNameLength < FILE_DEF_MAXCHAR_FILE, "Cannot open file. Name is too long.");
-    TWK_CHECK(uiNameLength != 0, "Cannot open file. EMPTY name.");
-    if (uiNameLength >= FILE_DEF_MAXCHAR_FILE || uiNameLength == 0)
+    if (!NameFits(_szName, "Cannot open file. Name is too long.", "Cannot open file. EMPTY name."))
         return C_File_eError_OPEN;
     TWK_CHECK(SystemMode(_iMode) != nullptr, "Incorrect file opening mode.");
     if (SystemMode(_iMode) == nullptr)
@@ -460,10 +466,7 @@ bool C_File::m_fn_bRename(const char* _szNewName)
     TWK_CHECK(_szNewName != nullptr, "Cannot rename a file into a NULL name.");
     if (m_bIsOpened || m_oFile != nullptr || _szNewName == nullptr)
         return false;
-    const size_t uiLength = std::strlen(_szNewName);
-    TWK_CHECK(uiLength < FILE_DEF_MAXCHAR_FILE, "Cannot rename file. Name is too long.");
-    TWK_CHECK(uiLength != 0, "Cannot rename file. EMPTY name.");
-    if (uiLength >= FILE_DEF_MAXCHAR_FILE || uiLength == 0)
+    if (!NameFits(_szNewName, "Cannot rename file. Name is too long.", "Cannot rename file. EMPTY name."))
         return false;
     if (m_szFilename == _szNewName)
         return true;

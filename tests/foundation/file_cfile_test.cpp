@@ -1,6 +1,6 @@
 #include "foundation/c_file.h"
 #include "foundation/mem_callocator.h"
-#include "support/test_support.h"
+#include "file_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +11,9 @@
 
 namespace
 {
-class FileTest : public ::testing::Test
+class FileTest : public FileTestBase
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_poLog = std::make_unique<twktest::CapturedLog>();
-        File_SetBaseDirectory(m_oDir.Path().c_str());
-    }
-    void TearDown() override
-    {
-        m_poLog.reset();
-        File_ResetForTests();
-        twktest::ResetFoundationState();
-    }
-    std::string PathOf(const std::string& name) const { return m_oDir.File(name); }
-    bool Logged(const std::string& text) const { return m_poLog->Contains(text); }
-
-    twktest::TempDir m_oDir;
-    twktest::RecordingNotifier m_oNotifier;
-    std::unique_ptr<twktest::CapturedLog> m_poLog;
     Mem_CAllocator m_oAllocator{"FileTest"};
 };
 
