@@ -242,22 +242,29 @@ int32_t C_File::Read(void* _p_vDest, int32_t _iSize, int32_t _iCount)
     return static_cast<int32_t>(std::fread(_p_vDest, static_cast<size_t>(_iSize), static_cast<size_t>(_iCount), m_oFile));
 }
 
-bool C_File::GrowMemory(int64_t _iNeeded)
+int64_t C_File::ComputeMemoryCapacity(int64_t _iCapacity, int64_t _iNeeded)
 {
-    TWK_CHECK(_iNeeded <= INT32_MAX,
-              String_Printf("Memory file %s cannot grow beyond 2 GiB: write refused.", m_szFilename.c_str()));
     if (_iNeeded > INT32_MAX)
-        return false;
-    TWK_CHECK(m_poMemoryBlock != nullptr, "we need a memory block");
-    int64_t iCapacity = m_iMemoryCapacity;
+        return -1;
+    int64_t iCapacity = std::max<int64_t>(_iCapacity, 0);
     while (iCapacity < _iNeeded)
     {
         iCapacity *= 2;
         if (iCapacity <= C_FILE_MEMORY_MIN_CAPACITY)
             iCapacity = C_FILE_MEMORY_MIN_CAPACITY;
     }
-    // The last doubling may pass the 32-bit limit although the data fits: keep to the limit.
-    iCapacity = std::min<int64_t>(iCapacity, INT32_MAX);
+    // Doubling past 1 GiB leaves the signed 32-bit range although the data fits: keep to the limit.
+    return std::min<int64_t>(iCapacity, INT32_MAX);
+}
+
+bool C_File::GrowMemory(int64_t _iNeeded)
+{
+    const int64_t iCapacity = ComputeMemoryCapacity(m_iMemoryCapacity, _iNeeded);
+    TWK_CHECK(iCapacity >= 0,
+              String_Printf("Memory file %s cannot grow beyond 2 GiB: write refused.", m_szFilename.c_str()));
+    if (iCapacity < 0)
+        return false;
+    TWK_CHECK(m_poMemoryBlock != nullptr, "we need a memory block");
     void* p_vBlock = std::realloc(m_p_ucOwnMemory, static_cast<size_t>(iCapacity));
     TWK_CHECK(p_vBlock != nullptr,
               String_Printf("Memory file %s: no memory for %lld bytes: write refused.", m_szFilename.c_str(),
