@@ -532,6 +532,12 @@ TEST_F(FileTest, RenameFailuresAreReportedAndLeaveBothFiles)
     }
     EXPECT_TRUE(Logged("to " + sMissingFolder + " failed [Error=2]!"));
     EXPECT_EQ(twktest::ReadFile(PathOf("a.txt")), "A");
+
+    // A move that cannot happen leaves an existing target whole (it is never deleted first).
+    twktest::WriteFile(PathOf("target.txt"), "keep me");
+    std::filesystem::remove(PathOf("a.txt"));
+    EXPECT_FALSE(oFile.m_fn_bRename(PathOf("target.txt").c_str()));
+    EXPECT_EQ(twktest::ReadFile(PathOf("target.txt")), "keep me");
 }
 
 TEST_F(FileTest, DeleteNeedsAClosedFile)
