@@ -28,15 +28,7 @@ protected:
 
     Bytes Image(bool compress, const std::function<void(Chk_CSave&)>& body)
     {
-        Chk_CSave save(&m_oAllocator);
-        EXPECT_EQ(0, save.vOpenFile("image", compress, true));
-        body(save);
-        if (compress)
-            save.vCompress();
-        const uint8_t* data = save.pGetMemory();
-        Bytes bytes(data, data + save.uiGetSize());
-        save.vCloseFile();
-        return bytes;
+        return chktest::MemoryImage(&m_oAllocator, compress, body);
     }
 
     size_t ScratchFileCount() const

@@ -22,15 +22,7 @@ protected:
     // The image of a memory writer after `body` (compressed with vCompress when asked).
     Bytes Image(bool compress, const std::function<void(Chk_CSave&)>& body)
     {
-        Chk_CSave save(&m_oAllocator);
-        EXPECT_EQ(0, save.vOpenFile("image", compress, true));
-        body(save);
-        if (compress)
-            save.vCompress();
-        const uint8_t* data = save.pGetMemory();
-        Bytes bytes(data, data + save.uiGetSize());
-        save.vCloseFile();
-        return bytes;
+        return chktest::MemoryImage(&m_oAllocator, compress, body);
     }
 
     Mem_CAllocator m_oAllocator{"chunk writer tests"};

@@ -7,12 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace chktest
 {
+// The image a memory writer holds after `body` (compressed with vCompress when asked).
+inline std::vector<uint8_t> MemoryImage(Mem_CAllocator* allocator, bool compress,
+                                        const std::function<void(Chk_CSave&)>& body)
+{
+    Chk_CSave save(allocator);
+    EXPECT_EQ(0, save.vOpenFile("image", compress, true));
+    body(save);
+    if (compress)
+        save.vCompress();
+    const uint8_t* data = save.pGetMemory();
+    std::vector<uint8_t> bytes(data, data + save.uiGetSize());
+    save.vCloseFile();
+    return bytes;
+}
+
 // Ids from LEAF_ID_BASE up hold raw bytes only; the others hold chunks only.
 constexpr uint32_t LEAF_ID_BASE = 100;
 
