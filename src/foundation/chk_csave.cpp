@@ -284,5 +284,7 @@ void Chk_CSave::vCloseFile()
     mpoTmpFile = nullptr;
     const int32_t result = mpoFile ? mpoFile->Close() : static_cast<int32_t>(C_File_eError_CLOSE);
     mpoFile.reset();
+    if (result != C_File_eError_OK)
+        m_bWriteError = true; // buffered bytes may not have reached the disk
     TWK_CHECK(result == C_File_eError_OK, "Chk_CSave::vCloseFile FAILED!");
 }

@@ -188,6 +188,21 @@ TEST_F(ChunkWriterTest, MisuseIsReportedAndLeavesTheImageSound)
     EXPECT_TRUE(log.Contains("Chunk not closed beforehands"));
 }
 
+TEST_F(ChunkWriterTest, AFailedWriteIsNotTakenForSuccess)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    twktest::CapturedLog log;
+    Chk_CSave save(&m_oAllocator);
+    ASSERT_EQ(0, save.vOpenFile("/dev/full", false, false));
+    save.vOpenChunk(1, "payload");
+    const std::vector<uint8_t> bytes(100000, 7);
+    save.vWrite(bytes.data(), uint32_t(bytes.size()));
+    save.vCloseChunk(1);
+    save.vCloseFile();
+    EXPECT_TRUE(save.bHasWriteError());
+}
+
 // An independent reader: parses a chunk image from the bytes, checking every rule of the
 // format, and gives back the tree (leaf payloads with their padding).
 class RawParser
