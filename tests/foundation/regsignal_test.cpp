@@ -12,6 +12,12 @@
 
 namespace
 {
+// The game date as the date query answers it.
+RegSignalDate MakeDate(int32_t year, int32_t month, int32_t day)
+{
+    return RegSignalDate{static_cast<uint8_t>(day), static_cast<int16_t>(year), static_cast<uint8_t>(month)};
+}
+
 class RegSignalTest : public ::testing::Test
 {
 protected:
@@ -23,7 +29,7 @@ protected:
 // and connected in its constructor.
 struct GameManagerStub
 {
-    explicit GameManagerStub(int32_t mode, SignalDateRecord today = {3, 2040, 2}) : m_iMode(mode), m_oToday(today)
+    explicit GameManagerStub(int32_t mode, RegSignalDate today = MakeDate(2040, 2, 3)) : m_iMode(mode), m_oToday(today)
     {
         RegSignal_GetGameMode::Connect(m_oGameModeSlot, this, &GameManagerStub::GetGameMode);
         RegSignal_GetCurrentDateYMD::Connect(m_oDateSlot, this, &GameManagerStub::GetDate);
@@ -33,10 +39,10 @@ struct GameManagerStub
         ++m_iCalls;
         return m_iMode;
     }
-    SignalDateRecord GetDate() { return m_oToday; }
+    RegSignalDate GetDate() { return m_oToday; }
 
     int32_t m_iMode;
-    SignalDateRecord m_oToday;
+    RegSignalDate m_oToday;
     int32_t m_iCalls = 0;
     RegSignal_GetGameMode::Connection m_oGameModeSlot;
     RegSignal_GetCurrentDateYMD::Connection m_oDateSlot;
@@ -75,8 +81,7 @@ TEST_F(RegSignalTest, EveryNamedSignalAnswersItsDefaultWithNoListener)
 #include "foundation/regsignal_list.h"
 #undef TWK_REGSIGNAL
 
-    const SignalDateRecord date = RegSignal_GetCurrentDateYMD::Fire();
-    EXPECT_EQ((SignalDateRecord{1, 0, 1}), date);
+    EXPECT_EQ(MakeDate(0, 1, 1), RegSignal_GetCurrentDateYMD::Fire());
     EXPECT_EQ(0, RegSignal_GetGameMode::Fire());
     EXPECT_EQ(nullptr, RegSignal_GetLocalDatabase::Fire());
     EXPECT_EQ(0.0f, RegSignal_GetCyclistRythm::Fire(12));
@@ -85,11 +90,11 @@ TEST_F(RegSignalTest, EveryNamedSignalAnswersItsDefaultWithNoListener)
 TEST_F(RegSignalTest, TheLastConnectedListenerAnswersAndAllRun)
 {
     GameManagerStub first(1);
-    GameManagerStub second(6, {28, 2039, 12});
+    GameManagerStub second(6, MakeDate(2039, 12, 28));
     EXPECT_EQ(6, RegSignal_GetGameMode::Fire());
     EXPECT_EQ(1, first.m_iCalls);
     EXPECT_EQ(1, second.m_iCalls);
-    EXPECT_EQ((SignalDateRecord{28, 2039, 12}), RegSignal_GetCurrentDateYMD::Fire());
+    EXPECT_EQ(MakeDate(2039, 12, 28), RegSignal_GetCurrentDateYMD::Fire());
     EXPECT_EQ(6, RegFire0(GetGameMode));
 }
 
