@@ -34,13 +34,7 @@ bool DiskStream::OpenRead(std::string_view _sPath)
     std::FILE* file = std::fopen(Platform_ResolvePath(path, false).c_str(), "rb");
     if (!file)
         return false;
-    m_pFile = file;
-    m_bReadable = true;
-    m_bWritable = false;
-    m_bReadError = false;
-    m_bWriteFailed = false;
-    m_i64Position = 0;
-    m_i64PendingSeek = 0;
+    Opened(file, true);
     return true;
 }
 
@@ -52,14 +46,19 @@ bool DiskStream::OpenWrite(std::string_view _sPath)
         return false;
     if (!m_oSave.Open(path)) // resolves the name for writing
         return false;
-    m_pFile = m_oSave.File();
-    m_bReadable = false;
-    m_bWritable = true;
+    Opened(m_oSave.File(), false);
+    return true;
+}
+
+void DiskStream::Opened(std::FILE* _pFile, bool _bForReading)
+{
+    m_pFile = _pFile;
+    m_bReadable = _bForReading;
+    m_bWritable = !_bForReading;
     m_bReadError = false;
     m_bWriteFailed = false;
     m_i64Position = 0;
     m_i64PendingSeek = 0;
-    return true;
 }
 
 bool DiskStream::Close()

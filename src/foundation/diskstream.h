@@ -48,6 +48,8 @@ public:
     bool HasReadError() const { return m_bReadError; }
 
 private:
+    void Opened(std::FILE* _pFile, bool _bForReading);
+
     std::FILE* m_pFile = nullptr;
     Platform_CAtomicFile m_oSave;
     int64_t m_i64Position = 0;

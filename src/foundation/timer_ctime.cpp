@@ -258,53 +258,45 @@ void Timer_CTime::SetDay(int32_t _iDay)
     UpdateTime();
 }
 
-namespace
+// An amount that would take the field out of the int32 range saturates it (the conversion then
+// reports the date as unrepresentable).
+void Timer_CTime::AddToField(int32_t& _iField, int32_t _iAmount)
 {
-// Adds to an int32 field; an amount that would leave the int32 range saturates (the conversion
-// then reports it as unrepresentable).
-void AddToField(int32_t& field, int32_t amount)
-{
-    const int64_t sum = static_cast<int64_t>(field) + amount;
-    field = sum > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()
-            : sum < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                        : static_cast<int32_t>(sum);
-}
+    const int64_t sum = static_cast<int64_t>(_iField) + _iAmount;
+    _iField = sum > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()
+              : sum < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
+                                                          : static_cast<int32_t>(sum);
+    UpdateTime();
 }
 
 void Timer_CTime::AddSeconds(int32_t _iAmount)
 {
     AddToField(m_iSecond, _iAmount);
-    UpdateTime();
 }
 
 void Timer_CTime::AddMinutes(int32_t _iAmount)
 {
     AddToField(m_iMinute, _iAmount);
-    UpdateTime();
 }
 
 void Timer_CTime::AddHours(int32_t _iAmount)
 {
     AddToField(m_iHour, _iAmount);
-    UpdateTime();
 }
 
 void Timer_CTime::AddDays(int32_t _iAmount)
 {
     AddToField(m_iDay, _iAmount);
-    UpdateTime();
 }
 
 void Timer_CTime::AddMonths(int32_t _iAmount)
 {
     AddToField(m_iMonth, _iAmount);
-    UpdateTime();
 }
 
 void Timer_CTime::AddYears(int32_t _iAmount)
 {
     AddToField(m_iYear, _iAmount);
-    UpdateTime();
 }
 
 int32_t Timer_CTime::GetWeekOfYear() const

@@ -95,6 +95,8 @@ public:
 private:
     // Value and its UTC fields; false (nothing changed) when the year does not fit the fields.
     bool AssignUtc(int64_t _i64Seconds);
+    // Adds to one field, then UpdateTime.
+    void AddToField(int32_t& _iField, int32_t _iAmount);
 
     int32_t m_iSecond = 0;
     int32_t m_iMinute = 0;

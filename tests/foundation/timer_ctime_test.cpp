@@ -251,6 +251,22 @@ TEST_P(TimerCTimeInZone, LocalTimeGivesBackTheUtcInstant)
     }
 }
 
+TEST_P(TimerCTimeInZone, NowIsUtcAndNowLocalKeepsTheSameValue)
+{
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    Timer_CTime utc;
+    utc.SetNow();
+    Timer_CTime local;
+    local.SetNowLocal();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(utc.GetTime(), before);
+    EXPECT_LE(utc.GetTime(), after);
+    EXPECT_GE(local.GetTime(), utc.GetTime());
+    EXPECT_LE(local.GetTime(), after);
+    EXPECT_EQ(utc.GetTime(), Timer_CTime::MakeDateTime(utc.GetYear(), utc.GetMonth(), utc.GetDay(), utc.GetHour(),
+                                                       utc.GetMinute(), utc.GetSecond()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, TimerCTimeInZone, ::testing::ValuesIn(kZones),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
