@@ -79,6 +79,15 @@ void CAssert_ApplyStartupSettings(bool assertSwitch, bool noAssertSwitch, void (
             (void)CAssert::Handle((level), __LINE__, __FILE__, #cond, CAssert::Text(message));          \
     } while (0)
 
+// The same check reporting the given expression text instead of the condition's source text
+// (for checks whose report names the parameter as the caller knows it).
+#define TWK_ASSERT_AS(level, cond, expression, message)                                                 \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (CAssert::ModeOf(level) != 0 && !(cond))                                                     \
+            (void)CAssert::Handle((level), __LINE__, __FILE__, (expression), CAssert::Text(message));   \
+    } while (0)
+
 // The fatal check: on failure reports at level 0 and throws CAssert::CFatalErrorException,
 // unless level 0 is switched off.
 #define TWK_FATAL(cond, message)                                                                        \

@@ -186,15 +186,6 @@ void Log::WriteFormatted(const char* text)
     WriteLine(text ? std::string_view(text) : std::string_view());
 }
 
-void Log::WriteFormatted(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const std::string text = String_VPrintf(format, args);
-    va_end(args);
-    WriteLine(text);
-}
-
 void Log::WriteRaw(std::string_view text)
 {
     Output(text);

@@ -3,6 +3,8 @@
 // writes). Lines are stamped with the time of day and, when the writer set a source location,
 // prefixed with that file and line right-aligned in 80 columns. Everything written is also
 // sent to the debugger output.
+#include "foundation/strings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,7 +33,11 @@ public:
     // A finished text, written unchanged (a '%' in it is not read as a format).
     static void WriteFormatted(const char* text);
     static void WriteFormatted(const std::string& text) { WriteLine(text); }
-    static void WriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    template <typename TFirst, typename... TRest>
+    static void WriteFormatted(const char* format, TFirst first, TRest... rest)
+    {
+        WriteLine(String_Printf(format, first, rest...));
+    }
     static void WriteRaw(std::string_view text);
     static void WritePrefixed(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static std::string FormatLocation();

@@ -74,7 +74,7 @@ std::string Platform_MapSeparators(std::string_view path)
     return out;
 }
 
-std::string Platform_ResolvePath(std::string_view rawPath, bool forWrite)
+std::string Platform_ResolvePath(std::string_view rawPath, bool /*forWrite*/)
 {
     std::string path = Platform_MapSeparators(rawPath);
     if (path.empty() || PathExists(path))
@@ -109,7 +109,6 @@ std::string Platform_ResolvePath(std::string_view rawPath, bool forWrite)
                     resolving = false;
             }
         }
-        (void)forWrite; // a write keeps the given spelling exactly when no case variant exists
         result += chosen;
         if (!last)
             result += '/';

@@ -16,9 +16,9 @@
 std::string Platform_MapSeparators(std::string_view path);
 
 // Maps separators, then resolves each component: the exact name when it exists, otherwise the
-// case-insensitive match (smallest by bytes). For a write (forWrite), the last component keeps the
-// given spelling unless an entry differing only in case exists. Components that cannot be found
-// are kept as given, so the result names what an exact-name call would have named.
+// case-insensitive match (smallest by bytes). Reads and writes resolve alike: a write reuses an
+// entry that differs only in case and otherwise keeps the given spelling. Components that cannot
+// be found are kept as given, so the result names what an exact-name call would have named.
 std::string Platform_ResolvePath(std::string_view path, bool forWrite = false);
 
 struct Platform_DirEntry

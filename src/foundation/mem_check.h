@@ -1,0 +1,12 @@
+#pragma once
+// The ordinary check (level 2) of the memory code, reported with a fixed expression text
+// instead of the condition's source text, so reports read the same whatever the code looks like.
+#include "foundation/cassert.h"
+#include "foundation/strings.h"
+
+#define MEM_CHECK(cond, expressionText, message)                                                        \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (CAssert::ModeOf(2) != 0 && !(cond))                                                         \
+            (void)CAssert::Handle(2, __LINE__, __FILE__, (expressionText), CAssert::Text(message));      \
+    } while (0)

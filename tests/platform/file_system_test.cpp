@@ -1,0 +1,110 @@
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+void MakeDir(const std::string& path) { ASSERT_TRUE(Platform_CreateDirectories(path)); }
+}
+
+TEST(FileSystem, MapsBackslashes)
+{
+    EXPECT_EQ("Database/OfficialRelease.wdb", Platform_MapSeparators("Database\\OfficialRelease.wdb"));
+    EXPECT_EQ("../Debug/DebugTxtPrint", Platform_MapSeparators("..\\Debug\\DebugTxtPrint"));
+}
+
+TEST(FileSystem, ResolvesNamesWithoutRegardToCase)
+{
+    twktest::TempDir dir;
+    MakeDir(dir.File("Data/Sub"));
+    twktest::WriteFile(dir.File("Data/Sub/File.TXT"), "x");
+    twktest::WriteFile(dir.File("Data/b.txt"), "lower");
+    twktest::WriteFile(dir.File("Data/B.txt"), "upper");
+
+    const struct { std::string in; std::string out; } cases[] = {
+        {"Data/Sub/File.TXT", "Data/Sub/File.TXT"},   // exact
+        {"data/sub/file.txt", "Data/Sub/File.TXT"},   // every component folded
+        {"DATA\\SUB\\FILE.txt", "Data/Sub/File.TXT"}, // backslashes too
+        {"data/b.TXT", "Data/B.txt"},                 // two candidates: the byte-wise smallest
+        {"data/b.txt", "Data/b.txt"},                 // the exact last name exists under the resolved folder
+        {"data/missing/x.txt", "Data/missing/x.txt"}, // missing components are kept as given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dir.File(c.out), Platform_ResolvePath(dir.File(c.in))) << c.in;
+    // A write reuses an entry that differs only in case.
+    EXPECT_EQ(dir.File("Data/Sub/File.TXT"), Platform_ResolvePath(dir.File("data/sub/FILE.txt"), true));
+    EXPECT_EQ(dir.File("Data/Sub/new.txt"), Platform_ResolvePath(dir.File("data/sub/new.txt"), true));
+}
+
+TEST(FileSystem, ListsSortedByName)
+{
+    twktest::TempDir dir;
+    for (const char* name : {"b.txt", "A.txt", "a.txt", ".hidden"})
+        twktest::WriteFile(dir.File(name), "12345");
+    MakeDir(dir.File("folder"));
+    std::vector<Platform_DirEntry> entries;
+    ASSERT_TRUE(Platform_ListDirectory(dir.Path(), entries));
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        names.push_back(e.name);
+    EXPECT_EQ((std::vector<std::string>{".hidden", "A.txt", "a.txt", "b.txt", "folder"}), names);
+    EXPECT_TRUE(entries[0].isHidden);
+    EXPECT_EQ(5u, entries[1].size);
+    EXPECT_TRUE(entries[4].isDirectory);
+    EXPECT_FALSE(Platform_ListDirectory(dir.File("absent"), entries));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(FileSystem, WildcardsFollowWindowsRules)
+{
+    const struct { const char* pattern; const char* name; bool match; } cases[] = {
+        {"*.*", "noextension", true}, {"*", "x", true},          {"*.wdb", "Local.WDB", true},
+        {"*.wdb", "Local.wdbx", false}, {"St?ge*.cds", "Stage01.cds", true}, {"St?ge*.cds", "Stge01.cds", false},
+        {"a*b*c", "aXXbYYc", true},   {"a*b*c", "aXXbYY", false}, {"", "", true}, {"", "a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.match, Platform_WildcardMatch(c.pattern, c.name)) << c.pattern << " " << c.name;
+}
+
+TEST(FileSystem, AtomicSaveReplacesOrKeepsTheTarget)
+{
+    twktest::TempDir dir;
+    const std::string target = dir.File("save.wdb");
+    twktest::WriteFile(target, "old");
+    {
+        Platform_CAtomicFile file;
+        ASSERT_TRUE(file.Open(target));
+        std::fputs("half-written", file.File());
+        // destroyed without Commit: the previous file stays, no temporary is left
+    }
+    EXPECT_EQ("old", twktest::ReadFile(target));
+    std::vector<Platform_DirEntry> entries;
+    Platform_ListDirectory(dir.Path(), entries);
+    EXPECT_EQ(1u, entries.size());
+
+    ASSERT_TRUE(Platform_AtomicWriteFile(target, "new", 3));
+    EXPECT_EQ("new", twktest::ReadFile(target));
+    Platform_ListDirectory(dir.Path(), entries);
+    EXPECT_EQ(1u, entries.size());
+    EXPECT_FALSE(Platform_AtomicWriteFile(dir.File("no/such/folder/x"), "x", 1));
+}
+
+TEST(FileSystem, UserFoldersFollowXdg)
+{
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedXdg ? savedXdg : "";
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+    EXPECT_EQ("/tmp/xdg-data/TWK/", Platform_GetAppDataFolder("TWK"));
+    ::unsetenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (home && home[0])
+    {
+        EXPECT_EQ(std::string(home) + "/.local/share/TWK/", Platform_GetAppDataFolder("TWK"));
+    }
+    if (savedXdg)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
