@@ -221,11 +221,13 @@ TEST_F(LocalPairTest, AServerDestroyedFromItsOwnEventOutlivesTheDispatch)
 {
     auto* server = new Net_CTCPLocalServer(&m_oManager, &m_oLibrary, &m_oServerComponent);
     bool destroyed = false;
+    bool stillThere = false;
     m_oServerComponent.onEvent = [&](uint32_t, Net_CArgument* args) {
         if (std::string(args[0].GetString()) == "Hello" && !destroyed)
         {
             destroyed = true;
             m_oManager.DestroyObject(server);
+            stillThere = m_oManager.FindObject(Net_CNetwork::eKindLocalServer, 0) == server;
         }
     };
     auto* client = new Net_CTCPLocalClient(&m_oManager, &m_oLibrary, &m_oClientComponent, nullptr);
@@ -234,6 +236,7 @@ TEST_F(LocalPairTest, AServerDestroyedFromItsOwnEventOutlivesTheDispatch)
     client->SendMessage(Make("Again", 2));
     m_oManager.Update();
     EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(stillThere) << "not deleted while its event runs";
     // The event was raised while the update flushed; the deletion waited for the destroy step.
     EXPECT_EQ(m_oServerComponent.events.back(), "Again|i2") << "the server outlived its event";
     EXPECT_EQ(m_oManager.FindObject(Net_CNetwork::eKindLocalServer, 0), nullptr);
