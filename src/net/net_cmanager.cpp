@@ -77,9 +77,14 @@ Net_CManager::~Net_CManager()
     err = inflateEnd(m_pstInflate);
     TWK_ASSERT_AS(2, err == Z_OK, "err==Z_OK", "Decompression end error");
     delete m_pstInflate;
-    // Objects still registered belong to their owners; their destructors skip the table.
+    // Objects still registered belong to their owners: they forget this manager, so their
+    // destructors (which may run later) never reach it.
     for (Net_CNetwork*& object : m_apoObjects)
+    {
+        if (object != nullptr)
+            object->ForgetManager();
         object = nullptr;
+    }
     if (s_poInstance == this)
         s_poInstance = nullptr;
 }

@@ -352,13 +352,7 @@ TEST_F(FramingTest, SendFileRoundTrip)
     // The client's outgoing bytes are what a peer would receive.
     uint32_t length = m_poClient->GetOutgoingLength();
     ASSERT_GT(length, 6u);
-    Net_CClient* sender = m_poClient;
-    struct Access : Net_CClient
-    {
-        using Net_CClient::m_aucOutgoing;
-    };
-    const Bytes sent(static_cast<Access*>(sender)->m_aucOutgoing.begin(),
-                     static_cast<Access*>(sender)->m_aucOutgoing.begin() + length);
+    const Bytes sent(m_poClient->GetOutgoingData(), m_poClient->GetOutgoingData() + length);
     EXPECT_EQ(sent[0] | (sent[1] << 8), NET_TCP_FILE_HEADER);
     receiver.ReceiveLoop(sent.data(), length);
     EXPECT_EQ(twktest::ReadFile(target.File("out.bin")), std::string(3000, 'r') + "end");
