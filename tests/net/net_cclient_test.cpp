@@ -357,3 +357,27 @@ TEST_F(FramingTest, SendFileRoundTrip)
     receiver.ReceiveLoop(sent.data(), length);
     EXPECT_EQ(twktest::ReadFile(target.File("out.bin")), std::string(3000, 'r') + "end");
 }
+
+TEST_F(FramingTest, HandlersFeedingReceiveLoopsAgain)
+{
+    twktest::CapturedLog log;
+    RecordingComponent otherComponent;
+    Net_CClient other(&m_oManager, &m_oLibrary, &otherComponent);
+    const Bytes again = Named("Again", 2), elsewhere = Named("Elsewhere", 3);
+    std::string nameSeenAfterNested;
+    m_oComponent.onEvent = [&](uint32_t, Net_CArgument* args) {
+        if (std::string(args[0].GetString()) != "First")
+            return;
+        // The same client: the bytes join its buffer and the running loop reads them.
+        m_poClient->ReceiveLoop(again.data(), static_cast<uint32_t>(again.size()));
+        // Another client: read at once, without touching the message being handled.
+        other.ReceiveLoop(elsewhere.data(), static_cast<uint32_t>(elsewhere.size()));
+        nameSeenAfterNested = args[0].GetString();
+    };
+    Feed(Join({Named("First", 1), Named("Second", 4)}));
+    EXPECT_EQ(m_oComponent.events, (std::vector<std::string>{"First|i1", "Second|i4", "Again|i2"}));
+    EXPECT_EQ(otherComponent.events, std::vector<std::string>{"Elsewhere|i3"});
+    EXPECT_EQ(nameSeenAfterNested, "First");
+    EXPECT_EQ(Reports(log, "DO NOT REENTER IN TCP RECEIVE LOOP !", "s_iCallCounter==0"), 2);
+    EXPECT_EQ(Net_CClient::s_iCallCounter, 0);
+}
