@@ -12,6 +12,8 @@
 //         18                  array of chunks 32, one per column, key column first
 //           32 <column name>  chunks 36 column id, 33 <column name> type, 34 fixed part,
 //                             35 variable part (texts and lists whose total is above 0)
+#include "database/dbs_ctablehost.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,11 +50,11 @@ enum : uint32_t
 // Description of the root chunk.
 inline constexpr const char* DBS_DATABASE_FILE_DESCRIPTION = "korvane database";
 
-class DBS_CDatabase
+class DBS_CDatabase : public DBS_CTableHost
 {
 public:
     explicit DBS_CDatabase(DBS_CManager* _poManager = nullptr, Mem_CAllocator* _poAllocator = nullptr);
-    virtual ~DBS_CDatabase();
+    ~DBS_CDatabase() override;
     DBS_CDatabase(const DBS_CDatabase&) = delete;
     DBS_CDatabase& operator=(const DBS_CDatabase&) = delete;
 
@@ -74,7 +76,8 @@ public:
     Mem_CAllocator* GetAllocator() const { return m_poAllocator; }
     const std::string& GetFileName() const { return m_strFileName; }
     void SetFileName(const std::string& _strFileName) { m_strFileName = _strFileName; }
-    bool IsSortOnlySelected() const { return m_bSortOnlySelected; }
+    const char* GetDatabaseName() const override { return m_szName.c_str(); }
+    bool IsSortOnlySelected() const override { return m_bSortOnlySelected; }
     void SetSortOnlySelected(bool _bSortOnlySelected) { m_bSortOnlySelected = _bSortOnlySelected; }
 
     // Table of a 16-bit identifier; a table id of 0 or above GetNumOriginalTables() is reported

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Chk_CLoad;
@@ -35,7 +36,7 @@ public:
     bool Load(const char* _szFilename);
     // Reads the database chunks of an open reader: a fresh read when the database has no tables,
     // a refresh of the existing tables otherwise. True when the file was read without error.
-    bool Read(Chk_CLoad& _oLoad);
+    bool Read(Chk_CLoad& _oLoad, const char* _szFileName = nullptr);
     void BuildKeyIndexes();
 
     DBS_CTableData* GetTableDataAt(int32_t _iTableIndex) const;
@@ -46,10 +47,12 @@ public:
     bool SetTableId(DBS_CTableData* _poTable, int32_t _iTableId);
 
     // Synchronisation state, driven by the synchronisation layer.
-    bool IsSynchronized() const { return m_bIsDistributed != 0; }
-    bool IsClientSynchronized() const { return m_bIsDistributed != 0 && m_bIsClientSide != 0; }
-    bool IsSynchronizing() const { return m_bIsSynchronizing != 0; }
-    bool HasGlobalDelta() const { return m_bHasGlobalDelta != 0; }
+    bool IsSynchronized() const override { return m_bIsDistributed != 0; }
+    bool IsClientSynchronized() const override { return m_bIsDistributed != 0 && m_bIsClientSide != 0; }
+    bool IsSynchronizing() const override { return m_bIsSynchronizing != 0; }
+    bool HasGlobalDelta() const override { return m_bHasGlobalDelta != 0; }
+    // Every table data owns a synchronisation diff and a global delta.
+    std::unique_ptr<DBS_CTableDiffHook> CreateTableDiff(DBS_CTableData& _oTable, int32_t _iKind) override;
     int32_t GetSynchronizingState() const { return m_bIsSynchronizing; }
     // Turning synchronisation or the global delta on makes every table's present state the
     // reference point of that diff.
@@ -57,13 +60,15 @@ public:
     void SetSynchronizing(bool _bSynchronizing) { m_bIsSynchronizing = _bSynchronizing ? 1 : 0; }
     void SetGlobalDelta(bool _bGlobalDelta);
 
-    // Largest key a database file may hold: a file's keys size each table's key index.
-    static constexpr int32_t MAX_FILE_KEY = 1 << 24;
-
 private:
     bool ReadTables(Chk_CLoad& _oLoad, bool _bFresh);
     bool ReadTable(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, bool _bFresh);
     bool ReadColumns(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, int32_t _iNumRows, bool _bFresh);
+    bool ReadColumn(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, int32_t _iColumn, const std::string& _sName,
+                    int32_t _iNumRows, bool _bFresh);
+    bool ReadFixed(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, int32_t _iColumn, int32_t _iType, uint64_t& _uiSizeSum);
+    bool ReadVariable(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, int32_t _iColumn, int32_t _iType,
+                      uint64_t _uiSizeSum);
     void DestroyTables();
 
     int32_t m_iNumTables = 0;

@@ -22,6 +22,7 @@ public:
     DBS_CTable* GetTableAt(int32_t _iTableIndex) const override;
     int32_t GetNumOriginalTables() const override;
     void AllocateTables(int32_t _iNumTables) override;
+    DBS_CTable* FindSourceTable(const char* _szName) override;
 
     // Selects the source table of a table constant (column byte 0xFF) once.
     void SelectTable(int32_t _iTableConst);

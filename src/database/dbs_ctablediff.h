@@ -8,13 +8,15 @@
 //   17 number N of changed rows,
 //   18 array of chunks 32 (description = column name) each holding a chunk 34 with the N values
 //      of that column, the key column first.
+#include "database/dbs_ctablediffhook.h"
+
 #include <cstdint>
 #include <vector>
 
 class Chk_CLoad;
 class Chk_CSave;
-class DBS_CDatabase;
 class DBS_CTableData;
+class DBS_CTableHost;
 
 enum DBS_EKeyStatus : int32_t
 {
@@ -38,16 +40,17 @@ enum : uint32_t
     DBS_DIFF_CHUNK_VALUES = 34,
 };
 
-class DBS_CTableDiff
+class DBS_CTableDiff final : public DBS_CTableDiffHook
 {
 public:
     DBS_CTableDiff() = default;
-    ~DBS_CTableDiff() = default;
+    DBS_CTableDiff(DBS_CTableHost* _poDatabase, DBS_CTableData* _poTable) : m_poDatabase(_poDatabase), m_poTable(_poTable) {}
+    ~DBS_CTableDiff() override = default;
     DBS_CTableDiff(const DBS_CTableDiff&) = delete;
     DBS_CTableDiff& operator=(const DBS_CTableDiff&) = delete;
 
     // The owning table data binds its database and itself.
-    void Bind(DBS_CDatabase* _poDatabase, DBS_CTableData* _poTable)
+    void Bind(DBS_CTableHost* _poDatabase, DBS_CTableData* _poTable)
     {
         m_poDatabase = _poDatabase;
         m_poTable = _poTable;
@@ -55,23 +58,25 @@ public:
 
     // Makes the table's present state the reference point. _diKeyToIndex holds _iLastKey + 1
     // entries (entry k = row index of key k plus one, 0 = free); it may be null when _iLastKey is 0.
-    void Init(DBS_CTableData* _poTable, const int32_t* _diKeyToIndex, int32_t _iLastKey);
+    void Init(DBS_CTableData& _oTable, const int32_t* _diKeyToIndex, int32_t _iLastKey) override;
 
-    void AddKey(int32_t _iKey, int32_t _iState);
-    void DeleteKey(int32_t _iKey, int32_t _iState);
-    void SetModified(int32_t _iColumnIndex, int32_t _iKey, int32_t _iState);
+    void AddKey(int32_t _iKey, int32_t _iState) override;
+    void DeleteKey(int32_t _iKey, int32_t _iState) override;
+    void SetModified(int32_t _iColumnIndex, int32_t _iKey, int32_t _iState) override;
 
-    bool HasChanges() const;
+    bool HasChanges() const override;
     bool IsRowChanged(int32_t _iRowIndex) const;
     // Sent: added, modified and re-added keys become unchanged, deleted keys free.
-    void Reset();
+    void Reset() override;
     // Forgets everything (the table is read again from a file).
-    void Clear();
+    void Clear() override;
 
-    // Writes the body into the chunk the caller opened for the table.
-    void Write(Chk_CSave& _oSave);
-    // Applies a body to the table; the reader is inside the table's chunk.
-    void Read(Chk_CLoad& _oLoad);
+    // Writes the body into the chunk the caller opened for the table; false when the diff has
+    // no table.
+    bool Write(Chk_CSave& _oSave) override;
+    // Applies a body to the table; the reader is inside the table's chunk. False when the body
+    // was cut short or a value did not fit its chunk (what came before stays applied).
+    bool Read(Chk_CLoad& _oLoad) override;
 
     int32_t GetKeyStatus(int32_t _iKey) const;
     int32_t GetKeyStatusArraySize() const { return m_iKeyStatusArraySize; }
@@ -84,8 +89,10 @@ private:
     void LeaveCount(int32_t _eStatus);
     void GrowFor(int32_t _iKey);
     void WriteKeys(Chk_CSave& _oSave, uint32_t _uiChunkId, int32_t _eStatus, int32_t _iLastKey, int32_t _iExpected);
+    bool ReadColumns(Chk_CLoad& _oLoad, int32_t _iNumRows);
+    bool ReadValues(Chk_CLoad& _oLoad, int32_t _iColumn, const std::vector<int32_t>& _aiKeys, std::vector<char>& _acText);
 
-    DBS_CDatabase* m_poDatabase = nullptr;
+    DBS_CTableHost* m_poDatabase = nullptr;
     DBS_CTableData* m_poTable = nullptr;
     std::vector<int32_t> m_diKeyStatusArray;
     int32_t m_iKeyStatusArraySize = 0;
