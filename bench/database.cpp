@@ -117,13 +117,22 @@ BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDatabase(benchmark::State& state)
 {
-    Database().Save(TempFile().c_str(), false);
+    if (!Database().Save(TempFile().c_str(), false))
+    {
+        state.SkipWithError("save failed");
+        return;
+    }
     for (auto _ : state)
     {
         DBS_CDatabaseData db;
-        benchmark::DoNotOptimize(db.Load(TempFile().c_str()));
+        if (!db.Load(TempFile().c_str()) || db.GetTable(0x02FF)->GetNumRows() != RIDERS)
+        {
+            state.SkipWithError("load failed");
+            break;
+        }
     }
     std::remove(TempFile().c_str());
+    state.counters["cells"] = double(RIDERS) * 10;
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
 
@@ -137,6 +146,18 @@ void BM_AccessorKeyedRead(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_AccessorKeyedRead);
+
+// The same read through an accessor held by the caller (no Join per read).
+void BM_AccessorKeyedReadHeld(benchmark::State& state)
+{
+    DBS_CAccessor points(&Database(), RIDER_points);
+    uint32_t seed = 1;
+    int64_t sum = 0;
+    for (auto _ : state)
+        sum += points.iGet(EROW_Key, NextKey(seed));
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_AccessorKeyedReadHeld);
 
 void BM_AccessorKeyedWrite(benchmark::State& state)
 {

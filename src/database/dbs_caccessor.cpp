@@ -108,6 +108,10 @@ void DBS_CAccessor::CopyFromOther(const DBS_CAccessor& _oOther)
 
 void DBS_CAccessor::Reset()
 {
+    // Items past the count are never read (AddJoin clears the one it fills): only the used
+    // ones need clearing, which keeps taking an accessor from the ring cheap.
+    for (int32_t i = 0; i < m_iNumJoin; ++i)
+        m_doItem[i] = CItem();
     m_iNumJoin = 0;
     m_szDesc[0] = '\0';
     m_iSortDirection = 0;
@@ -115,40 +119,27 @@ void DBS_CAccessor::Reset()
     m_eCombineType = ECOMBINETYPE_None;
     m_iListIndex = 0;
     m_bListJoin = 0;
-    for (CItem& item : m_doItem)
-        item = CItem();
 }
 
 // ---- Items and description --------------------------------------------------------------------
 
-void DBS_CAccessor::AppendToDesc(const char* _szText)
-{
-    // The description holds at most DBS_ACCESSOR_DESC - 1 characters; what goes beyond is cut.
-    size_t used = std::strlen(m_szDesc);
-    size_t add = std::strlen(_szText);
-    size_t total = used + add;
-    if (total >= size_t(DBS_ACCESSOR_DESC))
-    {
-        TWK_ASSERT_AS(2, false, "strlen(m_szDesc)<DBS_ACCESSOR_DESC",
-                      String_Format("DBS_ACCESSOR_DESC too small (%d>%d)", int(total), DBS_ACCESSOR_DESC));
-        add = size_t(DBS_ACCESSOR_DESC - 1) > used ? size_t(DBS_ACCESSOR_DESC - 1) - used : 0;
-    }
-    std::memcpy(m_szDesc + used, _szText, add);
-    m_szDesc[used + add] = '\0';
-}
-
 void DBS_CAccessor::AppendItemToDesc(const CItem& _oItem)
 {
-    std::string piece;
-    if (m_szDesc[0] != '\0')
-        piece += '.';
-    piece += _oItem.m_szTableName ? _oItem.m_szTableName : "";
-    if (_oItem.m_szColumnName)
-    {
-        piece += '.';
-        piece += _oItem.m_szColumnName;
-    }
-    AppendToDesc(piece.c_str());
+    // "." before every item but the first, the table name, and "." and the column name for a
+    // column item. The description holds at most DBS_ACCESSOR_DESC - 1 characters: what goes
+    // beyond is cut after the report.
+    const char* pieces[4] = {m_szDesc[0] != '\0' ? "." : "", _oItem.m_szTableName ? _oItem.m_szTableName : "",
+                             _oItem.m_szColumnName ? "." : "", _oItem.m_szColumnName ? _oItem.m_szColumnName : ""};
+    size_t used = std::strlen(m_szDesc);
+    size_t total = used;
+    for (const char* piece : pieces)
+        total += std::strlen(piece);
+    TWK_ASSERT_AS(2, total < size_t(DBS_ACCESSOR_DESC), "strlen(m_szDesc)<DBS_ACCESSOR_DESC",
+                  String_Format("DBS_ACCESSOR_DESC too small (%d>%d)", int(total), DBS_ACCESSOR_DESC));
+    for (const char* piece : pieces)
+        for (; *piece != '\0' && used < size_t(DBS_ACCESSOR_DESC - 1); ++piece)
+            m_szDesc[used++] = *piece;
+    m_szDesc[used] = '\0';
 }
 
 void DBS_CAccessor::AddJoin(int32_t _iId)

@@ -150,7 +150,6 @@ public:
 
 private:
     void CopyFromOther(const DBS_CAccessor& _oOther);
-    void AppendToDesc(const char* _szText);
     void AppendItemToDesc(const CItem& _oItem);
     bool IsChained() const { return m_eCombineType == ECOMBINETYPE_Chain && m_poCombined != nullptr; }
     bool CheckSingleTable(bool& _bHasTable) const;
