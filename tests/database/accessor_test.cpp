@@ -198,6 +198,31 @@ TEST_F(AccessorTest, NullOrNegativeForeignKeyReadsNothingAndIgnoresWrites)
         EXPECT_NE(DBS_CAccessor(&m_oDb, TEAM_budget).iGet(EROW_Key, key), 77);
 }
 
+TEST_F(AccessorTest, TableItemInsideAChainPassesItsKeyOn)
+{
+    DBS_CAccessor name(&m_oDb);
+    name.Set(CYCLIST_fkIDteam, TEAM, TEAM_name);
+    EXPECT_STREQ(name.GetDesc(), "cyclist.fkIDteam.team.team.name");
+    EXPECT_STREQ(name.szGet(EROW_Key, 4), "Alpha");
+    // A table item reaches a row but no column: its value reads 0 and writes go nowhere.
+    DBS_CAccessor team(&m_oDb, CYCLIST_fkIDteam, TEAM);
+    EXPECT_EQ(team.iGet(EROW_Key, 4), 0);
+    team.iSet(EROW_Key, 4, 9);
+    EXPECT_EQ(DBS_CAccessor(&m_oDb, CYCLIST_fkIDteam).iGet(EROW_Key, 4), 1);
+    EXPECT_EQ(team.GetJoinedRow(4, EROW_Key, EROW_Index), 0);
+}
+
+TEST_F(AccessorTest, RowMarkedForDeletionReadsZeroWithoutReport)
+{
+    DBS_CAccessor cyclists(&m_oDb, CYCLIST);
+    cyclists.DeleteRow(3, EROW_Key);
+    twktest::CapturedLog log;
+    DBS_CAccessor age(&m_oDb, CYCLIST_age);
+    EXPECT_EQ(age.iGet(EROW_Index, 2), 0);
+    EXPECT_EQ(age.iGet(EROW_Index, 3), 35);
+    EXPECT_FALSE(log.Contains("ASSERT")) << log.Text();
+}
+
 TEST_F(AccessorTest, JoinThroughAListFollowsTheListIndex)
 {
     DBS_CAccessor teams(&m_oDb, CYCLIST_ilist_teams, TEAM_name);
