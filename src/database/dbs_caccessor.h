@@ -154,10 +154,9 @@ private:
     bool IsChained() const { return m_eCombineType == ECOMBINETYPE_Chain && m_poCombined != nullptr; }
     bool CheckSingleTable(bool& _bHasTable) const;
     DBS_CCell* ResolveForWrite(int32_t _eRowType, int32_t _iRow);
-    int32_t iAggregate(int32_t _eRowType);
-    float fAggregate(int32_t _eRowType);
-    int32_t iCombinedValue(int32_t _eRowType, int32_t _iRow);
-    float fCombinedValue(int32_t _eRowType, int32_t _iRow);
+    template <typename T> T Aggregate(int32_t _eRowType);
+    template <typename T> T Value(int32_t _eRowType, int32_t _iRow);
+    template <typename Match> int32_t FindRow(int32_t _eRowTypeReturn, int32_t _iStartRow, Match _oMatch);
     int32_t iCombine(int32_t _iValue, int32_t _iOther) const;
     float fCombine(float _fValue, float _fOther) const;
 

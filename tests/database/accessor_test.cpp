@@ -109,6 +109,16 @@ protected:
         return keys;
     }
 
+    // The integers of a column for the keys 1..n.
+    std::vector<int32_t> IntsByKey(int32_t id, int32_t n)
+    {
+        DBS_CAccessor accessor(&m_oDb, id);
+        std::vector<int32_t> values;
+        for (int32_t key = 1; key <= n; ++key)
+            values.push_back(accessor.iGet(EROW_Key, key));
+        return values;
+    }
+
     void SetSamples(const std::vector<int32_t>& values)
     {
         m_oDb.Clear();
@@ -498,11 +508,8 @@ TEST_F(AccessorTest, CountGivesTheNumberOfRowsReachingEachRow)
     EXPECT_EQ(team.GetJoinedRow(1, EROW_Key, EROW_Index), 1);
 
     // The counts written into a column of the counted table.
-    DBS_CAccessor budget(&m_oDb, TEAM_budget);
-    budget.Copy(1, 0);
-    EXPECT_EQ(budget.iGet(EROW_Key, 1), 1);
-    EXPECT_EQ(budget.iGet(EROW_Key, 2), 2);
-    EXPECT_EQ(budget.iGet(EROW_Key, 3), 1);
+    DBS_CAccessor(&m_oDb, TEAM_budget).Copy(1, 0);
+    EXPECT_EQ(IntsByKey(TEAM_budget, 3), (std::vector<int32_t>{1, 2, 1}));
 }
 
 TEST_F(AccessorTest, CopyWritesSortPositionsAndReportsMissingArrays)
@@ -517,11 +524,8 @@ TEST_F(AccessorTest, CopyWritesSortPositionsAndReportsMissingArrays)
         EXPECT_EQ(budget.iGet(EROW_Key, 1), 100);
     }
     DBS_CAccessor(&m_oDb, TEAM_name).Sort(-1); // Charlie, Bravo, Alpha
-    DBS_CAccessor rankPlace(&m_oDb, TEAM_budget);
-    rankPlace.Copy(0, 1);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 3), 1);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 2), 2);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 1), 3);
+    DBS_CAccessor(&m_oDb, TEAM_budget).Copy(0, 1);
+    EXPECT_EQ(IntsByKey(TEAM_budget, 3), (std::vector<int32_t>{3, 2, 1}));
 }
 
 TEST_F(AccessorTest, CopyRowMatchesColumnsByNameAndNeverCopiesTheKey)
