@@ -87,7 +87,9 @@ TEST(SchemaConstants, LookupsBothWaysForEveryEntry)
         EXPECT_EQ(byId->m_iValue, e.m_iValue);
         EXPECT_EQ(byId->m_eDataType, e.m_eDataType);
         if (!e.m_bAlias)
+        {
             EXPECT_STREQ(DBS_Schema_GetName(id), e.m_szName);
+        }
     }
 }
 
@@ -120,7 +122,9 @@ TEST(SchemaConstants, IdsUniqueAndEveryColumnHasItsTable)
             continue;
         const uint16_t id = static_cast<uint16_t>(e.m_iValue);
         if (!e.m_bAlias)
+        {
             EXPECT_TRUE(ids.insert(e.m_iValue).second);
+        }
         if (e.m_eKind == DBS_ESchemaKind::Table)
         {
             EXPECT_TRUE(DBS_Schema_IsTableId(id));
