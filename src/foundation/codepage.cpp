@@ -10,6 +10,16 @@ constexpr int kStackLimit = 256;
 constexpr int kWideStackBuffer = 1024;
 constexpr int kNarrowStackBuffer = 2048;
 
+// The stack buffer for short texts, a heap buffer of size units otherwise.
+template <typename Unit, size_t N>
+Unit* ConversionBuffer(Unit (&stackBuffer)[N], std::unique_ptr<Unit[]>& heapBuffer, int size)
+{
+    if (size < kStackLimit)
+        return stackBuffer;
+    heapBuffer.reset(new Unit[static_cast<size_t>(size)]);
+    return heapBuffer.get();
+}
+
 void PrintTranslationError(Platform_ETextError error)
 {
     if (error == PLATFORM_eTextError_None)
@@ -59,12 +69,7 @@ void CodePage_ToWString(CodePage_CConverter converter, const char* text, std::u1
     const int size = needed + 1;
     char16_t stackBuffer[kWideStackBuffer];
     std::unique_ptr<char16_t[]> heapBuffer;
-    char16_t* buffer = stackBuffer;
-    if (size >= kStackLimit)
-    {
-        heapBuffer.reset(new char16_t[static_cast<size_t>(size)]);
-        buffer = heapBuffer.get();
-    }
+    char16_t* buffer = ConversionBuffer(stackBuffer, heapBuffer, size);
     buffer[0] = u'\0';
     CodePage_MultiByteToWide(converter.m_uiCodePage, text, buffer, size);
     out.assign(buffer);
@@ -95,12 +100,7 @@ void CodePage_ToString(CodePage_CConverter converter, const char16_t* text, std:
     const int size = needed + 1;
     char stackBuffer[kNarrowStackBuffer];
     std::unique_ptr<char[]> heapBuffer;
-    char* buffer = stackBuffer;
-    if (size >= kStackLimit)
-    {
-        heapBuffer.reset(new char[static_cast<size_t>(size)]);
-        buffer = heapBuffer.get();
-    }
+    char* buffer = ConversionBuffer(stackBuffer, heapBuffer, size);
     const int written = Platform_WideToMultiByte(converter.m_uiCodePage, text, -1, buffer, size, nullptr);
     if (written <= 0)
     {

@@ -245,9 +245,29 @@ int Finish(size_t needed, int capacity, Platform_ETextError* error)
     return static_cast<int>(needed);
 }
 
-bool BadArguments(const void* text, int length, const void* buffer, int capacity)
+// Clears the error; false, with ERROR_INVALID_PARAMETER, for a null text or buffer or a bad length.
+bool ArgumentsOk(const void* text, int length, const void* buffer, int capacity, Platform_ETextError* error)
 {
-    return !text || length < -1 || length == 0 || capacity < 0 || (capacity > 0 && !buffer);
+    SetError(error, PLATFORM_eTextError_None);
+    if (!text || length < -1 || length == 0 || capacity < 0 || (capacity > 0 && !buffer))
+    {
+        SetError(error, PLATFORM_eTextError_InvalidParameter);
+        return false;
+    }
+    return true;
+}
+
+int UnknownCodePage(Platform_ETextError* error)
+{
+    SetError(error, PLATFORM_eTextError_InvalidParameter);
+    return 0;
+}
+
+// The text to convert: length -1 takes it up to and including its terminating zero.
+template <typename Unit>
+std::basic_string_view<Unit> Input(const Unit* text, int length)
+{
+    return {text, length < 0 ? std::char_traits<Unit>::length(text) + 1 : static_cast<size_t>(length)};
 }
 }
 
@@ -355,12 +375,17 @@ const char* Platform_TextErrorName(Platform_ETextError error)
 
 uint32_t Platform_GetAnsiCodePage() { return g_uiAnsiCodePage.load(std::memory_order_relaxed); }
 
-void Platform_SetAnsiCodePage(uint32_t codePage)
+bool Platform_SetAnsiCodePage(uint32_t codePage)
 {
-    g_uiAnsiCodePage.store(codePage == PLATFORM_CP_ACP ? PLATFORM_CP_UTF8 : codePage, std::memory_order_relaxed);
+    if (codePage == PLATFORM_CP_ACP)
+        codePage = PLATFORM_CP_UTF8;
+    if (!Platform_IsValidCodePage(codePage))
+        return false;
+    g_uiAnsiCodePage.store(codePage, std::memory_order_relaxed);
+    return true;
 }
 
-void Platform_ResetAnsiCodePage() { Platform_SetAnsiCodePage(PLATFORM_CP_UTF8); }
+void Platform_ResetAnsiCodePage() { g_uiAnsiCodePage.store(PLATFORM_CP_UTF8, std::memory_order_relaxed); }
 
 uint32_t Platform_ResolveCodePage(uint32_t codePage)
 {
@@ -380,23 +405,16 @@ bool Platform_IsValidCodePage(uint32_t codePage)
 int Platform_MultiByteToWide(uint32_t codePage, const char* text, int length, char16_t* buffer, int capacity,
                              Platform_ETextError* error)
 {
-    SetError(error, PLATFORM_eTextError_None);
-    if (BadArguments(text, length, buffer, capacity))
-    {
-        SetError(error, PLATFORM_eTextError_InvalidParameter);
+    if (!ArgumentsOk(text, length, buffer, capacity, error))
         return 0;
-    }
     codePage = Platform_ResolveCodePage(codePage);
-    const std::string_view in(text, length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length));
+    const auto in = Input(text, length);
     const size_t room = static_cast<size_t>(capacity);
     if (codePage == PLATFORM_CP_UTF8)
         return Finish(Platform_Utf8ToUtf16(in, buffer, room), capacity, error);
     std::u32string points;
     if (!IconvDecode(codePage, in, points))
-    {
-        SetError(error, PLATFORM_eTextError_InvalidParameter);
-        return 0;
-    }
+        return UnknownCodePage(error);
     BufferWriter<char16_t> writer{buffer, room};
     for (char32_t c : points)
         writer.Put(c);
@@ -406,24 +424,17 @@ int Platform_MultiByteToWide(uint32_t codePage, const char* text, int length, ch
 int Platform_WideToMultiByte(uint32_t codePage, const char16_t* text, int length, char* buffer, int capacity,
                              Platform_ETextError* error)
 {
-    SetError(error, PLATFORM_eTextError_None);
-    if (BadArguments(text, length, buffer, capacity))
-    {
-        SetError(error, PLATFORM_eTextError_InvalidParameter);
+    if (!ArgumentsOk(text, length, buffer, capacity, error))
         return 0;
-    }
     codePage = Platform_ResolveCodePage(codePage);
-    const std::u16string_view in(text, length < 0 ? Platform_Utf16Length(text) + 1 : static_cast<size_t>(length));
+    const auto in = Input(text, length);
     const size_t room = static_cast<size_t>(capacity);
     if (codePage == PLATFORM_CP_UTF8)
         return Finish(Platform_Utf16ToUtf8(in, buffer, room), capacity, error);
     std::string bytes;
     std::vector<size_t> ends;
     if (!IconvEncode(codePage, in, bytes, ends))
-    {
-        SetError(error, PLATFORM_eTextError_InvalidParameter);
-        return 0;
-    }
+        return UnknownCodePage(error);
     // Copy the whole characters that fit.
     size_t copied = 0;
     for (size_t end : ends)

@@ -47,8 +47,9 @@ enum Platform_ETextError : int32_t
 const char* Platform_TextErrorName(Platform_ETextError error);
 
 // The ANSI code page (code page 0) of the process: 65001 by default; tests may change it.
+// Setting a page that cannot be converted is refused (false) and keeps the current one; 0 means 65001.
 uint32_t Platform_GetAnsiCodePage();
-void Platform_SetAnsiCodePage(uint32_t codePage);
+bool Platform_SetAnsiCodePage(uint32_t codePage);
 void Platform_ResetAnsiCodePage();
 
 // Code page 0 resolved to the ANSI code page; any other number unchanged.

@@ -120,6 +120,9 @@ TEST_F(TextCodec, CodePage1252GoesThroughIconv)
     char16_t wide[8];
     ASSERT_EQ(4, Platform_MultiByteToWide(1252, "\x80\xE9z", -1, wide, 8, &error));
     EXPECT_EQ(std::u16string(u"\u20AC\u00E9z"), std::u16string(wide));
+    // 0x81 is not defined in 1252: it becomes one replacement character.
+    ASSERT_EQ(4, Platform_MultiByteToWide(1252, "a\x81" "b", -1, wide, 8, &error));
+    EXPECT_EQ(std::u16string(u"a\uFFFDb"), std::u16string(wide));
 
     // A character 1252 cannot hold becomes '?', one per character (a pair is one character).
     char narrow[16];
@@ -155,7 +158,9 @@ TEST_F(TextCodec, AnsiCodePageIsUtf8UnlessChanged)
 {
     EXPECT_EQ(PLATFORM_CP_UTF8, Platform_GetAnsiCodePage());
     EXPECT_EQ(PLATFORM_CP_UTF8, Platform_ResolveCodePage(PLATFORM_CP_ACP));
-    Platform_SetAnsiCodePage(1252);
+    EXPECT_TRUE(Platform_SetAnsiCodePage(1252));
+    EXPECT_FALSE(Platform_SetAnsiCodePage(12345)); // refused: the setting stays
+    EXPECT_EQ(1252u, Platform_GetAnsiCodePage());
     EXPECT_EQ(1252u, Platform_ResolveCodePage(PLATFORM_CP_ACP));
     EXPECT_EQ(850u, Platform_ResolveCodePage(850));
     char narrow[4];

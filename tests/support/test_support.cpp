@@ -2,6 +2,7 @@
 
 #include "foundation/cassert.h"
 #include "foundation/log.h"
+#include "platform/text_codec.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,5 +93,6 @@ void ResetFoundationState()
 {
     CAssert::ResetForTests();
     Log::ResetForTests();
+    Platform_ResetAnsiCodePage();
 }
 }

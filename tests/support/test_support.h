@@ -57,6 +57,6 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// Restores assertion and log state to the process start.
+// Restores assertion, log and ANSI code page state to the process start.
 void ResetFoundationState();
 }
