@@ -280,7 +280,7 @@ double DBS_CColumn::dGet(int32_t row) const
         TWK_ASSERT_AS(2, false, "0", DBS_ROW_MESSAGE(row));
         return 0.0;
     }
-    const uint8_t* cell = m_aucData.data() + static_cast<size_t>(row) * m_iElementSize;
+    const uint8_t* cell = IsFixedType(m_eDataType) ? &m_aucData[static_cast<size_t>(row) * m_iElementSize] : nullptr;
     switch (m_eDataType)
     {
     case EDATATYPE_Int32: return LoadCell<int32_t>(cell);
