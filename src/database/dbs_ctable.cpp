@@ -136,7 +136,8 @@ void DBS_CTable::Sort(const SortCompare& compare, int32_t direction) { SortOrder
 int32_t DBS_CTable::IndexFromSortedIndex(int32_t _iSortedIndex) const
 {
     TWK_ASSERT(2, !m_vecSortedIndexToIndex.empty(), String_Format("table %s is not sorted", GetName()));
-    TWK_ASSERT(2, (int32_t)m_vecSortedIndexToIndex.size() == m_iNumRows,
+    TWK_ASSERT_AS(2, (int32_t)m_vecSortedIndexToIndex.size() == m_iNumRows,
+                  "(i32x)m_vecSortedIndexToIndex.size() == m_iNumRows",
                String_Format("table %s m_vecSortedIndexToIndex.size() != m_iNumRows (%d != %d)", GetName(),
                              static_cast<int>(m_vecSortedIndexToIndex.size()), m_iNumRows));
     const bool inside = _iSortedIndex >= 0 && _iSortedIndex < (int32_t)m_vecSortedIndexToIndex.size();
@@ -157,7 +158,8 @@ int32_t DBS_CTable::IndexFromSortedIndex(int32_t _iSortedIndex) const
 int32_t DBS_CTable::SortedIndexFromIndex(int32_t _iIndex) const
 {
     TWK_ASSERT(2, !m_vecIndexToSortedIndex.empty(), String_Format("table %s is not sorted", GetName()));
-    TWK_ASSERT(2, (int32_t)m_vecIndexToSortedIndex.size() == m_iNumRows,
+    TWK_ASSERT_AS(2, (int32_t)m_vecIndexToSortedIndex.size() == m_iNumRows,
+                  "(i32x)m_vecIndexToSortedIndex.size() == m_iNumRows",
                String_Format("table %s m_vecIndexToSortedIndex.size() != m_iNumRows (%d != %d)", GetName(),
                              static_cast<int>(m_vecIndexToSortedIndex.size()), m_iNumRows));
     const bool inside = _iIndex >= 0 && _iIndex < (int32_t)m_vecIndexToSortedIndex.size();

@@ -366,7 +366,8 @@ DBS_CTableDiffHook* DBS_CTableData::ActiveDiff(int32_t kind) const
 
 int32_t DBS_CTableData::AddRow(int32_t _eRowTypeReturn, int32_t key)
 {
-    TWK_ASSERT(2, _eRowTypeReturn == EROW_Index || _eRowTypeReturn == EROW_Key, "wrong row return type");
+    TWK_ASSERT_AS(2, _eRowTypeReturn == EROW_Index || _eRowTypeReturn == EROW_Key,
+                  "_eRowTypeReturn==EROW_Index || _eRowTypeReturn==EROW_Key", "wrong row return type");
     if (m_iNumColumns == 0)
         return 0;
     const int32_t failure = _eRowTypeReturn == EROW_Key ? 0 : -1;
@@ -427,9 +428,10 @@ int32_t DBS_CTableData::AddRow(int32_t _eRowTypeReturn, int32_t key)
 
     if (m_poDatabase != nullptr)
     {
-        TWK_ASSERT(3, ((m_poDatabase->IsClientSynchronized() == false) || (m_poDatabase->IsSynchronizing() == true) ||
-                       (bSpecifiedKey)),
-                   "add row in client db");
+        TWK_ASSERT_AS(3, !m_poDatabase->IsClientSynchronized() || m_poDatabase->IsSynchronizing() || bSpecifiedKey,
+                      "((((DBS_CDatabaseData*)m_poDatabase)->IsClientSynchronized()==falsex) || "
+                      "(((DBS_CDatabaseData*)m_poDatabase)->IsSynchronizing()==truex) || (bSpecifiedKey))",
+                      "add row in client db");
         if (DBS_CTableDiffHook* diff = ActiveDiff(DBS_CTableDiffHook::KIND_SYNC))
             diff->AddKey(iKey, m_poDatabase->IsSynchronizing() ? 1 : 0);
         if (DBS_CTableDiffHook* diff = ActiveDiff(DBS_CTableDiffHook::KIND_GLOBAL_DELTA))
@@ -584,7 +586,7 @@ bool DBS_CTableData::BuildKeyIndex()
     }
     m_iSizeKey = m_iLastKey + 1;
     m_diKeyToIndex.assign(static_cast<size_t>(m_iSizeKey), 0);
-    TWK_ASSERT(2, m_iSizeKey * sizeof(int32_t) / 1024 / 1024 < 1,
+    TWK_ASSERT_AS(2, m_iSizeKey * sizeof(int32_t) / 1024 / 1024 < 1, "m_iSizeKey * sizeof(i32x) / 1024 / 1024 < 1",
                String_Format("big table: %s, more than 250 000 entries???", GetName()));
 
     int32_t numKeys = 0;
@@ -734,7 +736,7 @@ void DBS_CTableData::InitDiff(int32_t kind)
 
 bool DBS_CTableData::HasChanges(int32_t kind) const
 {
-    TWK_ASSERT(2, m_iNumRowsToBeDeleted == 0, "DeleteNow is missing");
+    TWK_ASSERT_AS(2, m_iNumRowsToBeDeleted == 0, "m_iNumRowsToBeDeleted==0", "DeleteNow is missing");
     if (kind == DBS_CTableDiffHook::KIND_SYNC)
         TWK_ASSERT_AS(2, m_poDatabase && m_poDatabase->IsSynchronized(),
                       "((DBS_CDatabaseData*)m_poDatabase)->IsSynchronized()", "not a distributed table");
