@@ -3,6 +3,8 @@
 // chunk files, an independent walker of database file bytes, and a raw writer of database files
 // whose every count, size and id the test chooses (for damaged and hostile files).
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cdatabasesubset.h"
+#include "database/dbs_ctablesubset.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/chk_cload.h"
