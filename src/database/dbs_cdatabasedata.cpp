@@ -418,9 +418,8 @@ bool DBS_CDatabaseData::ReadTable(Chk_CLoad& _oLoad, DBS_CTableData* _poTable, b
             }
             break;
         case DBS_CHUNK_NUM_ROWS:
-            // Every row takes at least one bit of the table's chunk, and rows come before columns.
-            ok = ReadWord(_oLoad, value) && value >= 0 && uint64_t(value) <= uint64_t(tableBytes) * 8 && !seenRows &&
-                 !seenColumns;
+            // Every row takes at least one byte of the key column, and rows come before columns.
+            ok = ReadWord(_oLoad, value) && value >= 0 && uint64_t(value) <= tableBytes && !seenRows && !seenColumns;
             TWK_CHECK(ok, String_Format("Table %s: wrong number of rows %d", _poTable->GetName(), value));
             if (ok)
             {

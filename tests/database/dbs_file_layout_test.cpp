@@ -13,21 +13,9 @@ using namespace dbtest;
 
 namespace
 {
-class DatabaseFileLayoutTest : public ::testing::Test
+class DatabaseFileLayoutTest : public LoggedTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_oCapture.emplace();
-    }
-    void TearDown() override
-    {
-        m_oCapture.reset();
-        twktest::ResetFoundationState();
-    }
-    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
-    std::optional<twktest::CapturedLog> m_oCapture;
 };
 
 TEST_F(DatabaseFileLayoutTest, OneTableOneRowMatchesTheHandDerivedFile)
@@ -199,4 +187,21 @@ TEST_F(DatabaseFileLayoutTest, AnyRootDescriptionReads)
     EXPECT_EQ(2, loaded.GetTableAt(0)->GetNumRows());
 }
 
+TEST_F(DatabaseFileLayoutTest, SavingASubsetWritesItsSelection)
+{
+    const std::string text = twktest::ReadFile(std::string(TWK_TEST_DATA_DIR) + "/database/demo_dump.txt");
+    auto database = Build(text);
+    DBS_CDatabaseSubset subset(nullptr, database.get());
+    subset.SelectTable(DBS_Id::MakeTable(2));
+    subset.SelectColumn(DBS_Id::Make(2, 2)); // last name
+    DBS_CTableSubset* cyclists = subset.GetSelectedTable(0);
+    ASSERT_NE(nullptr, cyclists);
+    cyclists->SelectRow(1);
+    cyclists->SelectRow(4);
+    DBS_CDatabaseData loaded;
+    ASSERT_TRUE(ReadImage(loaded, Image(subset)));
+    EXPECT_EQ("database 4\n\ntable \"cyclist\" 2 7\ncolumn \"IDcyclist\" 0 Int32\n"
+              "column \"gene_sz_lastname\" 2 String\nrow 2 \"Vantersee\"\nrow 5 \"Quarrenheim\"\n",
+              DBS_DumpText(loaded));
+}
 }

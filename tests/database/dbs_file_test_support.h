@@ -3,10 +3,14 @@
 // chunk files, an independent walker of database file bytes, and a raw writer of database files
 // whose every count, size and id the test chooses (for damaged and hostile files).
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cdatabasesubset.h"
+#include "database/dbs_ctablesubset.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
+#include "foundation/chk_test_tree.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,24 @@ namespace dbtest
 {
 using Bytes = std::vector<uint8_t>;
 
+// Fresh assertion and log state around every test, with the log captured.
+class LoggedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        twktest::ResetFoundationState();
+        m_oCapture.emplace();
+    }
+    void TearDown() override
+    {
+        m_oCapture.reset();
+        twktest::ResetFoundationState();
+    }
+    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
+    std::optional<twktest::CapturedLog> m_oCapture;
+};
+
 inline std::unique_ptr<DBS_CDatabaseData> Build(const std::string& text)
 {
     auto database = std::make_unique<DBS_CDatabaseData>();
@@ -33,15 +55,7 @@ inline std::unique_ptr<DBS_CDatabaseData> Build(const std::string& text)
 // The image a memory chunk writer holds after `body`.
 inline Bytes MemoryImage(const std::function<void(Chk_CSave&)>& body, bool compress = false)
 {
-    Chk_CSave save(nullptr);
-    EXPECT_EQ(0, save.vOpenFile("image", compress, true));
-    body(save);
-    if (compress)
-        save.vCompress();
-    const uint8_t* data = save.pGetMemory();
-    Bytes bytes(data, data + save.uiGetSize());
-    save.vCloseFile();
-    return bytes;
+    return chktest::MemoryImage(nullptr, compress, body);
 }
 
 inline Bytes Image(DBS_CDatabase& database, bool compress = false)
