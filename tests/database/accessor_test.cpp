@@ -2,6 +2,8 @@
 // of accessors handed out by a database.
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cdatabasesubset.h"
+#include "database/dbs_ctablesubset.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/cassert.h"
@@ -582,6 +584,40 @@ TEST_F(AccessorTest, SingleTableOperationsNeedOneItem)
     DBS_CAccessor detached(CYCLIST);
     EXPECT_EQ(detached.AddRow(EROW_Key), -1);
     EXPECT_TRUE(log.Contains("no database in "));
+}
+
+// ---- Database subsets -------------------------------------------------------------------------
+
+TEST_F(AccessorTest, AccessorsOnADatabaseSubsetSeeTheSelectedRows)
+{
+    DBS_CDatabaseSubset sub(nullptr, &m_oDb);
+    sub.SelectTable(CYCLIST);
+    sub.SelectTable(TEAM);
+    sub.SelectColumn(CYCLIST_fkIDteam);
+    sub.SelectColumn(TEAM_budget);
+    sub.SelectAllRows(TEAM);
+    DBS_CTableSubset* cyclists = sub.GetSelectedTable(0);
+    for (int32_t row : {3, 0, 4}) // Dan, Ann, Eve
+        cyclists->SelectRow(row);
+
+    DBS_CAccessor budget(&m_oDb, CYCLIST_fkIDteam, TEAM_budget);
+    budget.SetDatabase(&sub);
+    EXPECT_EQ(budget.GetNumRows(), 3);
+    EXPECT_EQ(budget.iGet(EROW_Index, 0), 100);
+    EXPECT_EQ(budget.iGet(EROW_Key, 1), 300);
+    EXPECT_EQ(budget.iGet(EROW_Sum, 0), 600);
+    EXPECT_EQ(budget.iFind(EROW_Key, 200), 5);
+    budget.Sort(-1);
+    EXPECT_EQ(budget.iGet(EROW_SortedIndex, 0), 300);
+    EXPECT_EQ(budget.iGet(EROW_SortedIndex, 2), 100);
+    EXPECT_EQ(budget.GetRow(0, EROW_SortedIndex, EROW_Key), 1);
+    {
+        twktest::CapturedLog log;
+        EXPECT_EQ(budget.iGet(EROW_Key, 2), 0); // Bob is not selected
+        EXPECT_TRUE(log.Contains("invalid key(0) in cyclist.fkIDteam.team.budget (_iRow=2)")) << log.Text();
+    }
+    EXPECT_EQ(sub.Join(CYCLIST_fkIDteam, TEAM_budget)->iGet(EROW_Key, 5), 200);
+    EXPECT_EQ(sub.Join(CYCLIST_fkIDteam, TEAM_budget)->GetTable(), sub.GetSelectedTable(1));
 }
 
 // ---- The ring of Join ------------------------------------------------------------------------
