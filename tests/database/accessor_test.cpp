@@ -32,6 +32,7 @@ constexpr int32_t CYCLIST_weight = 0x0203;
 constexpr int32_t CYCLIST_name = 0x0204;
 constexpr int32_t CYCLIST_ilist_teams = 0x0205;
 constexpr int32_t RIVAL = 0x03FF;
+constexpr int32_t RIVAL_flist_splits = 0x0304;
 constexpr int32_t SAMPLE = 0x04FF;
 constexpr int32_t SAMPLE_value = 0x0401;
 constexpr int32_t SAMPLE_other = 0x0402;
@@ -61,12 +62,13 @@ row 2 0 25 60 "Bob" [ ]
 row 3 2 22 65 "Cid" [ 1 ]
 row 4 1 35 80 "Dan" [ 2 3 ]
 row 5 3 28 72 "Eve" [ 2 ]
-table "rival" 3 4
+table "rival" 3 5
 column "ID" 0 Int32
 column "motto" 1 String
 column "budget" 2 Int16
 column "name" 3 String
-row 7 "Never give up" 450 "Zulu"
+column "flist_splits" 4 ListFloat
+row 7 "Never give up" 450 "Zulu" [ 1.5 2.5 ]
 table "sample" 4 4
 column "ID" 0 Int32
 column "value" 1 Int32
@@ -269,6 +271,13 @@ TEST_F(AccessorTest, ListCellsReadAndWriteThroughTheAccessor)
     list.iListSet(EROW_Key, 2, 2, 42);
     EXPECT_EQ(list.GetListSize(EROW_Key, 2), 3);
     EXPECT_EQ(list.iListGet(EROW_Key, 2, 2), 42);
+
+    DBS_CAccessor splits(&m_oDb, RIVAL_flist_splits);
+    EXPECT_FLOAT_EQ(splits.fListGet(EROW_Key, 7, 1), 2.5f);
+    splits.fListSet(EROW_Index, 0, 0, -1.25f);
+    EXPECT_FLOAT_EQ(splits.fListGet(EROW_Key, 7, 0), -1.25f);
+    EXPECT_EQ(splits.GetDataType(), EDATATYPE_ListFloat);
+    EXPECT_EQ(splits.fListGet(EROW_Key, 8, 0), 0.0f); // no such row
 }
 
 TEST_F(AccessorTest, WrongRowKindsAndEmptyAccessorsReport)
