@@ -719,6 +719,20 @@ TEST_F(AccessorTest, SetFromDescRebuildsTheSameItems)
     }
     DBS_CAccessor dotted(&m_oDb, "..team..name.");
     EXPECT_EQ(dotted.GetLastTableColumnId(), TEAM_name);
+
+    // Unknown names are reported by the lookups and add no item; so is a text that is too long.
+    twktest::CapturedLog log;
+    EXPECT_EQ(DBS_CAccessor(&m_oDb, "team.nosuch").GetLength(), 0);
+    EXPECT_TRUE(log.Contains("column not found : nosuch"));
+    EXPECT_EQ(DBS_CAccessor(&m_oDb, "nosuch.name").GetLength(), 0);
+    EXPECT_TRUE(log.Contains("Table not found"));
+    const std::string longText = "team.name" + std::string(300, '.');
+    DBS_CAccessor longDesc(&m_oDb, longText.c_str());
+    EXPECT_TRUE(log.Contains("ASSERT ! DBS_ACCESSOR_DESC too small (309>255) (strlen(_szColumnName)<DBS_ACCESSOR_DESC)"));
+    EXPECT_EQ(longDesc.GetLastTableColumnId(), TEAM_name);
+    DBS_CAccessor noDatabase(nullptr, "team.name");
+    EXPECT_EQ(noDatabase.GetLength(), 0);
+    EXPECT_TRUE(log.Contains("no database in team.name"));
 }
 
 TEST_F(AccessorTest, SetDatabaseRebindsToAnotherDatabase)
