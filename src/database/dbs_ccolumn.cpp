@@ -28,6 +28,14 @@ bool IsPoolType(int32_t type)
     return type == EDATATYPE_String || type == EDATATYPE_ListInt || type == EDATATYPE_ListFloat;
 }
 
+// The value of type T stored little-endian at cell.
+template <typename T> T LoadCell(const uint8_t* cell)
+{
+    T value;
+    std::memcpy(&value, cell, sizeof value);
+    return value;
+}
+
 bool IsListType(int32_t type) { return type == EDATATYPE_ListInt || type == EDATATYPE_ListFloat; }
 
 uint64_t ElementSizeOf(int32_t type)
@@ -272,35 +280,15 @@ double DBS_CColumn::dGet(int32_t row) const
         TWK_ASSERT_AS(2, false, "0", DBS_ROW_MESSAGE(row));
         return 0.0;
     }
-    const uint8_t* cell = m_aucData.data() + static_cast<size_t>(row) * m_iElementSize;
+    const uint8_t* cell = IsFixedType(m_eDataType) ? &m_aucData[static_cast<size_t>(row) * m_iElementSize] : nullptr;
     switch (m_eDataType)
     {
-    case EDATATYPE_Int32:
-    {
-        int32_t value;
-        std::memcpy(&value, cell, 4);
-        return value;
-    }
-    case EDATATYPE_Float:
-    {
-        float value;
-        std::memcpy(&value, cell, 4);
-        return value;
-    }
+    case EDATATYPE_Int32: return LoadCell<int32_t>(cell);
+    case EDATATYPE_Float: return LoadCell<float>(cell);
     case EDATATYPE_Bool: return GetBit(row) ? 1.0 : 0.0;
     case EDATATYPE_Int8: return static_cast<int8_t>(cell[0]);
-    case EDATATYPE_Int16:
-    {
-        int16_t value;
-        std::memcpy(&value, cell, 2);
-        return value;
-    }
-    case EDATATYPE_Double:
-    {
-        double value;
-        std::memcpy(&value, cell, 8);
-        return value;
-    }
+    case EDATATYPE_Int16: return LoadCell<int16_t>(cell);
+    case EDATATYPE_Double: return LoadCell<double>(cell);
     default: TWK_ASSERT_AS(2, false, "0", "wrong type"); return 0.0;
     }
 }
@@ -308,11 +296,7 @@ double DBS_CColumn::dGet(int32_t row) const
 int32_t DBS_CColumn::iGet(int32_t row) const
 {
     if (m_eDataType == EDATATYPE_Int32 && static_cast<uint32_t>(row) < static_cast<uint32_t>(m_iNumRows))
-    {
-        int32_t value;
-        std::memcpy(&value, m_aucData.data() + static_cast<size_t>(row) * 4, 4);
-        return value;
-    }
+        return LoadCell<int32_t>(m_aucData.data() + static_cast<size_t>(row) * 4);
     return DBS_iTruncate(dGet(row));
 }
 
@@ -355,46 +339,40 @@ int32_t DBS_CColumn::GetListSize(int32_t row) const
     return m_diSizes[row];
 }
 
-int32_t DBS_CColumn::iListGet(int32_t row, int32_t element) const
+int64_t DBS_CColumn::ListElement(int32_t row, int32_t element, int32_t type, bool write) const
 {
-    if (m_eDataType != EDATATYPE_ListInt)
+    if (m_eDataType != type)
     {
-        TWK_ASSERT_AS(2, false, "m_eDataType == EDATATYPE_ListInt", DBS_LIST_MESSAGE(row, element));
-        return 0;
+        TWK_ASSERT_AS(2, false,
+                      type == EDATATYPE_ListInt ? "m_eDataType == EDATATYPE_ListInt" : "m_eDataType == EDATATYPE_ListFloat",
+                      (write && type == EDATATYPE_ListFloat) ? DBS_ROW_MESSAGE(row) : DBS_LIST_MESSAGE(row, element));
+        return -1;
     }
     if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_iNumRows))
     {
-        TWK_ASSERT_AS(2, false, "ui32x(_iRowIndex)<ui32x(m_iNumRows)", DBS_LIST_MESSAGE(row, element));
-        return 0;
-    }
-    if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(m_diSizes[row]))
-    {
-        TWK_ASSERT_AS(2, false, "ui32x(_iListIndex)<ui32x(m_diSizes[_iRowIndex])", DBS_LIST_MESSAGE(row, element));
-        return 0;
+        TWK_ASSERT_AS(2, false, "ui32x(_iRowIndex)<ui32x(m_iNumRows)",
+                      write ? DBS_ROW_MESSAGE(row) : DBS_LIST_MESSAGE(row, element));
+        return -1;
     }
     const int64_t index = static_cast<int64_t>(m_diPositions[row]) + element;
-    return (index >= 0 && index < m_iListPoolSize) ? m_aiIntPool[index] : 0;
+    if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(m_diSizes[row]) || index < 0 || index >= m_iListPoolSize)
+    {
+        TWK_ASSERT_AS(2, false, "ui32x(_iListIndex)<ui32x(m_diSizes[_iRowIndex])", DBS_LIST_MESSAGE(row, element));
+        return -1;
+    }
+    return index;
+}
+
+int32_t DBS_CColumn::iListGet(int32_t row, int32_t element) const
+{
+    const int64_t index = ListElement(row, element, EDATATYPE_ListInt, false);
+    return index < 0 ? 0 : m_aiIntPool[index];
 }
 
 float DBS_CColumn::fListGet(int32_t row, int32_t element) const
 {
-    if (m_eDataType != EDATATYPE_ListFloat)
-    {
-        TWK_ASSERT_AS(2, false, "m_eDataType == EDATATYPE_ListFloat", DBS_LIST_MESSAGE(row, element));
-        return 0.0f;
-    }
-    if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(m_iNumRows))
-    {
-        TWK_ASSERT_AS(2, false, "ui32x(_iRowIndex)<ui32x(m_iNumRows)", DBS_LIST_MESSAGE(row, element));
-        return 0.0f;
-    }
-    if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(m_diSizes[row]))
-    {
-        TWK_ASSERT_AS(2, false, "ui32x(_iListIndex)<ui32x(m_diSizes[_iRowIndex])", DBS_LIST_MESSAGE(row, element));
-        return 0.0f;
-    }
-    const int64_t index = static_cast<int64_t>(m_diPositions[row]) + element;
-    return (index >= 0 && index < m_iListPoolSize) ? m_afFloatPool[index] : 0.0f;
+    const int64_t index = ListElement(row, element, EDATATYPE_ListFloat, false);
+    return index < 0 ? 0.0f : m_afFloatPool[index];
 }
 
 // ---- Writes ----
@@ -590,38 +568,18 @@ void DBS_CColumn::SetListSize(int32_t row, int32_t count, bool noMark)
 
 void DBS_CColumn::iListSet(int32_t row, int32_t element, int32_t value, bool noMark)
 {
-    if (m_eDataType != EDATATYPE_ListInt)
-    {
-        TWK_ASSERT_AS(2, false, "m_eDataType == EDATATYPE_ListInt", DBS_LIST_MESSAGE(row, element));
+    const int64_t index = ListElement(row, element, EDATATYPE_ListInt, true);
+    if (index < 0)
         return;
-    }
-    if (!CheckWriteRow(row))
-        return;
-    const int64_t index = static_cast<int64_t>(m_diPositions[row]) + element;
-    if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(m_diSizes[row]) || index < 0 || index >= m_iListPoolSize)
-    {
-        TWK_ASSERT_AS(2, false, "ui32x(_iListIndex)<ui32x(m_diSizes[_iRowIndex])", DBS_LIST_MESSAGE(row, element));
-        return;
-    }
     m_aiIntPool[index] = value;
     MarkModified(row, noMark);
 }
 
 void DBS_CColumn::fListSet(int32_t row, int32_t element, float value, bool noMark)
 {
-    if (m_eDataType != EDATATYPE_ListFloat)
-    {
-        TWK_ASSERT_AS(2, false, "m_eDataType == EDATATYPE_ListFloat", DBS_ROW_MESSAGE(row));
+    const int64_t index = ListElement(row, element, EDATATYPE_ListFloat, true);
+    if (index < 0)
         return;
-    }
-    if (!CheckWriteRow(row))
-        return;
-    const int64_t index = static_cast<int64_t>(m_diPositions[row]) + element;
-    if (static_cast<uint32_t>(element) >= static_cast<uint32_t>(m_diSizes[row]) || index < 0 || index >= m_iListPoolSize)
-    {
-        TWK_ASSERT_AS(2, false, "ui32x(_iListIndex)<ui32x(m_diSizes[_iRowIndex])", DBS_LIST_MESSAGE(row, element));
-        return;
-    }
     m_afFloatPool[index] = value;
     MarkModified(row, noMark);
 }

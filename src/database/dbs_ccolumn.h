@@ -82,6 +82,9 @@ public:
 private:
     const char* TableName() const;
     bool CheckWriteRow(int32_t row) const;
+    // Pool index of an element of a list cell of the given type; -1 (after the report) when the
+    // type, the row or the element does not match.
+    int64_t ListElement(int32_t row, int32_t element, int32_t type, bool write) const;
     void MarkModified(int32_t row, bool noMark);
     void StoreInt(int32_t row, int32_t value);
     void StoreDouble(int32_t row, double value);

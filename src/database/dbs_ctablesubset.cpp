@@ -590,18 +590,18 @@ void DBS_CTableSubset::SetNumRows(int32_t numRows)
     m_poTable->SetNumRows(numRows);
 }
 
-void DBS_CTableSubset::ClearRow(int32_t row, int32_t kind)
+bool DBS_CTableSubset::ToTableDataRow(int32_t& row, int32_t& kind) const
 {
     if (m_poTableData == nullptr)
     {
         TWK_ASSERT_AS(2, false, "m_poTableData!=NULL", "no parent table");
-        return;
+        return false;
     }
     if (kind == EROW_SortedIndex)
     {
         row = IndexFromSortedIndex(row);
         if (row < 0)
-            return;
+            return false;
         kind = EROW_Index;
     }
     if (kind == EROW_Index)
@@ -609,38 +609,23 @@ void DBS_CTableSubset::ClearRow(int32_t row, int32_t kind)
         if (!(row >= 0 && row < m_iNumSelectedRows))
         {
             TWK_ASSERT_AS(2, false, "_iRow<m_iNumSelectedRows", "no such row");
-            return;
+            return false;
         }
-        m_poTableData->ClearRow(m_vecLocalToGlobalIndex[row], EROW_Index);
+        row = m_vecLocalToGlobalIndex[row];
+        return true;
     }
-    else if (kind == EROW_Key || kind == EROW_GlobalIndex)
+    return kind == EROW_Key || kind == EROW_GlobalIndex;
+}
+
+void DBS_CTableSubset::ClearRow(int32_t row, int32_t kind)
+{
+    if (ToTableDataRow(row, kind))
         m_poTableData->ClearRow(row, kind);
 }
 
 void DBS_CTableSubset::DeleteRow(int32_t row, int32_t kind)
 {
-    if (m_poTableData == nullptr)
-    {
-        TWK_ASSERT_AS(2, false, "m_poTableData!=NULL", "no parent table");
-        return;
-    }
-    if (kind == EROW_SortedIndex)
-    {
-        row = IndexFromSortedIndex(row);
-        if (row < 0)
-            return;
-        kind = EROW_Index;
-    }
-    if (kind == EROW_Index)
-    {
-        if (!(row >= 0 && row < m_iNumSelectedRows))
-        {
-            TWK_ASSERT_AS(2, false, "_iRow<m_iNumSelectedRows", "no such row");
-            return;
-        }
-        m_poTableData->DeleteRow(m_vecLocalToGlobalIndex[row], EROW_Index);
-    }
-    else if (kind == EROW_Key || kind == EROW_GlobalIndex)
+    if (ToTableDataRow(row, kind))
         m_poTableData->DeleteRow(row, kind);
 }
 

@@ -81,6 +81,9 @@ public:
 private:
     int32_t MappedColumn(int32_t column, bool forCell) const;
     bool CheckLocalRow(int32_t row) const;
+    // The row and kind a row operation passes to the table data (a local row becomes its global
+    // index, a sorted position its local row first); false when there is no row to pass.
+    bool ToTableDataRow(int32_t& row, int32_t& kind) const;
     void SelectGlobal(int32_t globalRow);
     void ResetSelection();
     void NoteReselect();

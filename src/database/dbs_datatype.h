@@ -1,5 +1,6 @@
 #pragma once
-// Identifiers and data types of the database server.
+// Identifiers and storage types of the database server. The type numbers are stored in
+// database files and diffs.
 //
 // A table id is 1..255 and a column id 0..254; game code names a column, or a whole table, by one
 // 16-bit identifier: table id x 256 + column id, where the column byte 0xFF stands for the table.

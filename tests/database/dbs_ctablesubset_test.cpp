@@ -164,10 +164,15 @@ TEST_F(SubsetTest, SortingASubsetSortsAllRowsAndKeepsTheSelectedOnesRelativeOrde
     EXPECT_EQ(1, subset->SortedIndexFromIndex(0));
     EXPECT_EQ(0, subset->SortedIndexFromIndex(1));
     EXPECT_EQ(1, subset->IndexFromSortedIndex(0));
+    // A row selected later joins the local order at the next UpdateSort.
+    subset->SelectRow(4);
+    subset->UpdateSort();
+    EXPECT_EQ((std::vector<int32_t>{5, 4, 2}), SortedKeys(*subset));
     // A nested subset is sorted with its parent.
     auto nested = MakeSubset(subset.get(), {0, 1});
     subset->Sort(ByValue(), 1);
     EXPECT_EQ((std::vector<int32_t>{4, 2}), SortedKeys(*nested));
+    EXPECT_EQ((std::vector<int32_t>{5, 4, 2}), SortedKeys(*subset));
 }
 
 TEST_F(SubsetTest, SortOnlySelectedMovesTheSelectionFirstAndSortsOnlyIt)
