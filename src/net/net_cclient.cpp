@@ -1,5 +1,7 @@
 #include "net/net_cclient.h"
 
+#include "net/net_bytes.h"
+
 #include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
@@ -23,33 +25,15 @@ constexpr uint32_t FILE_CHUNK_SOURCE = 1;
 constexpr uint32_t FILE_CHUNK_DESTINATION = 2;
 const char* const FILE_SEND_NAME = "file_net_send.tmp";
 
-uint16_t GetU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void PutHeader(uint8_t* p, uint16_t tag, uint32_t total)
 {
-    p[0] = static_cast<uint8_t>(tag);
-    p[1] = static_cast<uint8_t>(tag >> 8);
-    for (int i = 0; i < 4; ++i)
-        p[2 + i] = static_cast<uint8_t>(total >> (8 * i));
+    Net_PutU16(p, tag);
+    Net_PutU32(p + 2, total);
 }
 
-// Doubles the buffer's size until it holds needed bytes.
 void GrowTo(std::vector<uint8_t>& buffer, size_t needed)
 {
-    size_t size = buffer.empty() ? NET_CLIENT_BUFFER_SIZE : buffer.size();
-    while (size < needed)
-        size *= 2;
-    if (size != buffer.size())
-        buffer.resize(size);
+    Net_GrowByDoubling(buffer, needed, NET_CLIENT_BUFFER_SIZE);
 }
 
 std::string& ReceiveFolder()
@@ -340,13 +324,13 @@ void Net_CClient::ProcessIncoming(Net_CMessage& message)
 {
     while (m_iIncommingLength >= 2)
     {
-        const uint16_t head = GetU16(IncomingFront());
+        const uint16_t head = Net_GetU16(IncomingFront());
         if (head == NET_TCP_DATA_HEADER || head == NET_TCP_FILE_HEADER || head == NET_TCP_COMPRESSION_HEADER ||
             head == NET_TCP_COMPRESSION_PACKET)
         {
             if (m_iIncommingLength < NET_TCP_HEADER_SIZE)
                 break;
-            const uint32_t total = GetU32(IncomingFront() + 2);
+            const uint32_t total = Net_GetU32(IncomingFront() + 2);
             const bool compressed = head == NET_TCP_COMPRESSION_HEADER || head == NET_TCP_COMPRESSION_PACKET;
             const uint32_t headerSize = compressed ? NET_COMPRESSION_HEADER_SIZE : NET_TCP_HEADER_SIZE;
             if (total < headerSize || total >= NET_TCP_BUFFER_MAX_SIZE)

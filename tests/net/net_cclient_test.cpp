@@ -15,19 +15,19 @@ using namespace nettest;
 namespace
 {
 // A client of a remote peer as far as the framing goes: references do not travel.
-class FramingTest : public ::testing::Test
+class FramingTest : public NetTest
 {
 protected:
     void SetUp() override
     {
-        twktest::ResetFoundationState();
+        NetTest::SetUp();
         m_poClient = new Net_CClient(&m_oManager, &m_oLibrary, &m_oComponent);
     }
     void TearDown() override
     {
         delete m_poClient;
         Net_CClient::SetReceiveFolder("");
-        twktest::ResetFoundationState();
+        NetTest::TearDown();
     }
     void Feed(const Bytes& bytes) { m_poClient->ReceiveLoop(bytes.data(), static_cast<uint32_t>(bytes.size())); }
 

@@ -13,12 +13,7 @@ using namespace nettest;
 
 namespace
 {
-class ManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { twktest::ResetFoundationState(); }
-    void TearDown() override { twktest::ResetFoundationState(); }
-};
+using ManagerTest = NetTest;
 
 // A bare object recording its closes, updates and endpoint events.
 struct Probe : Net_CNetwork

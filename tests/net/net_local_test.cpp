@@ -10,11 +10,9 @@ using namespace nettest;
 
 namespace
 {
-class LocalPairTest : public ::testing::Test
+class LocalPairTest : public NetTest
 {
 protected:
-    void SetUp() override { twktest::ResetFoundationState(); }
-    void TearDown() override { twktest::ResetFoundationState(); }
 
     Net_CManager m_oManager;
     RecordingLibrary m_oLibrary;
