@@ -22,6 +22,12 @@ struct CountingComponent : Net_IScriptComponent
     void RunNetEvent(uint32_t, Net_CArgument*) override { ++events; }
 };
 
+struct Library : Net_ILibrary
+{
+    void SetCurrentClient(Net_CClient*) override {}
+    const char* GetHostAddress() const override { return "127.0.0.1"; }
+};
+
 Net_CMessage ChatMessage()
 {
     Net_CMessage message;
@@ -49,8 +55,9 @@ static void BM_LocalPairMessages(benchmark::State& state)
     const int batch = static_cast<int>(state.range(0));
     Net_CManager manager;
     CountingComponent serverSide, clientSide;
-    Net_CTCPLocalServer server(&manager, nullptr, &serverSide);
-    auto* client = new Net_CTCPLocalClient(&manager, nullptr, &clientSide, nullptr);
+    Library library;
+    Net_CTCPLocalServer server(&manager, &library, &serverSide);
+    auto* client = new Net_CTCPLocalClient(&manager, &library, &clientSide, nullptr);
     client->Connect("", 17851);
     const Net_CMessage message = ChatMessage();
     for (auto _ : state)
@@ -69,7 +76,8 @@ static void BM_FramingReceive(benchmark::State& state)
     const std::vector<uint8_t> stream = MessageStream(static_cast<size_t>(state.range(0)));
     Net_CManager manager;
     CountingComponent component;
-    Net_CClient client(&manager, nullptr, &component);
+    Library library;
+    Net_CClient client(&manager, &library, &component);
     for (auto _ : state)
         client.ReceiveLoop(stream.data(), static_cast<uint32_t>(stream.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
