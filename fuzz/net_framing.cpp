@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -24,14 +25,26 @@ struct Packets : Net_IPacketListener
     }
 };
 
-const std::string& ReceiveFolder()
+// A private folder for received files, removed at exit (a plain array: it outlives the exit
+// handler).
+char g_szReceiveFolder[] = "/tmp/twk_fuzz_net_XXXXXX";
+
+void RemoveReceiveFolder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/twk_fuzz_net_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+    std::error_code ignored;
+    std::filesystem::remove_all(g_szReceiveFolder, ignored);
+}
+
+const char* ReceiveFolder()
+{
+    static const bool made = [] {
+        if (mkdtemp(g_szReceiveFolder) == nullptr)
+            std::abort();
+        std::atexit(RemoveReceiveFolder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return g_szReceiveFolder;
 }
 } // namespace
 
