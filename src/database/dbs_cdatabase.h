@@ -15,10 +15,13 @@
 #include "database/dbs_ctablehost.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Chk_CSave;
+class DBS_CAccessor;
+class DBS_CJoinRing;
 class DBS_CManager;
 class DBS_CTable;
 class Mem_CAllocator;
@@ -87,6 +90,9 @@ public:
     DBS_CTable* FindTable(int32_t _iTableId) const;
     // The table of the identifier exists and has a column of the identifier's column id.
     bool HasColumn(int32_t _iColumnId) const;
+    // The next accessor of the database's ring of 16, set to one, two or three identifiers; it
+    // stays intact until 16 further Join calls (dbs_cjoinring.h).
+    DBS_CAccessor* Join(int32_t _iId1, int32_t _iId2 = 0, int32_t _iId3 = 0);
 
     // Removes the rows marked for deletion in every table.
     void Update();
@@ -120,4 +126,5 @@ protected:
 
 private:
     std::vector<DBS_CTable*> m_dpoIdToTable;
+    std::shared_ptr<DBS_CJoinRing> m_poJoinRing; // made by the first Join
 };
