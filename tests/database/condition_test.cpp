@@ -82,13 +82,6 @@ protected:
     }
 };
 
-size_t Count(const std::string& _sText, const std::string& _sNeedle)
-{
-    size_t n = 0;
-    for (size_t at = _sText.find(_sNeedle); at != std::string::npos; at = _sText.find(_sNeedle, at + 1))
-        ++n;
-    return n;
-}
 
 TEST_F(ConditionTest, ComparisonsByKindAndDataType)
 {
@@ -269,7 +262,7 @@ TEST_F(ConditionTest, OperandSettersReportAnotherKindAndStoreAllTheSame)
         twktest::CapturedLog log;
         number->SetFloat(2.5f);
         number->SetString("x");
-        EXPECT_EQ(2u, Count(log.Text(), "DBS : Bad parameters !")) << log.Text();
+        EXPECT_EQ(2u, CountOf(log.Text(), "DBS : Bad parameters !")) << log.Text();
     }
     {
         twktest::CapturedLog log;

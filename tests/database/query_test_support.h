@@ -113,4 +113,13 @@ protected:
 };
 
 using Keys = std::vector<int32_t>;
+
+// Occurrences of a needle in a text.
+inline size_t CountOf(const std::string& _sText, const std::string& _sNeedle)
+{
+    size_t n = 0;
+    for (size_t at = _sText.find(_sNeedle); at != std::string::npos; at = _sText.find(_sNeedle, at + 1))
+        ++n;
+    return n;
+}
 }
