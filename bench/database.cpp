@@ -136,14 +136,19 @@ void BM_LoadDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
 
+// Runs one keyed question per iteration on keys that jump around the table; the answers are summed.
+template <typename Question> void KeyedLoop(benchmark::State& state, uint32_t seed, Question question)
+{
+    int64_t sum = 0;
+    for (auto _ : state)
+        sum += question(NextKey(seed));
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_AccessorKeyedRead(benchmark::State& state)
 {
     DBS_CDatabaseData& db = Database();
-    uint32_t seed = 1;
-    int64_t sum = 0;
-    for (auto _ : state)
-        sum += db.Join(RIDER_points)->iGet(EROW_Key, NextKey(seed));
-    benchmark::DoNotOptimize(sum);
+    KeyedLoop(state, 1, [&](int32_t key) { return db.Join(RIDER_points)->iGet(EROW_Key, key); });
 }
 BENCHMARK(BM_AccessorKeyedRead);
 
@@ -151,32 +156,24 @@ BENCHMARK(BM_AccessorKeyedRead);
 void BM_AccessorKeyedReadHeld(benchmark::State& state)
 {
     DBS_CAccessor points(&Database(), RIDER_points);
-    uint32_t seed = 1;
-    int64_t sum = 0;
-    for (auto _ : state)
-        sum += points.iGet(EROW_Key, NextKey(seed));
-    benchmark::DoNotOptimize(sum);
+    KeyedLoop(state, 1, [&](int32_t key) { return points.iGet(EROW_Key, key); });
 }
 BENCHMARK(BM_AccessorKeyedReadHeld);
 
 void BM_AccessorKeyedWrite(benchmark::State& state)
 {
     DBS_CDatabaseData& db = Database();
-    uint32_t seed = 2;
-    int32_t value = 0;
-    for (auto _ : state)
-        db.Join(RIDER_points)->iSet(EROW_Key, NextKey(seed), ++value & 0xFFFF);
+    KeyedLoop(state, 2, [&](int32_t key) {
+        db.Join(RIDER_points)->iSet(EROW_Key, key, key & 0xFFF);
+        return 0;
+    });
 }
 BENCHMARK(BM_AccessorKeyedWrite);
 
 void BM_AccessorJoinRead(benchmark::State& state)
 {
     DBS_CDatabaseData& db = Database();
-    uint32_t seed = 3;
-    int64_t sum = 0;
-    for (auto _ : state)
-        sum += db.Join(RIDER_fkIDteam, TEAM_budget)->iGet(EROW_Key, NextKey(seed));
-    benchmark::DoNotOptimize(sum);
+    KeyedLoop(state, 3, [&](int32_t key) { return db.Join(RIDER_fkIDteam, TEAM_budget)->iGet(EROW_Key, key); });
 }
 BENCHMARK(BM_AccessorJoinRead);
 
@@ -280,42 +277,31 @@ SqliteDb& Sqlite()
 void BM_SqliteKeyedRead(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
-    uint32_t seed = 1;
-    int64_t sum = 0;
-    for (auto _ : state)
-    {
-        sqlite3_bind_int(db.read, 1, NextKey(seed));
-        sum += SqliteDb::Step(db.read);
-    }
-    benchmark::DoNotOptimize(sum);
+    KeyedLoop(state, 1, [&](int32_t key) {
+        sqlite3_bind_int(db.read, 1, key);
+        return SqliteDb::Step(db.read);
+    });
 }
 BENCHMARK(BM_SqliteKeyedRead);
 
 void BM_SqliteKeyedWrite(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
-    uint32_t seed = 2;
-    int32_t value = 0;
-    for (auto _ : state)
-    {
-        sqlite3_bind_int(db.write, 1, ++value & 0xFFFF);
-        sqlite3_bind_int(db.write, 2, NextKey(seed));
-        SqliteDb::Step(db.write);
-    }
+    KeyedLoop(state, 2, [&](int32_t key) {
+        sqlite3_bind_int(db.write, 1, key & 0xFFF);
+        sqlite3_bind_int(db.write, 2, key);
+        return SqliteDb::Step(db.write);
+    });
 }
 BENCHMARK(BM_SqliteKeyedWrite);
 
 void BM_SqliteJoinRead(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
-    uint32_t seed = 3;
-    int64_t sum = 0;
-    for (auto _ : state)
-    {
-        sqlite3_bind_int(db.join, 1, NextKey(seed));
-        sum += SqliteDb::Step(db.join);
-    }
-    benchmark::DoNotOptimize(sum);
+    KeyedLoop(state, 3, [&](int32_t key) {
+        sqlite3_bind_int(db.join, 1, key);
+        return SqliteDb::Step(db.join);
+    });
 }
 BENCHMARK(BM_SqliteJoinRead);
 

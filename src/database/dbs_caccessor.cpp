@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -399,103 +400,69 @@ float DBS_CAccessor::fCombine(float _fValue, float _fOther) const
     }
 }
 
-// The combined accessor's own value at (row, kind): its chain is followed, its own arithmetic
-// combination is not. For an aggregate kind it is the combined accessor's own aggregate.
-int32_t DBS_CAccessor::iCombinedValue(int32_t _eRowType, int32_t _iRow)
+namespace
 {
-    DBS_CAccessor& other = *m_poCombined;
-    if (IsAggregate(_eRowType))
-        return other.iAggregate(_eRowType);
-    return CellInt(other.GetCell(_iRow, _eRowType, other.m_oCell, false, false));
+template <typename T> T CellValue(const DBS_CCell* cell)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return CellFloat(cell);
+    else
+        return CellInt(cell);
+}
 }
 
-float DBS_CAccessor::fCombinedValue(int32_t _eRowType, int32_t _iRow)
-{
-    DBS_CAccessor& other = *m_poCombined;
-    if (IsAggregate(_eRowType))
-        return other.fAggregate(_eRowType);
-    return CellFloat(other.GetCell(_iRow, _eRowType, other.m_oCell, false, false));
-}
-
-int32_t DBS_CAccessor::iAggregate(int32_t _eRowType)
+// Sum, maximum, minimum or average over every row of the first table, each row resolved with
+// the chain. Integer sums wrap to 32 bits; the integer average is taken on the exact sum.
+template <typename T> T DBS_CAccessor::Aggregate(int32_t _eRowType)
 {
     const int32_t rows = GetNumRows();
     if (rows <= 0)
-        return 0;
-    int64_t sum = 0;
-    int32_t extreme = 0;
+        return T(0);
+    using Sum = std::conditional_t<std::is_same_v<T, float>, float, int64_t>;
+    Sum sum = 0;
+    T extreme = 0;
     for (int32_t i = 0; i < rows; ++i)
     {
-        const int32_t value = CellInt(GetCell(i, EROW_Index, m_oCell, false, false));
+        const T value = CellValue<T>(GetCell(i, EROW_Index, m_oCell, false, false));
         sum += value;
         if (i == 0 || (_eRowType == EROW_Max && value > extreme) || (_eRowType == EROW_Min && value < extreme))
             extreme = value;
     }
-    switch (_eRowType)
-    {
-    case EROW_Sum:
-        return int32_t(uint32_t(uint64_t(sum))); // wraps to 32 bits
-    case EROW_Max:
-    case EROW_Min:
+    if (_eRowType == EROW_Max || _eRowType == EROW_Min)
         return extreme;
-    default:
-        return int32_t(sum / rows); // the average of 32-bit values always fits
-    }
-}
-
-float DBS_CAccessor::fAggregate(int32_t _eRowType)
-{
-    const int32_t rows = GetNumRows();
-    if (rows <= 0)
-        return 0.0f;
-    float sum = 0.0f;
-    float extreme = 0.0f;
-    for (int32_t i = 0; i < rows; ++i)
-    {
-        const float value = CellFloat(GetCell(i, EROW_Index, m_oCell, false, false));
-        sum += value;
-        if (i == 0 || (_eRowType == EROW_Max && value > extreme) || (_eRowType == EROW_Min && value < extreme))
-            extreme = value;
-    }
-    switch (_eRowType)
-    {
-    case EROW_Sum:
-        return sum;
-    case EROW_Max:
-    case EROW_Min:
-        return extreme;
-    default:
-        return sum / float(rows);
-    }
-}
-
-int32_t DBS_CAccessor::iGet(int32_t _eRowType, int32_t _iRow)
-{
-    int32_t value = 0;
-    if (_eRowType >= EROW_Index && _eRowType <= EROW_GlobalIndex)
-        value = CellInt(GetCell(_iRow, _eRowType, m_oCell, false, false));
-    else if (IsAggregate(_eRowType))
-        value = iAggregate(_eRowType);
+    if constexpr (std::is_same_v<T, float>)
+        return _eRowType == EROW_Sum ? sum : sum / float(rows);
     else
-        return 0;
-    if (m_poCombined && m_eCombineType != ECOMBINETYPE_Chain)
-        value = iCombine(value, iCombinedValue(_eRowType, _iRow));
-    return value;
+        return _eRowType == EROW_Sum ? int32_t(uint32_t(uint64_t(sum))) : int32_t(sum / rows);
 }
 
-float DBS_CAccessor::fGet(int32_t _eRowType, int32_t _iRow)
+// The value at (row, kind), combined with the combined accessor's own value there: its chain is
+// followed, its own arithmetic combination is not; for an aggregate kind it is the combined
+// accessor's own aggregate.
+template <typename T> T DBS_CAccessor::Value(int32_t _eRowType, int32_t _iRow)
 {
-    float value = 0.0f;
+    T value = 0;
     if (_eRowType >= EROW_Index && _eRowType <= EROW_GlobalIndex)
-        value = CellFloat(GetCell(_iRow, _eRowType, m_oCell, false, false));
+        value = CellValue<T>(GetCell(_iRow, _eRowType, m_oCell, false, false));
     else if (IsAggregate(_eRowType))
-        value = fAggregate(_eRowType);
+        value = Aggregate<T>(_eRowType);
     else
-        return 0.0f;
-    if (m_poCombined && m_eCombineType != ECOMBINETYPE_Chain)
-        value = fCombine(value, fCombinedValue(_eRowType, _iRow));
-    return value;
+        return T(0);
+    if (!m_poCombined || m_eCombineType == ECOMBINETYPE_Chain)
+        return value;
+    DBS_CAccessor& other = *m_poCombined;
+    const T otherValue = IsAggregate(_eRowType)
+                             ? other.Aggregate<T>(_eRowType)
+                             : CellValue<T>(other.GetCell(_iRow, _eRowType, other.m_oCell, false, false));
+    if constexpr (std::is_same_v<T, float>)
+        return fCombine(value, otherValue);
+    else
+        return iCombine(value, otherValue);
 }
+
+int32_t DBS_CAccessor::iGet(int32_t _eRowType, int32_t _iRow) { return Value<int32_t>(_eRowType, _iRow); }
+
+float DBS_CAccessor::fGet(int32_t _eRowType, int32_t _iRow) { return Value<float>(_eRowType, _iRow); }
 
 const char* DBS_CAccessor::szGet(int32_t _eRowType, int32_t _iRow)
 {
@@ -586,33 +553,32 @@ int32_t DBS_CAccessor::GetCount(int32_t _iRow, int32_t _eRowType)
     return table->GetCount(GetJoinedRow(_iRow, _eRowType, EROW_Key));
 }
 
-int32_t DBS_CAccessor::iFind(int32_t _eRowTypeReturn, int32_t _iValue, int32_t _iStartRow)
+// The first row index from the start row whose value matches, as the asked kind; -1 when none.
+template <typename Match> int32_t DBS_CAccessor::FindRow(int32_t _eRowTypeReturn, int32_t _iStartRow, Match _oMatch)
 {
     const int32_t rows = GetNumRows();
     for (int32_t r = _iStartRow < 0 ? 0 : _iStartRow; r < rows; ++r)
-        if (iGet(EROW_Index, r) == _iValue)
+        if (_oMatch(r))
             return GetRow(r, EROW_Index, _eRowTypeReturn);
     return -1;
 }
 
+int32_t DBS_CAccessor::iFind(int32_t _eRowTypeReturn, int32_t _iValue, int32_t _iStartRow)
+{
+    return FindRow(_eRowTypeReturn, _iStartRow, [&](int32_t r) { return iGet(EROW_Index, r) == _iValue; });
+}
+
 int32_t DBS_CAccessor::fFind(int32_t _eRowTypeReturn, float _fValue, int32_t _iStartRow)
 {
-    const int32_t rows = GetNumRows();
-    for (int32_t r = _iStartRow < 0 ? 0 : _iStartRow; r < rows; ++r)
-        if (fGet(EROW_Index, r) == _fValue)
-            return GetRow(r, EROW_Index, _eRowTypeReturn);
-    return -1;
+    return FindRow(_eRowTypeReturn, _iStartRow, [&](int32_t r) { return fGet(EROW_Index, r) == _fValue; });
 }
 
 int32_t DBS_CAccessor::szFind(int32_t _eRowTypeReturn, const char* _szValue, int32_t _iStartRow)
 {
     if (!_szValue)
         return -1;
-    const int32_t rows = GetNumRows();
-    for (int32_t r = _iStartRow < 0 ? 0 : _iStartRow; r < rows; ++r)
-        if (std::strcmp(szGet(EROW_Index, r), _szValue) == 0)
-            return GetRow(r, EROW_Index, _eRowTypeReturn);
-    return -1;
+    return FindRow(_eRowTypeReturn, _iStartRow,
+                   [&](int32_t r) { return std::strcmp(szGet(EROW_Index, r), _szValue) == 0; });
 }
 
 // ---- Writing ----------------------------------------------------------------------------------

@@ -7,6 +7,14 @@
 // table by its values, counts how many rows reach each row of its last table, combines its
 // value with a second accessor (arithmetic, or continuing the chain through it) and, when it
 // names a single table, adds, copies and deletes rows.
+//
+// Where the chain breaks (a missing row, a foreign key of 0 or below) the cell names no row:
+// reads give 0, 0.0 or the empty text and writes change nothing. A table item reaches a row but
+// no column; inside a chain it passes the key of the row it reached on. Integer arithmetic wraps
+// at 32 bits; an integer division by 0 (or INT_MIN by -1) gives 0 after a report. A value of an
+// aggregate kind combined (not chained) with another accessor is combined with that accessor's
+// own aggregate of the same kind. An accessor holds at most 32 items (a further AddJoin is
+// refused) and a description of at most 254 characters (the rest is cut), each after a report.
 #include "database/dbs_ctable.h"
 
 #include <cstdint>
@@ -154,10 +162,9 @@ private:
     bool IsChained() const { return m_eCombineType == ECOMBINETYPE_Chain && m_poCombined != nullptr; }
     bool CheckSingleTable(bool& _bHasTable) const;
     DBS_CCell* ResolveForWrite(int32_t _eRowType, int32_t _iRow);
-    int32_t iAggregate(int32_t _eRowType);
-    float fAggregate(int32_t _eRowType);
-    int32_t iCombinedValue(int32_t _eRowType, int32_t _iRow);
-    float fCombinedValue(int32_t _eRowType, int32_t _iRow);
+    template <typename T> T Aggregate(int32_t _eRowType);
+    template <typename T> T Value(int32_t _eRowType, int32_t _iRow);
+    template <typename Match> int32_t FindRow(int32_t _eRowTypeReturn, int32_t _iStartRow, Match _oMatch);
     int32_t iCombine(int32_t _iValue, int32_t _iOther) const;
     float fCombine(float _fValue, float _fOther) const;
 

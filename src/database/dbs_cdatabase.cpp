@@ -290,7 +290,10 @@ bool DBS_CDatabase::Rename(const char* _szOldPath, const char* _szNewPath)
     // The old file goes only once the new one is safely written.
     if (!Save(_szNewPath, false))
         return false;
-    FS::CFileTools::Remove(FS::CPath(Platform_ResolvePath(_szOldPath)));
+    // Renaming a file to itself keeps the file just written.
+    const std::string oldPath = Platform_ResolvePath(_szOldPath);
+    if (oldPath != Platform_ResolvePath(_szNewPath))
+        FS::CFileTools::Remove(FS::CPath(oldPath));
     return true;
 }
 

@@ -35,14 +35,6 @@ bool ReadInt(Chk_CLoad& load, int32_t& value)
     load.vRead(&value, 4);
     return true;
 }
-
-bool ReadFloat(Chk_CLoad& load, float& value)
-{
-    if (load.uiGetRemainingBytes() < 4)
-        return false;
-    load.vRead(&value, 4);
-    return true;
-}
 }
 
 int32_t DBS_CTableDiff::GetKeyStatus(int32_t _iKey) const
@@ -511,19 +503,20 @@ bool DBS_CTableDiff::ReadValues(Chk_CLoad& _oLoad, int32_t _iColumn, const std::
         switch (family)
         {
         case EDATATYPE_Int32:
-        {
-            int32_t value = 0;
-            ok = ReadInt(_oLoad, value);
-            if (ok && row >= 0)
-                poColumn->iSet(row, value, false);
-            break;
-        }
         case EDATATYPE_Float:
         {
-            float value = 0.0f;
-            ok = ReadFloat(_oLoad, value);
-            if (ok && row >= 0)
+            int32_t bits = 0;
+            ok = ReadInt(_oLoad, bits);
+            if (!ok || row < 0)
+                break;
+            if (family == EDATATYPE_Int32)
+                poColumn->iSet(row, bits, false);
+            else
+            {
+                float value;
+                std::memcpy(&value, &bits, 4);
                 poColumn->fSet(row, value, false);
+            }
             break;
         }
         case EDATATYPE_String:

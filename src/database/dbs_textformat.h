@@ -19,8 +19,8 @@ class DBS_CDatabaseData;
 
 std::string DBS_DumpText(const DBS_CDatabase& _oDatabase);
 
-// Builds the described tables into an empty database. On failure the database is cleared and
-// _sError names the line and the fault.
+// Replaces the database's tables by the described ones. A faulty text is refused as a whole:
+// the database stays as it was and _sError names the line and the fault.
 bool DBS_BuildFromText(const std::string& _sText, DBS_CDatabaseData& _oDatabase, std::string& _sError);
 
 // The type's name in the text ("Int32" ...); "Unknown" for other values. -1 for an unknown name.

@@ -2,6 +2,8 @@
 // of accessors handed out by a database.
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cdatabasesubset.h"
+#include "database/dbs_ctablesubset.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/cassert.h"
@@ -30,6 +32,7 @@ constexpr int32_t CYCLIST_weight = 0x0203;
 constexpr int32_t CYCLIST_name = 0x0204;
 constexpr int32_t CYCLIST_ilist_teams = 0x0205;
 constexpr int32_t RIVAL = 0x03FF;
+constexpr int32_t RIVAL_flist_splits = 0x0304;
 constexpr int32_t SAMPLE = 0x04FF;
 constexpr int32_t SAMPLE_value = 0x0401;
 constexpr int32_t SAMPLE_other = 0x0402;
@@ -59,12 +62,13 @@ row 2 0 25 60 "Bob" [ ]
 row 3 2 22 65 "Cid" [ 1 ]
 row 4 1 35 80 "Dan" [ 2 3 ]
 row 5 3 28 72 "Eve" [ 2 ]
-table "rival" 3 4
+table "rival" 3 5
 column "ID" 0 Int32
 column "motto" 1 String
 column "budget" 2 Int16
 column "name" 3 String
-row 7 "Never give up" 450 "Zulu"
+column "flist_splits" 4 ListFloat
+row 7 "Never give up" 450 "Zulu" [ 1.5 2.5 ]
 table "sample" 4 4
 column "ID" 0 Int32
 column "value" 1 Int32
@@ -107,6 +111,16 @@ protected:
         for (int32_t s = 0; s < table->GetNumRows(); ++s)
             keys.push_back(table->ConvertRow(s, EROW_SortedIndex, EROW_Key));
         return keys;
+    }
+
+    // The integers of a column for the keys 1..n.
+    std::vector<int32_t> IntsByKey(int32_t id, int32_t n)
+    {
+        DBS_CAccessor accessor(&m_oDb, id);
+        std::vector<int32_t> values;
+        for (int32_t key = 1; key <= n; ++key)
+            values.push_back(accessor.iGet(EROW_Key, key));
+        return values;
     }
 
     void SetSamples(const std::vector<int32_t>& values)
@@ -257,6 +271,13 @@ TEST_F(AccessorTest, ListCellsReadAndWriteThroughTheAccessor)
     list.iListSet(EROW_Key, 2, 2, 42);
     EXPECT_EQ(list.GetListSize(EROW_Key, 2), 3);
     EXPECT_EQ(list.iListGet(EROW_Key, 2, 2), 42);
+
+    DBS_CAccessor splits(&m_oDb, RIVAL_flist_splits);
+    EXPECT_FLOAT_EQ(splits.fListGet(EROW_Key, 7, 1), 2.5f);
+    splits.fListSet(EROW_Index, 0, 0, -1.25f);
+    EXPECT_FLOAT_EQ(splits.fListGet(EROW_Key, 7, 0), -1.25f);
+    EXPECT_EQ(splits.GetDataType(), EDATATYPE_ListFloat);
+    EXPECT_EQ(splits.fListGet(EROW_Key, 8, 0), 0.0f); // no such row
 }
 
 TEST_F(AccessorTest, WrongRowKindsAndEmptyAccessorsReport)
@@ -498,11 +519,8 @@ TEST_F(AccessorTest, CountGivesTheNumberOfRowsReachingEachRow)
     EXPECT_EQ(team.GetJoinedRow(1, EROW_Key, EROW_Index), 1);
 
     // The counts written into a column of the counted table.
-    DBS_CAccessor budget(&m_oDb, TEAM_budget);
-    budget.Copy(1, 0);
-    EXPECT_EQ(budget.iGet(EROW_Key, 1), 1);
-    EXPECT_EQ(budget.iGet(EROW_Key, 2), 2);
-    EXPECT_EQ(budget.iGet(EROW_Key, 3), 1);
+    DBS_CAccessor(&m_oDb, TEAM_budget).Copy(1, 0);
+    EXPECT_EQ(IntsByKey(TEAM_budget, 3), (std::vector<int32_t>{1, 2, 1}));
 }
 
 TEST_F(AccessorTest, CopyWritesSortPositionsAndReportsMissingArrays)
@@ -517,11 +535,8 @@ TEST_F(AccessorTest, CopyWritesSortPositionsAndReportsMissingArrays)
         EXPECT_EQ(budget.iGet(EROW_Key, 1), 100);
     }
     DBS_CAccessor(&m_oDb, TEAM_name).Sort(-1); // Charlie, Bravo, Alpha
-    DBS_CAccessor rankPlace(&m_oDb, TEAM_budget);
-    rankPlace.Copy(0, 1);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 3), 1);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 2), 2);
-    EXPECT_EQ(rankPlace.iGet(EROW_Key, 1), 3);
+    DBS_CAccessor(&m_oDb, TEAM_budget).Copy(0, 1);
+    EXPECT_EQ(IntsByKey(TEAM_budget, 3), (std::vector<int32_t>{3, 2, 1}));
 }
 
 TEST_F(AccessorTest, CopyRowMatchesColumnsByNameAndNeverCopiesTheKey)
@@ -578,6 +593,40 @@ TEST_F(AccessorTest, SingleTableOperationsNeedOneItem)
     DBS_CAccessor detached(CYCLIST);
     EXPECT_EQ(detached.AddRow(EROW_Key), -1);
     EXPECT_TRUE(log.Contains("no database in "));
+}
+
+// ---- Database subsets -------------------------------------------------------------------------
+
+TEST_F(AccessorTest, AccessorsOnADatabaseSubsetSeeTheSelectedRows)
+{
+    DBS_CDatabaseSubset sub(nullptr, &m_oDb);
+    sub.SelectTable(CYCLIST);
+    sub.SelectTable(TEAM);
+    sub.SelectColumn(CYCLIST_fkIDteam);
+    sub.SelectColumn(TEAM_budget);
+    sub.SelectAllRows(TEAM);
+    DBS_CTableSubset* cyclists = sub.GetSelectedTable(0);
+    for (int32_t row : {3, 0, 4}) // Dan, Ann, Eve
+        cyclists->SelectRow(row);
+
+    DBS_CAccessor budget(&m_oDb, CYCLIST_fkIDteam, TEAM_budget);
+    budget.SetDatabase(&sub);
+    EXPECT_EQ(budget.GetNumRows(), 3);
+    EXPECT_EQ(budget.iGet(EROW_Index, 0), 100);
+    EXPECT_EQ(budget.iGet(EROW_Key, 1), 300);
+    EXPECT_EQ(budget.iGet(EROW_Sum, 0), 600);
+    EXPECT_EQ(budget.iFind(EROW_Key, 200), 5);
+    budget.Sort(-1);
+    EXPECT_EQ(budget.iGet(EROW_SortedIndex, 0), 300);
+    EXPECT_EQ(budget.iGet(EROW_SortedIndex, 2), 100);
+    EXPECT_EQ(budget.GetRow(0, EROW_SortedIndex, EROW_Key), 1);
+    {
+        twktest::CapturedLog log;
+        EXPECT_EQ(budget.iGet(EROW_Key, 2), 0); // Bob is not selected
+        EXPECT_TRUE(log.Contains("invalid key(0) in cyclist.fkIDteam.team.budget (_iRow=2)")) << log.Text();
+    }
+    EXPECT_EQ(sub.Join(CYCLIST_fkIDteam, TEAM_budget)->iGet(EROW_Key, 5), 200);
+    EXPECT_EQ(sub.Join(CYCLIST_fkIDteam, TEAM_budget)->GetTable(), sub.GetSelectedTable(1));
 }
 
 // ---- The ring of Join ------------------------------------------------------------------------
@@ -670,6 +719,20 @@ TEST_F(AccessorTest, SetFromDescRebuildsTheSameItems)
     }
     DBS_CAccessor dotted(&m_oDb, "..team..name.");
     EXPECT_EQ(dotted.GetLastTableColumnId(), TEAM_name);
+
+    // Unknown names are reported by the lookups and add no item; so is a text that is too long.
+    twktest::CapturedLog log;
+    EXPECT_EQ(DBS_CAccessor(&m_oDb, "team.nosuch").GetLength(), 0);
+    EXPECT_TRUE(log.Contains("column not found : nosuch"));
+    EXPECT_EQ(DBS_CAccessor(&m_oDb, "nosuch.name").GetLength(), 0);
+    EXPECT_TRUE(log.Contains("Table not found"));
+    const std::string longText = "team.name" + std::string(300, '.');
+    DBS_CAccessor longDesc(&m_oDb, longText.c_str());
+    EXPECT_TRUE(log.Contains("ASSERT ! DBS_ACCESSOR_DESC too small (309>255) (strlen(_szColumnName)<DBS_ACCESSOR_DESC)"));
+    EXPECT_EQ(longDesc.GetLastTableColumnId(), TEAM_name);
+    DBS_CAccessor noDatabase(nullptr, "team.name");
+    EXPECT_EQ(noDatabase.GetLength(), 0);
+    EXPECT_TRUE(log.Contains("no database in team.name"));
 }
 
 TEST_F(AccessorTest, SetDatabaseRebindsToAnotherDatabase)

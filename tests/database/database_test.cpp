@@ -12,22 +12,14 @@ using namespace dbtest;
 
 namespace
 {
-class DatabaseTest : public ::testing::Test
+class DatabaseTest : public LoggedTest
 {
 protected:
     void SetUp() override
     {
-        twktest::ResetFoundationState();
-        m_oCapture.emplace();
+        LoggedTest::SetUp();
         m_oDemo = Build(twktest::ReadFile(std::string(TWK_TEST_DATA_DIR) + "/database/demo_dump.txt"));
     }
-    void TearDown() override
-    {
-        m_oCapture.reset();
-        twktest::ResetFoundationState();
-    }
-    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
-    std::optional<twktest::CapturedLog> m_oCapture;
     std::unique_ptr<DBS_CDatabaseData> m_oDemo;
 };
 

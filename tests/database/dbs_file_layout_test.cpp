@@ -13,21 +13,9 @@ using namespace dbtest;
 
 namespace
 {
-class DatabaseFileLayoutTest : public ::testing::Test
+class DatabaseFileLayoutTest : public LoggedTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_oCapture.emplace();
-    }
-    void TearDown() override
-    {
-        m_oCapture.reset();
-        twktest::ResetFoundationState();
-    }
-    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
-    std::optional<twktest::CapturedLog> m_oCapture;
 };
 
 TEST_F(DatabaseFileLayoutTest, OneTableOneRowMatchesTheHandDerivedFile)

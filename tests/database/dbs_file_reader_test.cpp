@@ -13,21 +13,9 @@ using namespace dbtest;
 
 namespace
 {
-class DatabaseFileReaderTest : public ::testing::Test
+class DatabaseFileReaderTest : public LoggedTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_oCapture.emplace();
-    }
-    void TearDown() override
-    {
-        m_oCapture.reset();
-        twktest::ResetFoundationState();
-    }
-    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
-    std::optional<twktest::CapturedLog> m_oCapture;
     twktest::RecordingNotifier m_oBoxes;
 };
 
@@ -235,6 +223,9 @@ TEST_F(DatabaseLoadTest, AFailedSaveLeavesThePreviousFileAndRenameKeepsTheOldOne
     DBS_CDatabaseData loaded;
     ASSERT_TRUE(loaded.Load(Path("T.wdb").c_str()));
     EXPECT_EQ(Text(*m_oOther), Text(loaded));
+    // Renamed to itself, the file stays.
+    EXPECT_TRUE(m_oOther->Rename(Path("T.wdb").c_str(), Path("T.wdb").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(Path("T.wdb")));
     // No temporary file is left behind.
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_oDir.Path()), {}));
 }

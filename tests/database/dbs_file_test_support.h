@@ -9,6 +9,8 @@
 #include "database/dbs_textformat.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
+#include "foundation/chk_test_tree.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,24 @@ namespace dbtest
 {
 using Bytes = std::vector<uint8_t>;
 
+// Fresh assertion and log state around every test, with the log captured.
+class LoggedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        twktest::ResetFoundationState();
+        m_oCapture.emplace();
+    }
+    void TearDown() override
+    {
+        m_oCapture.reset();
+        twktest::ResetFoundationState();
+    }
+    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
+    std::optional<twktest::CapturedLog> m_oCapture;
+};
+
 inline std::unique_ptr<DBS_CDatabaseData> Build(const std::string& text)
 {
     auto database = std::make_unique<DBS_CDatabaseData>();
@@ -35,15 +55,7 @@ inline std::unique_ptr<DBS_CDatabaseData> Build(const std::string& text)
 // The image a memory chunk writer holds after `body`.
 inline Bytes MemoryImage(const std::function<void(Chk_CSave&)>& body, bool compress = false)
 {
-    Chk_CSave save(nullptr);
-    EXPECT_EQ(0, save.vOpenFile("image", compress, true));
-    body(save);
-    if (compress)
-        save.vCompress();
-    const uint8_t* data = save.pGetMemory();
-    Bytes bytes(data, data + save.uiGetSize());
-    save.vCloseFile();
-    return bytes;
+    return chktest::MemoryImage(nullptr, compress, body);
 }
 
 inline Bytes Image(DBS_CDatabase& database, bool compress = false)

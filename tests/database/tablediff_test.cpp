@@ -13,19 +13,9 @@ using namespace dbtest;
 
 namespace
 {
-class TableDiffTest : public ::testing::Test
+class TableDiffTest : public LoggedTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_oCapture.emplace();
-    }
-    void TearDown() override
-    {
-        m_oCapture.reset();
-        twktest::ResetFoundationState();
-    }
     size_t Reports() const
     {
         size_t count = 0;
@@ -33,8 +23,6 @@ protected:
             count += line.find("ASSERT") != std::string::npos || line.find("WARNING") != std::string::npos;
         return count;
     }
-    bool Logged(const std::string& text) const { return m_oCapture->Contains(text); }
-    std::optional<twktest::CapturedLog> m_oCapture;
 };
 
 // ---- Status transitions, on a diff of its own ----
