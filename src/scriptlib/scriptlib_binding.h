@@ -1,0 +1,39 @@
+#pragma once
+// What the script libraries share to bind their native handlers into the script machine: the
+// handler signature, a table of (name, handler) pairs and the loop that links a table by name.
+#include "net/net_cargument.h"
+
+#include <cstdint>
+#include <span>
+
+class VM_CMemory;
+
+// A native handler of an external script function: (user pointer, machine, number of parameters,
+// the first of the consecutive parameters, the result cell). The handler reads its parameters in
+// declaration order and sets at most one result.
+using ScriptLib_FnHandler = void (*)(void* _pvUser, VM_CMemory* _poMemory, uint32_t _uiNumParams,
+                                     Net_CArgument* _poParams, Net_CArgument* _poResult);
+
+struct ScriptLib_SFunction
+{
+    const char* m_szName;
+    ScriptLib_FnHandler m_pfnHandler;
+};
+
+// Binds every function of the table on the machine (anything with the machine's
+// m_fn_bLinkExternalFunction(user, name, handler)), the same user pointer for all. A name the
+// program does not declare is reported by the machine and skipped. Returns the number bound.
+template <class Machine>
+int32_t ScriptLib_LinkFunctions(Machine& _oMachine, void* _pvUser, std::span<const ScriptLib_SFunction> _aoFunctions)
+{
+    int32_t iNumLinked = 0;
+    for (const ScriptLib_SFunction& oFunction : _aoFunctions)
+        if (_oMachine.m_fn_bLinkExternalFunction(_pvUser, oFunction.m_szName, oFunction.m_pfnHandler))
+            ++iNumLinked;
+    return iNumLinked;
+}
+
+// Parameter i of a call. A script that passes fewer parameters than the function declares gets
+// the missing ones as untyped values (0, 0.0, the empty text), with a report, never a read past
+// the parameters it passed.
+const Net_CArgument& ScriptLib_GetParam(uint32_t _uiNumParams, const Net_CArgument* _poParams, uint32_t _uiIndex);
