@@ -2,17 +2,14 @@
 // What the script libraries share to bind their native handlers into the script machine: the
 // handler signature, a table of (name, handler) pairs and the loop that links a table by name.
 #include "net/net_cargument.h"
+#include "script/vm_cexternalfunction.h"
 
 #include <cstdint>
 #include <span>
 
-class VM_CMemory;
-
-// A native handler of an external script function: (user pointer, machine, number of parameters,
-// the first of the consecutive parameters, the result cell). The handler reads its parameters in
-// declaration order and sets at most one result.
-using ScriptLib_FnHandler = void (*)(void* _pvUser, VM_CMemory* _poMemory, uint32_t _uiNumParams,
-                                     Net_CArgument* _poParams, Net_CArgument* _poResult);
+// A native handler of an external script function. It reads its parameters in declaration order
+// and sets at most one result.
+using ScriptLib_FnHandler = VM_FnExternalCallback;
 
 struct ScriptLib_SFunction
 {
