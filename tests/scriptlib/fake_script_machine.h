@@ -3,6 +3,9 @@
 // table of a loaded program (declared names, bound handlers, calls with argument cells) and a
 // registry of live GUI components that record the messages they receive.
 #include "net/net_cargument.h"
+#include "script/vm_cexternalfunction.h"
+#include "script/vm_cinterface.h"
+#include "script/vm_cprogram.h"
 #include "scriptlib/gui_component_sink.h"
 #include "scriptlib/scriptlib_binding.h"
 
@@ -10,55 +13,73 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace twktest
 {
-// The external functions a compiled program declares, and what the libraries bound to them.
+// The external-function table of a loaded program: the names are declared by a program image
+// written and loaded back with the program loader; the libraries bind them as they bind them on
+// the script memory (first record of that name), and calls go through the bound records as the
+// interpreter makes them.
 class FakeScriptMachine
 {
 public:
-    explicit FakeScriptMachine(std::vector<std::string> declared) : m_vecDeclared(std::move(declared)) {}
+    explicit FakeScriptMachine(const std::vector<std::string>& declared)
+    {
+        VM_CProgram source;
+        source.m_aucCode = {0};
+        source.m_bHasCode = true;
+        source.m_apoInterfaces.push_back(std::make_unique<VM_CInterface>(nullptr, "Export"));
+        for (const std::string& name : declared)
+            source.m_apoExternalFunctions.push_back(std::make_unique<VM_CExternalFunction>(nullptr, name));
+        source.m_bHasExternalFunctions = true;
+        const std::vector<uint8_t> image = VM_SaveProgramImage(source, false);
+        EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramImage(image.data(), static_cast<uint32_t>(image.size()), m_oProgram));
+        EXPECT_EQ(declared.size(), m_oProgram.m_apoExternalFunctions.size());
+    }
 
     bool m_fn_bLinkExternalFunction(void* user, const char* name, ScriptLib_FnHandler handler)
     {
-        for (const std::string& declared : m_vecDeclared)
-            if (declared == name)
-            {
-                m_mapBound[declared] = {user, handler};
-                return true;
-            }
-        return false;
+        VM_CExternalFunction* record = Find(name);
+        if (record == nullptr)
+            return false;
+        record->m_fn_vBind(user, handler);
+        return true;
     }
 
-    bool IsBound(const std::string& name) const { return m_mapBound.count(name) != 0; }
-    size_t NumBound() const { return m_mapBound.size(); }
+    bool IsBound(const std::string& name) const
+    {
+        const VM_CExternalFunction* record = Find(name);
+        return record && record->m_fn_GetCallback() != nullptr;
+    }
 
     // Calls the bound handler as the interpreter does: parameters as consecutive cells and an
     // untyped result cell.
     Net_CArgument Call(const std::string& name, std::vector<Net_CArgument> params = {})
     {
         Net_CArgument result;
-        auto it = m_mapBound.find(name);
-        if (it == m_mapBound.end())
+        const VM_CExternalFunction* record = Find(name);
+        if (record == nullptr || record->m_fn_GetCallback() == nullptr)
         {
             ADD_FAILURE() << "function not bound: " << name;
             return result;
         }
-        it->second.handler(it->second.user, nullptr, static_cast<uint32_t>(params.size()),
-                           params.empty() ? nullptr : params.data(), &result);
+        record->m_fn_GetCallback()(record->m_fn_pGetUserPointer(), nullptr, static_cast<uint32_t>(params.size()),
+                                   params.empty() ? nullptr : params.data(), &result);
         return result;
     }
 
 private:
-    struct Binding
+    VM_CExternalFunction* Find(const std::string& name) const
     {
-        void* user;
-        ScriptLib_FnHandler handler;
-    };
-    std::vector<std::string> m_vecDeclared;
-    std::map<std::string, Binding> m_mapBound;
+        for (const auto& record : m_oProgram.m_apoExternalFunctions)
+            if (record && record->m_fn_sGetName() == name)
+                return record.get();
+        return nullptr;
+    }
+    VM_CProgram m_oProgram;
 };
 
 inline Net_CArgument IntArg(int32_t value)
