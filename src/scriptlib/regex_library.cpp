@@ -19,3 +19,9 @@ std::span<const ScriptLib_SFunction> Regex_GetScriptFunctions()
 {
     return s_aoScriptFunctions;
 }
+
+int32_t Regex_RegisterScriptFunctions(RegexTable& _oTable, VM_CMemory& _oMemory)
+{
+    _oTable.Init();
+    return ScriptLib_LinkFunctions(_oMemory, &_oTable, Regex_GetScriptFunctions());
+}

@@ -10,12 +10,7 @@
 // The function's name and handler; the handler takes the pattern table as its user pointer.
 std::span<const ScriptLib_SFunction> Regex_GetScriptFunctions();
 
-// Compiles the patterns into the table and binds "TryMatchRegex" on the machine (VM_CMemory) with
-// the table as user pointer. The table must outlive the machine's use of the function. Returns
-// the number of functions bound.
-template <class Machine>
-int32_t Regex_RegisterScriptFunctions(RegexTable& _oTable, Machine& _oMachine)
-{
-    _oTable.Init();
-    return ScriptLib_LinkFunctions(_oMachine, &_oTable, Regex_GetScriptFunctions());
-}
+// Compiles the patterns into the table and binds "TryMatchRegex" on the script memory with the
+// table as user pointer. The table must outlive the memory's use of the function. Returns the
+// number of functions bound.
+int32_t Regex_RegisterScriptFunctions(RegexTable& _oTable, VM_CMemory& _oMemory);

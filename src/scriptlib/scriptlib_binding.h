@@ -17,18 +17,9 @@ struct ScriptLib_SFunction
     ScriptLib_FnHandler m_pfnHandler;
 };
 
-// Binds every function of the table on the machine (anything with the machine's
-// m_fn_bLinkExternalFunction(user, name, handler)), the same user pointer for all. A name the
-// program does not declare is reported by the machine and skipped. Returns the number bound.
-template <class Machine>
-int32_t ScriptLib_LinkFunctions(Machine& _oMachine, void* _pvUser, std::span<const ScriptLib_SFunction> _aoFunctions)
-{
-    int32_t iNumLinked = 0;
-    for (const ScriptLib_SFunction& oFunction : _aoFunctions)
-        if (_oMachine.m_fn_bLinkExternalFunction(_pvUser, oFunction.m_szName, oFunction.m_pfnHandler))
-            ++iNumLinked;
-    return iNumLinked;
-}
+// Binds every function of the table on the script memory, the same user pointer for all. A name
+// the program does not declare is reported by the memory and skipped. Returns the number bound.
+int32_t ScriptLib_LinkFunctions(VM_CMemory& _oMemory, void* _pvUser, std::span<const ScriptLib_SFunction> _aoFunctions);
 
 // Parameter i of a call. A script that passes fewer parameters than the function declares gets
 // the missing ones as untyped values (0, 0.0, the empty text), with a report, never a read past

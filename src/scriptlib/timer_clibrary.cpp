@@ -42,8 +42,8 @@ bool Timer_CLibraryTimer::Update(Gui_CComponentSink* _poComponent)
 // ---------------------------------------------------------------------------------------------
 // The library
 
-Timer_CLibrary::Timer_CLibrary(void* _pvUserPointer, const Gui_IComponentRegistry* _poComponents)
-    : m_oAllocator("Timer_CLibrary"), m_pvUserPointer(_pvUserPointer), m_poComponents(_poComponents)
+Timer_CLibrary::Timer_CLibrary(void* _pvUserPointer)
+    : m_oAllocator("Timer_CLibrary"), m_pvUserPointer(_pvUserPointer)
 {
     m_aoTimerMessage[0].SetString("Timer");
     m_aoTimerMessage[1].SetInt(0);
@@ -117,8 +117,7 @@ void Timer_CLibrary::Update()
         }
         // The component is looked up on every poll: one destroyed since the last poll frees
         // its timer, which then never fires.
-        Gui_CComponentSink* poComponent =
-            m_poComponents ? m_poComponents->FindComponent(poTimer->GetComponent()) : nullptr;
+        Gui_CComponentSink* poComponent = Gui_FindComponent(poTimer->GetComponent());
         TWK_ASSERT_AS(2, poComponent != nullptr, "IsValidComponent(poComponent)", "INVALID COMPONENT ?");
         if (!poComponent)
         {
@@ -273,4 +272,9 @@ constexpr ScriptLib_SFunction s_aoScriptFunctions[] = {
 std::span<const ScriptLib_SFunction> Timer_CLibrary::GetScriptFunctions()
 {
     return s_aoScriptFunctions;
+}
+
+int32_t Timer_CLibrary::RegisterScriptFunctions(VM_CMemory& _oMemory, Timer_CLibrary* _poLibrary)
+{
+    return ScriptLib_LinkFunctions(_oMemory, _poLibrary, GetScriptFunctions());
 }

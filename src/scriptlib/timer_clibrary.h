@@ -4,8 +4,8 @@
 // A script creates a one-shot or repeating timer for a GUI component; the application's loop
 // polls the library on every idle pass, and a timer whose duration has passed posts the message
 // ("Timer", its 1-based index) to its component. Eight timer slots exist. A timer keeps the
-// component's handle, never its address: each poll looks the component up in the registry of
-// live components, and a timer whose component is gone is freed without firing.
+// component's handle, never a pointer it would follow blindly: each poll looks the component
+// up among the live GUI components, and a timer whose component is gone is freed without firing.
 //
 // Time values exchanged with scripts are 32-bit cells of seconds since 1970-01-01 00:00:00 UTC
 // (read as unsigned, see Timer_CTime::FromCell) and are always broken down as UTC.
@@ -58,14 +58,12 @@ public:
     static constexpr int32_t NUM_TIMERS = 8;
     static constexpr int32_t TIMER_MESSAGE_NUM_ARGS = 2;
 
-    // 8 empty slots. Components are looked up in the given registry (none: no component is live,
-    // so every timer is freed at its first poll).
-    explicit Timer_CLibrary(void* _pvUserPointer, const Gui_IComponentRegistry* _poComponents = nullptr);
+    // 8 empty slots.
+    explicit Timer_CLibrary(void* _pvUserPointer);
     ~Timer_CLibrary();
     Timer_CLibrary(const Timer_CLibrary&) = delete;
     Timer_CLibrary& operator=(const Timer_CLibrary&) = delete;
 
-    void SetComponentRegistry(const Gui_IComponentRegistry* _poComponents) { m_poComponents = _poComponents; }
     void* GetUserPointer() const { return m_pvUserPointer; }
 
     // Takes the first empty slot and starts the timer there: its 1-based index, or -1 when all
@@ -88,20 +86,15 @@ public:
     // user pointer.
     static std::span<const ScriptLib_SFunction> GetScriptFunctions();
 
-    // Binds the script functions on the machine (VM_CMemory) with the library as user pointer.
+    // Binds the script functions on the script memory with the library as user pointer.
     // Returns the number of functions bound.
-    template <class Machine>
-    static int32_t RegisterScriptFunctions(Machine& _oMachine, Timer_CLibrary* _poLibrary)
-    {
-        return ScriptLib_LinkFunctions(_oMachine, _poLibrary, GetScriptFunctions());
-    }
+    static int32_t RegisterScriptFunctions(VM_CMemory& _oMemory, Timer_CLibrary* _poLibrary);
 
 private:
     void FreeTimer(int32_t _iSlot);
 
     Mem_CAllocator m_oAllocator;
     void* m_pvUserPointer;
-    const Gui_IComponentRegistry* m_poComponents;
     Net_CArgument m_aoTimerMessage[TIMER_MESSAGE_NUM_ARGS];
     std::array<std::unique_ptr<Timer_CLibraryTimer>, NUM_TIMERS> m_dpoTimers;
     int32_t m_iNumTimers = NUM_TIMERS;

@@ -1,6 +1,6 @@
 #include "scriptlib/regex_library.h"
 
-#include "fake_script_machine.h"
+#include "script_test_machine.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@ protected:
     void SetUp() override
     {
         twktest::ResetFoundationState();
-        ASSERT_EQ(1, Regex_RegisterScriptFunctions(table, vm));
+        ASSERT_EQ(1, Regex_RegisterScriptFunctions(table, vm.memory));
     }
     RegexTable table;
-    twktest::FakeScriptMachine vm{{"TryMatchRegex"}};
+    twktest::TestScriptMachine vm{{"TryMatchRegex"}};
 };
 
 TEST_F(RegexLibraryTest, AnswersTheTableMatch)

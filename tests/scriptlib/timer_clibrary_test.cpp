@@ -1,9 +1,10 @@
 #include "scriptlib/timer_clibrary.h"
 
-#include "fake_script_machine.h"
+#include "script_test_machine.h"
 #include "foundation/timer_clock.h"
 #include "foundation/timer_ctime.h"
 #include "platform/clock.h"
+#include "script/vm_handleregistry.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         Timer_ResetClockForTests();
         g_uiTick = 50000;
         m_pfnPrevious = Platform_SetTickSource(&FakeTick);
-        ASSERT_EQ(21, Timer_CLibrary::RegisterScriptFunctions(vm, &library));
+        ASSERT_EQ(21, Timer_CLibrary::RegisterScriptFunctions(vm.memory, &library));
     }
     void TearDown() override
     {
@@ -63,11 +64,10 @@ protected:
     int32_t Destroy(int32_t index) { return vm.Call("DestroyTimer", {IntArg(index)}).Get_i32Value(); }
 
     std::optional<twktest::CapturedLog> log;
-    twktest::FakeComponentRegistry components;
     twktest::RecordingComponent component;
-    Gui_ComponentHandle handle = components.Add(&component);
-    Timer_CLibrary library{nullptr, &components};
-    twktest::FakeScriptMachine vm{kTimerFunctions};
+    Gui_ComponentHandle handle = Gui_GetComponentHandle(&component);
+    Timer_CLibrary library{nullptr};
+    twktest::TestScriptMachine vm{kTimerFunctions};
 
 private:
     Platform_TickSource m_pfnPrevious = nullptr;
@@ -76,13 +76,13 @@ private:
 TEST(TimerLibraryBinding, BindsTheFunctionsTheProgramDeclares)
 {
     Timer_CLibrary library(nullptr);
-    twktest::FakeScriptMachine all(kTimerFunctions);
-    EXPECT_EQ(21, Timer_CLibrary::RegisterScriptFunctions(all, &library));
+    twktest::TestScriptMachine all(kTimerFunctions);
+    EXPECT_EQ(21, Timer_CLibrary::RegisterScriptFunctions(all.memory, &library));
     for (const std::string& name : kTimerFunctions)
         EXPECT_TRUE(all.IsBound(name)) << name;
 
-    twktest::FakeScriptMachine some({"MakeTime", "SomethingElse"});
-    EXPECT_EQ(1, Timer_CLibrary::RegisterScriptFunctions(some, &library));
+    twktest::TestScriptMachine some({"MakeTime", "SomethingElse"});
+    EXPECT_EQ(1, Timer_CLibrary::RegisterScriptFunctions(some.memory, &library));
     EXPECT_TRUE(some.IsBound("MakeTime"));
     EXPECT_FALSE(some.IsBound("SomethingElse"));
 }
@@ -221,16 +221,14 @@ TEST_F(TimerLibraryTest, MessageArgumentsAreRebuiltForEachSending)
     EXPECT_EQ(1, component.messages[2].index);
 }
 
-// A timer holds its component's handle, never its address: a component destroyed while its
+// A timer never follows its component's address on trust: a component destroyed while its
 // timer runs is not called, and the timer is freed.
 TEST_F(TimerLibraryTest, DestroyedComponentFreesItsTimerWithoutACall)
 {
     auto doomed = std::make_unique<twktest::RecordingComponent>();
-    const Gui_ComponentHandle doomedHandle = components.Add(doomed.get());
-    ASSERT_EQ(1, Create(100.0f, doomedHandle, 1));
+    ASSERT_EQ(1, Create(100.0f, Gui_GetComponentHandle(doomed.get()), 1));
     ASSERT_EQ(2, Create(100.0f, handle, 1));
 
-    components.Remove(doomedHandle);
     doomed.reset();
     Advance(200);
     library.Update();
@@ -248,8 +246,9 @@ TEST_F(TimerLibraryTest, UnknownOrEmptyComponent)
     // An empty component: reported, created all the same, freed at the next poll without firing.
     EXPECT_EQ(1, Create(0.0f, GUI_COMPONENT_NONE, 1));
     EXPECT_TRUE(log->Contains("Timer: bad component parameters"));
-    // A handle the registry never gave.
-    EXPECT_EQ(2, Create(0.0f, 0xDEAD, 1));
+    // An object that is no GUI component.
+    int notAComponent = 0;
+    EXPECT_EQ(2, Create(0.0f, &notAComponent, 1));
     Advance(10);
     library.Update();
     EXPECT_EQ(0, library.GetNumRunningTimers());
