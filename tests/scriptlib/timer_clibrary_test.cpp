@@ -151,25 +151,33 @@ TEST_F(TimerLibraryTest, WrongDestroyIndicesChangeNothing)
 
 TEST_F(TimerLibraryTest, RepeatingTimerPolledEvery16MsFiresEvery1008Ms)
 {
-    ASSERT_EQ(1, Create(1000.0f, handle, 1));
-    std::vector<uint32_t> firedAt;
-    const uint32_t start = g_uiTick;
-    for (int poll = 0; poll < 200; ++poll)
+    // Also across the wrap of the 32-bit millisecond counter.
+    for (const uint32_t startTick : {50000u, 0xFFFFFA00u})
     {
-        Advance(16);
-        const size_t before = component.messages.size();
+        component.messages.clear();
+        g_uiTick = startTick;
+        ASSERT_EQ(1, Create(1000.0f, handle, 1));
+        std::vector<uint32_t> firedAt;
+        for (int poll = 0; poll < 200; ++poll)
+        {
+            Advance(16);
+            const size_t before = component.messages.size();
+            library.Update();
+            if (component.messages.size() != before)
+                firedAt.push_back(g_uiTick - startTick);
+        }
+        EXPECT_EQ((std::vector<uint32_t>{1008, 2016, 3024}), firedAt) << startTick;
+        for (const auto& m : component.messages)
+        {
+            EXPECT_EQ(2, m.numArgs);
+            EXPECT_EQ("Timer", m.name);
+            EXPECT_EQ(1, m.index);
+        }
+        EXPECT_EQ(1, library.GetNumRunningTimers());
+        ASSERT_EQ(0, Destroy(1));
         library.Update();
-        if (component.messages.size() != before)
-            firedAt.push_back(g_uiTick - start);
+        ASSERT_EQ(0, library.GetNumRunningTimers());
     }
-    EXPECT_EQ((std::vector<uint32_t>{1008, 2016, 3024}), firedAt);
-    for (const auto& m : component.messages)
-    {
-        EXPECT_EQ(2, m.numArgs);
-        EXPECT_EQ("Timer", m.name);
-        EXPECT_EQ(1, m.index);
-    }
-    EXPECT_EQ(1, library.GetNumRunningTimers());
 }
 
 TEST_F(TimerLibraryTest, OneShotFiresOnceAfterItsDurationStrictlyThenFreesItsSlot)
