@@ -15,6 +15,7 @@
 //
 // The signals are built on first use and live until the process ends, so they can be fired
 // and connected from any static object's construction or destruction.
+#include "foundation/cdateymd.h"
 #include "foundation/signal.h"
 
 #include <array>
@@ -158,7 +159,7 @@ struct RegisteredSignalDecl
 #define RegFire5(Name, a1, a2, a3, a4, a5) RegSignal_##Name::Fire(a1, a2, a3, a4, a5)
 
 // Type names used in the signal list.
-using RegSignalDate = SignalDateRecord; // the game date answered by GetCurrentDateYMD
+using RegSignalDate = CDateYMD;         // the game date answered by GetCurrentDateYMD
 using RegSignalTime = int64_t;          // a time value in seconds since 1970-01-01 UTC
 using RegSignalPosition = uint64_t;     // two floats packed by Signal_PackFloats
 

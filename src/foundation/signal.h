@@ -129,15 +129,6 @@ private:
     void RemoveNode(SignalLinkNode* node);
 };
 
-// The date record some queries answer: {day, year, month}; its default is {1, 0, 1}.
-struct SignalDateRecord
-{
-    uint8_t m_ucDay = 1;
-    int16_t m_sYear = 0;
-    uint8_t m_ucMonth = 1;
-    bool operator==(const SignalDateRecord&) const = default;
-};
-
 // The slot a result is accumulated in: a void signal still carries an 8-byte slot (0).
 template <typename R>
 struct SignalResultSlot

@@ -181,8 +181,8 @@ void Timer_CTime::SetTime(int64_t _i64Seconds)
 {
     const bool ok = AssignUtc(_i64Seconds);
     const time_t result = ok ? 0 : static_cast<time_t>(-1);
+    // A value whose year does not fit the fields leaves the object as it was.
     TWK_CHECK(result!=(time_t)-1, "Timer: gmtime failed....");
-    m_i64Time = _i64Seconds; // the fields keep their values when the year does not fit them
 }
 
 void Timer_CTime::SetNow()

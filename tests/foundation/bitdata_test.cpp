@@ -132,15 +132,15 @@ TEST_F(BitDataTest, FormatChecksRefuseAndKeepThePreviousFormat)
 // Writes a mixed sequence and compares the bytes with a packer written here bit by bit.
 TEST_F(BitDataTest, StreamBitIIsBitIMod8OfByteIDiv8)
 {
-    struct Spec
+    struct FormatCase
     {
         int sign, entire, decimal;
     };
-    const Spec specs[] = {{1, 7, 0}, {0, 3, 0}, {1, 5, 6}, {0, 30, 0}, {1, 30, 1}, {0, 1, 0}, {1, 12, 0}, {0, 0, 20}};
-    const int types = static_cast<int>(std::size(specs));
+    const FormatCase formats[] = {{1, 7, 0}, {0, 3, 0}, {1, 5, 6}, {0, 30, 0}, {1, 30, 1}, {0, 1, 0}, {1, 12, 0}, {0, 0, 20}};
+    const int types = static_cast<int>(std::size(formats));
     BitData data(types, 256);
     for (int t = 0; t < types; ++t)
-        data.SetDataType(t, specs[t].sign, specs[t].entire, specs[t].decimal);
+        data.SetDataType(t, formats[t].sign, formats[t].entire, formats[t].decimal);
 
     Crt_Srand(7);
     std::vector<uint8_t> expected(256, 0);
@@ -182,7 +182,7 @@ TEST_F(BitDataTest, StreamBitIIsBitIMod8OfByteIDiv8)
     // The receiving side reads the same sequence back from the bytes.
     BitData reader(types, 0);
     for (int t = 0; t < types; ++t)
-        reader.SetDataType(t, specs[t].sign, specs[t].entire, specs[t].decimal);
+        reader.SetDataType(t, formats[t].sign, formats[t].entire, formats[t].decimal);
     const std::vector<uint8_t> bytes = Bytes(data);
     reader.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     reader.Rewind();

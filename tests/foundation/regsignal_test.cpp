@@ -15,7 +15,7 @@ namespace
 // The game date as the date query answers it.
 RegSignalDate MakeDate(int32_t year, int32_t month, int32_t day)
 {
-    return RegSignalDate{static_cast<uint8_t>(day), static_cast<int16_t>(year), static_cast<uint8_t>(month)};
+    return RegSignalDate(year, CMonth(month), day);
 }
 
 class RegSignalTest : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "foundation/cdateymd.h"
 #include "foundation/signal.h"
 
 #include "support/test_support.h"
@@ -75,16 +76,16 @@ TEST(Signal, NoConnectionGivesTheDefaultWithoutCallingTheCombiner)
     Signal<int32_t> intSignal(0, &CountingKeepLast<int32_t>);
     Signal<float> floatSignal(0.0f, &CountingKeepLast<float>);
     Signal<void*> pointerSignal(nullptr, &CountingKeepLast<void*>);
-    Signal<SignalDateRecord> dateSignal;
+    Signal<CDateYMD> dateSignal;
     Signal<void> voidSignal;
 
     EXPECT_EQ(0, intSignal.Emit());
     EXPECT_EQ(0.0f, floatSignal.Emit());
     EXPECT_EQ(nullptr, pointerSignal.Emit());
-    const SignalDateRecord date = dateSignal.Emit();
-    EXPECT_EQ(1, date.m_ucDay);
-    EXPECT_EQ(0, date.m_sYear);
-    EXPECT_EQ(1, date.m_ucMonth);
+    const CDateYMD date = dateSignal.Emit();
+    EXPECT_EQ(1, date.GetDay());
+    EXPECT_EQ(0, date.GetYear());
+    EXPECT_EQ(1, date.GetMonth());
     voidSignal.Emit();
     EXPECT_EQ(0u, voidSignal.GetDefaultResult());
     EXPECT_EQ(0, g_iCombinerCalls);
@@ -114,11 +115,11 @@ TEST(Signal, KeepLastOfFloatAndDateResults)
     Connect(c2, floats);
     EXPECT_EQ(2.25f, floats.Emit());
 
-    Answer<SignalDateRecord> day{{15, 2041, 7}};
-    SignalConnection<SignalDateRecord> c3(&day, &Answer<SignalDateRecord>::Get);
-    Signal<SignalDateRecord> dates;
+    Answer<CDateYMD> day{CDateYMD(2041, 7, 15)};
+    SignalConnection<CDateYMD> c3(&day, &Answer<CDateYMD>::Get);
+    Signal<CDateYMD> dates;
     Connect(c3, dates);
-    EXPECT_EQ((SignalDateRecord{15, 2041, 7}), dates.Emit());
+    EXPECT_EQ(CDateYMD(2041, 7, 15), dates.Emit());
 }
 
 TEST(Signal, FirstNonNullStopsAtTheFirstAnswer)

@@ -320,5 +320,11 @@ TEST(TimerCTime, UnrepresentableDateIsReportedAndKeepsTheValue)
     t.AddMonths(12); // one year more does not fit the fields
     EXPECT_TRUE(log.Contains("ASSERT ! Timer: mktime failed.... (result!=(time_t)-1)"));
     EXPECT_EQ(before, t.GetTime());
+
+    Timer_CTime u(Timer_CTime::MakeDate(2014, 7, 5));
+    u.SetTime(INT64_MAX);
+    EXPECT_TRUE(log.Contains("ASSERT ! Timer: gmtime failed...."));
+    EXPECT_EQ(1404561600, u.GetTime());
+    EXPECT_EQ(2014, u.GetYear());
 }
 }

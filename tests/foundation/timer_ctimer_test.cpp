@@ -115,7 +115,7 @@ TEST_F(TimerClockTest, MillisecondsWrapWithTheCounter)
     EXPECT_EQ(32, Timer_GetTimeMs());
 }
 
-TEST_F(TimerClockTest, ConcurrentFirstCallsShareOneStart)
+TEST_F(TimerClockTest, FirstCallsFromThreadsShareOneStart)
 {
     SetTick(777);
     std::vector<std::thread> threads;
