@@ -1,13 +1,12 @@
 #pragma once
-// Test stand-ins for what the script libraries are bound into and talk to: the external-function
-// table of a loaded program (declared names, bound handlers, calls with argument cells) and a
-// GUI component that records the messages it receives.
+// Test helpers of the script libraries: a script memory running an assembled program whose
+// exported functions call the library functions, argument makers, and a GUI component that
+// records the messages it receives.
 #include "net/net_cargument.h"
 #include "script/vm_cexternalfunction.h"
-#include "script/vm_cinterface.h"
 #include "script/vm_cmemory.h"
 #include "script/vm_cprogram.h"
-#include "script/vm_opcodes.h"
+#include "script/vm_cassembler.h"
 #include "scriptlib/gui_component_sink.h"
 #include "scriptlib/scriptlib_binding.h"
 
@@ -21,12 +20,26 @@
 
 namespace twktest
 {
-// A script machine running a small compiled program. The program declares the given external
-// functions and exports, for each of them and each parameter count k of 0..3, a script function
-// "<name>/<k>" that passes its k parameters to the external function and returns its result:
-//     push local 0 .. push local k-1; callExternal <index>, k; returnValue k
-// The program is written as a program image and loaded back with the program loader; the
-// libraries bind their handlers on the machine's memory, and calls run through the interpreter.
+// Assembles a script source that must be free of errors and loads it into the memory the way a
+// program file is loaded (written as a program image and read back by the program loader).
+inline void LoadAssembledProgram(VM_CMemory& memory, const std::string& source)
+{
+    VM_CAssembler assembler;
+    const bool ok = assembler.m_fn_bAssemble(source, "test.tws");
+    std::string errors;
+    for (const std::string& error : assembler.m_fn_roGetErrors())
+        errors += error + "\n";
+    ASSERT_TRUE(ok) << errors;
+    const std::vector<uint8_t> image = VM_SaveProgramImage(assembler.m_fn_roGetProgram(), false);
+    VM_CProgram loaded;
+    ASSERT_EQ(VM_ELOAD_Ok, VM_LoadProgramImage(image.data(), static_cast<uint32_t>(image.size()), loaded));
+    memory.m_fn_vTakeProgram(loaded);
+}
+
+// A script machine running a small program that declares the given external functions and
+// exports, for each of them and each parameter count k of 0..3, a script function "<name>__<k>"
+// that passes its k parameters to the external function and returns its result. The libraries
+// bind their handlers on the machine's memory; calls run through the interpreter.
 class TestScriptMachine
 {
 public:
@@ -34,39 +47,20 @@ public:
 
     explicit TestScriptMachine(const std::vector<std::string>& declared) : memory(nullptr, VM_STACK_SIZE_RELEASE, false)
     {
-        VM_CProgram source;
-        source.m_apoInterfaces.push_back(std::make_unique<VM_CInterface>(nullptr, "Export"));
-        VM_CInterface& exports = *source.m_apoInterfaces[0];
-        std::vector<uint8_t>& code = source.m_aucCode;
-        for (uint32_t index = 0; index < declared.size(); ++index)
-        {
-            source.m_apoExternalFunctions.push_back(std::make_unique<VM_CExternalFunction>(nullptr, declared[index]));
+        std::string source;
+        for (const std::string& name : declared)
+            source += ".extern " + name + "\n";
+        source += ".interface Exports\n";
+        for (const std::string& name : declared)
             for (uint32_t k = 0; k <= MAX_PARAMS; ++k)
             {
-                VM_CMessage& wrapper = exports.m_fn_roAddMessage(declared[index] + "/" + std::to_string(k));
-                wrapper.m_fn_vSetEntry(static_cast<uint32_t>(code.size()));
-                wrapper.m_fn_vSetParameterTypes(std::vector<uint32_t>(k, 0));
+                const std::string wrapper = name + "__" + std::to_string(k);
+                source += ".export " + wrapper + "\n.func " + wrapper + " args=" + std::to_string(k) + "\n";
                 for (uint32_t p = 0; p < k; ++p)
-                {
-                    code.push_back(VM_EOPCODE_push);
-                    U32(code, p);
-                    code.push_back(pointert);
-                    code.push_back(VM_EPOINTER_Local);
-                    U16(code, 0);
-                }
-                code.push_back(VM_EOPCODE_callExternal);
-                U32(code, index);
-                U16(code, static_cast<uint16_t>(k));
-                code.push_back(VM_EOPCODE_returnValue);
-                U32(code, k);
+                    source += "    push local:" + std::to_string(p) + "\n";
+                source += "    callExternal " + name + ", " + std::to_string(k) + "\n    returnValue\n";
             }
-        }
-        source.m_bHasCode = true;
-        source.m_bHasExternalFunctions = true;
-        const std::vector<uint8_t> image = VM_SaveProgramImage(source, false);
-        VM_CProgram loaded;
-        EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramImage(image.data(), static_cast<uint32_t>(image.size()), loaded));
-        memory.m_fn_vTakeProgram(loaded);
+        LoadAssembledProgram(memory, source);
         EXPECT_EQ(static_cast<int32_t>(declared.size()), memory.m_fn_iGetNumExternalFunctions());
     }
 
@@ -82,7 +76,7 @@ public:
     {
         Net_CArgument result;
         EXPECT_LE(params.size(), MAX_PARAMS);
-        const std::string wrapper = name + "/" + std::to_string(params.size());
+        const std::string wrapper = name + "__" + std::to_string(params.size());
         memory.m_fn_iCallFunction(wrapper.c_str(), static_cast<uint32_t>(params.size()),
                                   params.empty() ? nullptr : params.data(), &result);
         EXPECT_FALSE(memory.m_fn_bIsAborting()) << wrapper;
@@ -90,18 +84,6 @@ public:
     }
 
     VM_CMemory memory;
-
-private:
-    static void U32(std::vector<uint8_t>& code, uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            code.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    static void U16(std::vector<uint8_t>& code, uint16_t value)
-    {
-        code.push_back(static_cast<uint8_t>(value));
-        code.push_back(static_cast<uint8_t>(value >> 8));
-    }
 };
 
 inline Net_CArgument IntArg(int32_t value)
