@@ -5,7 +5,6 @@
 #include "foundation/timer_clock.h"
 #include "foundation/timer_ctime.h"
 
-#include <cstdlib>
 
 // ---------------------------------------------------------------------------------------------
 // One timer
@@ -18,25 +17,22 @@ Timer_CLibraryTimer::Timer_CLibraryTimer(Timer_CLibrary* _poLibrary, int32_t _iS
     m_oStopwatch.Start();
 }
 
-bool Timer_CLibraryTimer::Update(Gui_CComponentSink* _poComponent)
+bool Timer_CLibraryTimer::Update()
 {
     if (IsFinished())
-        return true;
+        return false;
     m_oStopwatch.Stop();
-    if (m_fDurationMs < m_oStopwatch.GetTotalMs())
-    {
-        m_poLibrary->SendTimerMessage(_poComponent, m_iSlot);
-        m_oStopwatch.Reset();
-        if (m_iRepeat != 0)
-            m_oStopwatch.Start();
-        else
-            Finish();
-    }
-    else
+    if (!(m_fDurationMs < m_oStopwatch.GetTotalMs()))
     {
         m_oStopwatch.Start();
+        return false;
     }
-    return IsFinished();
+    m_oStopwatch.Reset();
+    if (m_iRepeat != 0)
+        m_oStopwatch.Start();
+    else
+        Finish();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,9 +120,10 @@ void Timer_CLibrary::Update()
             FreeTimer(iSlot);
             continue;
         }
-        // The component's handler may create or destroy timers: a destroyed timer is only
-        // marked finished, so poTimer stays valid through the call.
-        poTimer->Update(poComponent);
+        // The timer is brought to its next state before the component hears of it: its handler
+        // may create or destroy timers or even poll again, and the timer is not touched after.
+        if (poTimer->Update())
+            SendTimerMessage(poComponent, iSlot);
     }
 }
 

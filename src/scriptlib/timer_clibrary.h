@@ -28,16 +28,17 @@ public:
     Timer_CLibraryTimer(Timer_CLibrary* _poLibrary, int32_t _iSlot, float _fDurationMs, Gui_ComponentHandle _hComponent,
                         int32_t _iRepeat);
 
-    // One poll with the timer's live component: stops the stopwatch and reads it; when the
-    // duration has been passed (strictly) the timer fires, its stopwatch is emptied, and a
-    // repeating timer starts again while a one-shot timer lets its component go. Otherwise the
-    // stopwatch runs on. True when the timer is finished (no component any more).
-    bool Update(Gui_CComponentSink* _poComponent);
+    // One poll: stops the stopwatch and reads it. When the duration has been passed (strictly)
+    // the timer fires: its stopwatch is emptied, a repeating timer starts again and a one-shot
+    // timer lets its component go, and the result is true (the library then sends the timer
+    // message). Otherwise the stopwatch runs on and the result is false.
+    bool Update();
 
     bool IsFinished() const { return m_hComponent == GUI_COMPONENT_NONE; }
     // Lets the component go: the timer fires no more and is freed at the next poll.
     void Finish() { m_hComponent = GUI_COMPONENT_NONE; }
 
+    Timer_CLibrary* GetLibrary() const { return m_poLibrary; }
     int32_t GetSlot() const { return m_iSlot; }
     Gui_ComponentHandle GetComponent() const { return m_hComponent; }
     bool IsRepeating() const { return m_iRepeat != 0; }

@@ -288,6 +288,26 @@ TEST_F(TimerLibraryTest, HandlerMayDestroyAndCreateTimersWhileBeingPolled)
     EXPECT_EQ(1, library.GetNumRunningTimers());
 }
 
+TEST_F(TimerLibraryTest, HandlerMayPollAgain)
+{
+    // A component whose handler runs the loop again: each timer fires once for its due time.
+    int depth = 0;
+    component.onMessage = [&](Net_CArgument*) {
+        ++depth;
+        if (depth < 10)
+            library.Update();
+        --depth;
+    };
+    ASSERT_EQ(1, Create(10.0f, handle, 0));
+    ASSERT_EQ(2, Create(10.0f, handle, 1));
+    Advance(11);
+    library.Update();
+    ASSERT_EQ(2u, component.messages.size());
+    EXPECT_EQ(1, component.messages[0].index);
+    EXPECT_EQ(2, component.messages[1].index);
+    EXPECT_EQ(1, library.GetNumRunningTimers()); // the one-shot was freed by the inner poll
+}
+
 TEST_F(TimerLibraryTest, NoPollWithoutRunningTimersAndNothingBetweenPolls)
 {
     library.Update(); // nothing to do
