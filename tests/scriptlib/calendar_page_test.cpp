@@ -17,7 +17,7 @@
 
 using twktest::IntArg;
 using twktest::ObjectArg;
-using twktest::TextArg;
+using twktest::StrArg;
 
 namespace
 {
@@ -109,8 +109,8 @@ TEST_F(CalendarPageScript, DateHelpers)
 
 TEST_F(CalendarPageScript, NameCheck)
 {
-    EXPECT_EQ(1, Run("IsValidName", TextArg("Rider7")).Get_i32Value());
-    EXPECT_EQ(0, Run("IsValidName", TextArg("7Rider")).Get_i32Value());
-    EXPECT_EQ(-3, Run("IsValidName", TextArg("Ab")).Get_i32Value());
+    EXPECT_EQ(1, Run("IsValidName", StrArg("Rider7")).Get_i32Value());
+    EXPECT_EQ(0, Run("IsValidName", StrArg("7Rider")).Get_i32Value());
+    EXPECT_EQ(-3, Run("IsValidName", StrArg("Ab")).Get_i32Value());
 }
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using twktest::IntArg;
-using twktest::TextArg;
+using twktest::StrArg;
 
 namespace
 {
@@ -39,7 +39,7 @@ TEST_F(RegexLibraryTest, AnswersTheTableMatch)
     for (const auto& c : cases)
     {
         twktest::CapturedLog log;
-        const Net_CArgument result = vm.Call("TryMatchRegex", {TextArg(c.text), IntArg(c.kind)});
+        const Net_CArgument result = vm.Call("TryMatchRegex", {StrArg(c.text), IntArg(c.kind)});
         EXPECT_EQ(i32t, result.GetType());
         EXPECT_EQ(c.expected, result.Get_i32Value()) << c.text << " kind " << c.kind;
         EXPECT_EQ(table.Match(c.text, c.kind), result.Get_i32Value());
@@ -51,10 +51,10 @@ TEST_F(RegexLibraryTest, WrongCalls)
 {
     twktest::CapturedLog log;
     // A kind without pattern.
-    EXPECT_EQ(0, vm.Call("TryMatchRegex", {TextArg("Rider7"), IntArg(4)}).Get_i32Value());
+    EXPECT_EQ(0, vm.Call("TryMatchRegex", {StrArg("Rider7"), IntArg(4)}).Get_i32Value());
     EXPECT_TRUE(log.Contains("Unknown regex wanted"));
     // The kind given as a text is read as a number (reported).
-    EXPECT_EQ(0, vm.Call("TryMatchRegex", {TextArg("Guest"), TextArg("5")}).Get_i32Value());
+    EXPECT_EQ(0, vm.Call("TryMatchRegex", {StrArg("Guest"), StrArg("5")}).Get_i32Value());
     EXPECT_TRUE(log.Contains("wrong type ?"));
     // The text given as an integer is read as the empty text (reported); a missing kind is 0.
     EXPECT_EQ(-3, vm.Call("TryMatchRegex", {IntArg(12)}).Get_i32Value());

@@ -7,6 +7,7 @@
 #include "script/vm_cmemory.h"
 #include "script/vm_cprogram.h"
 #include "script/vm_cassembler.h"
+#include "script/vm_test_builder.h"
 #include "scriptlib/gui_component_sink.h"
 #include "scriptlib/scriptlib_binding.h"
 
@@ -86,26 +87,9 @@ public:
     VM_CMemory memory;
 };
 
-inline Net_CArgument IntArg(int32_t value)
-{
-    Net_CArgument a;
-    a.SetInt(value);
-    return a;
-}
-
-inline Net_CArgument FloatArg(float value)
-{
-    Net_CArgument a;
-    a.SetFloat(value);
-    return a;
-}
-
-inline Net_CArgument TextArg(const char* text)
-{
-    Net_CArgument a;
-    a.SetString(text);
-    return a;
-}
+using vmtest::FloatArg;
+using vmtest::IntArg;
+using vmtest::StrArg;
 
 inline Net_CArgument ObjectArg(const void* object)
 {

@@ -20,7 +20,7 @@
 using twktest::FloatArg;
 using twktest::IntArg;
 using twktest::ObjectArg;
-using twktest::TextArg;
+using twktest::StrArg;
 
 namespace
 {
@@ -452,7 +452,7 @@ TEST_F(TimerCalendarTest, DatesDoNotDependOnTheTimeZone)
 TEST_F(TimerLibraryTest, ArgumentsOfOtherTypesAndMissingArguments)
 {
     // Integers given as floats are truncated and as texts read as decimal numbers (reported).
-    EXPECT_EQ(1404561600, vm.Call("MakeTime", {FloatArg(2014.9f), TextArg("7"), IntArg(5)}).Get_i32Value());
+    EXPECT_EQ(1404561600, vm.Call("MakeTime", {FloatArg(2014.9f), StrArg("7"), IntArg(5)}).Get_i32Value());
     EXPECT_TRUE(log->Contains("wrong type ?"));
     // A short call reads no further than what was passed.
     EXPECT_EQ(0, vm.Call("GetMonthNumDays", {IntArg(2015)}).Get_i32Value());
