@@ -57,6 +57,33 @@ inline uint16_t ReadU16(const uint8_t* p)
     return v;
 }
 
+// Cells that own a text or a block need the argument's own copy and clear; plain values are
+// copied and cleared in place (the hot path of every push, pop and store).
+inline bool Owns(const Net_CArgument& cell)
+{
+    return cell.arg.m_eType == szt || cell.arg.m_eType == blobt;
+}
+inline void FastCopy(Net_CArgument& target, const Net_CArgument& source)
+{
+    if (!Owns(target) && !Owns(source))
+        target.arg = source.arg;
+    else
+        target.Copy(source);
+}
+inline void FastClear(Net_CArgument& cell)
+{
+    if (Owns(cell))
+        cell.Clear();
+    else
+    {
+        cell.arg.m_u64Value = 0;
+        cell.arg.m_eType = eNoType;
+        cell.arg.m_bReference = 0;
+        cell.arg.m_uiKind = NET_ARGUMENT_KIND_NONE;
+        cell.arg.m_uiCount = 0;
+    }
+}
+
 // A text or block held by a cell whose 32-bit value an instruction rewrites is freed first, so
 // that a wrong program never turns an owned pointer into garbage.
 inline Net_CArgument* Raw(Net_CArgument* cell)
@@ -96,7 +123,7 @@ Net_CArgument* VM_CMemory::m_fn_poPushSlot()
         return nullptr;
     }
     Net_CArgument* slot = &m_pStack[m_uiSP];
-    slot->Clear();
+    FastClear(*slot);
     ++m_uiSP;
     if (m_uiSP >= m_uiStackSize)
     {
@@ -165,7 +192,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             break;
         }
         const uint8_t op = code[ip];
-        const uint32_t size = VM_GetOperandSize(op);
+        const uint32_t size = m_auiInstructionSize[op];
         if (static_cast<uint64_t>(ip) + 1 + size > codeSize)
         {
             m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
@@ -181,10 +208,12 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         Net_CArgument* const top = m_uiSP >= 1 ? &S[m_uiSP - 1] : nullptr;
         Net_CArgument* const second = m_uiSP >= 2 ? &S[m_uiSP - 2] : nullptr;
 
-        // The immediate argument of format A.
-        Net_CArgument immediate;
+        // The immediate argument of format A (a plain value: no text or block).
+        Net_CArgument& immediate = m_oImmediate;
         if (size == 8)
         {
+            immediate.arg.m_u64Value = 0;
+            immediate.arg.m_bReference = 0;
             immediate.arg.m_u32Value = ReadU32(operands);
             const uint8_t tag = operands[4];
             if (tag == eNoType || tag == i32t || tag == f32t || tag == pointert)
@@ -194,6 +223,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                 // Only plain values are immediates: a pointer made of code bytes is never followed.
                 TWK_ASSERT_AS(2, false, "immediate tag", String_Printf("bad immediate tag %u", static_cast<unsigned>(tag)));
                 immediate.arg.m_u32Value = 0;
+                immediate.arg.m_eType = eNoType;
             }
             immediate.arg.m_uiKind = operands[5] & 0x7F;
             immediate.arg.m_uiCount = ReadU16(operands + 6);
@@ -205,7 +235,8 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             break;
         case VM_EOPCODE_pop:
         case VM_EOPCODE_output:
-            m_fn_vPop();
+            --m_uiSP;
+            FastClear(S[m_uiSP]);
             break;
         case VM_EOPCODE_push:
         case VM_EOPCODE_pushRef:
@@ -216,7 +247,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             {
                 Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
                 if (Net_CArgument* slot = m_fn_poPushSlot(); slot && cell)
-                    slot->Copy(*cell);
+                    FastCopy(*slot, *cell);
             }
             else
             {
@@ -228,7 +259,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         }
         case VM_EOPCODE_pushImmediate:
             if (Net_CArgument* slot = m_fn_poPushSlot())
-                *slot = std::move(immediate);
+                slot->arg = immediate.arg;
             break;
         case VM_EOPCODE_pushString:
         {
@@ -427,9 +458,11 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         }
         case VM_EOPCODE_store:
         {
-            Net_CArgument value;
-            m_fn_vPopInto(value);
-            m_fn_vSetValue(immediate.arg.m_u32Value, immediate.arg.m_uiKind, value);
+            // The value moves out of its slot before the store: the target may be that slot.
+            Net_CArgument value(std::move(*top));
+            --m_uiSP;
+            if (Net_CArgument* target = m_fn_poResolve(m_fn_poDesignate(immediate.arg.m_u32Value, immediate.arg.m_uiKind, 0, true)))
+                *target = std::move(value);
             break;
         }
         case VM_EOPCODE_storeIndexed:
