@@ -57,15 +57,19 @@ FolderState& CapturedState()
     return state;
 }
 
-// The path itself, or for kind 1 the base folder, '/' and the path.
-std::string ComposeFolder(const char* path, int32_t kind)
+// The path itself, or for kind 1 the base folder, '/' and the path, resolved for the system.
+// False (reported with tooLongText) for a path of MEM_DEF_MAXCHAR_DIR characters or more.
+bool ComposeFolder(const char* path, int32_t kind, const char* tooLongText, bool forWrite, std::string& folder)
 {
-    if (kind != 1)
-        return path;
-    std::string folder = File_szGetBaseDirectory();
-    folder += '/';
-    folder += path;
-    return folder;
+    if (path == nullptr)
+        return false;
+    const bool fits = std::strlen(path) < MEM_DEF_MAXCHAR_DIR;
+    TWK_CHECK(fits, tooLongText);
+    if (!fits)
+        return false;
+    folder = kind == 1 ? std::string(File_szGetBaseDirectory()) + '/' + path : std::string(path);
+    folder = Platform_ResolvePath(folder, forWrite);
+    return true;
 }
 } // namespace
 
@@ -101,13 +105,9 @@ const char* File_szGetCurrentDirectory()
 
 int32_t File_ChangeDirectory(const char* _szPath, int32_t _iKind)
 {
-    if (_szPath == nullptr)
-        return 1;
-    TWK_CHECK(std::strlen(_szPath) < MEM_DEF_MAXCHAR_DIR, "Cannot change to this directory : Name is too long.");
-    if (std::strlen(_szPath) >= MEM_DEF_MAXCHAR_DIR)
-        return 1;
-    const std::string sFolder = Platform_ResolvePath(ComposeFolder(_szPath, _iKind));
-    if (::chdir(sFolder.c_str()) != 0)
+    std::string sFolder;
+    if (!ComposeFolder(_szPath, _iKind, "Cannot change to this directory : Name is too long.", false, sFolder) ||
+        ::chdir(sFolder.c_str()) != 0)
         return 1;
     FolderState& state = CapturedState();
     CriticalSectionGuard guard(state.oLock);
@@ -118,12 +118,9 @@ int32_t File_ChangeDirectory(const char* _szPath, int32_t _iKind)
 
 int32_t File_CreateDirectory(const char* _szPath, int32_t _iKind)
 {
-    if (_szPath == nullptr)
+    std::string sFolder;
+    if (!ComposeFolder(_szPath, _iKind, "Cannot create this directory : Name is too long.", true, sFolder))
         return 1;
-    TWK_CHECK(std::strlen(_szPath) < MEM_DEF_MAXCHAR_DIR, "Cannot create this directory : Name is too long.");
-    if (std::strlen(_szPath) >= MEM_DEF_MAXCHAR_DIR)
-        return 1;
-    const std::string sFolder = Platform_ResolvePath(ComposeFolder(_szPath, _iKind), true);
     return ::mkdir(sFolder.c_str(), 0755) == 0 ? 0 : 1;
 }
 
