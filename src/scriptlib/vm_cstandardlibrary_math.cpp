@@ -36,6 +36,17 @@ uint32_t BlendChannel(uint32_t _uiUnder, uint32_t _uiOver, uint32_t _uiMask, flo
 
 namespace StdLib
 {
+namespace
+{
+// The argument of acos and asin: a value outside -1..1 is reported and used as it is.
+float CheckedCosineValue(float fValue)
+{
+    TWK_ASSERT_AS(2, fValue >= -1.0f, "fValue>=-1.0f", "Bad parameter.");
+    TWK_ASSERT_AS(2, fValue <= 1.0f, "fValue<=1.0f", "Bad parameter.");
+    return fValue;
+}
+}
+
 // ---- System and debug ----
 
 STDLIB_HANDLER(CompileScript)
@@ -188,18 +199,12 @@ STDLIB_HANDLER(tan)
 
 STDLIB_HANDLER(acos)
 {
-    const float fValue = STDLIB_FLOAT(0);
-    TWK_ASSERT_AS(2, fValue >= -1.0f, "fValue>=-1.0f", "Bad parameter.");
-    TWK_ASSERT_AS(2, fValue <= 1.0f, "fValue<=1.0f", "Bad parameter.");
-    _poResult->SetFloat(std::acos(fValue));
+    _poResult->SetFloat(std::acos(CheckedCosineValue(STDLIB_FLOAT(0))));
 }
 
 STDLIB_HANDLER(asin)
 {
-    const float fValue = STDLIB_FLOAT(0);
-    TWK_ASSERT_AS(2, fValue >= -1.0f, "fValue>=-1.0f", "Bad parameter.");
-    TWK_ASSERT_AS(2, fValue <= 1.0f, "fValue<=1.0f", "Bad parameter.");
-    _poResult->SetFloat(std::asin(fValue));
+    _poResult->SetFloat(std::asin(CheckedCosineValue(STDLIB_FLOAT(0))));
 }
 
 STDLIB_HANDLER(atan)
@@ -229,48 +234,50 @@ STDLIB_HANDLER(log)
     _poResult->SetFloat(std::log(STDLIB_FLOAT(0)));
 }
 
+// Two parameters read in order, then compared.
 STDLIB_HANDLER(imin)
 {
     const int32_t iA = STDLIB_INT(0);
-    const int32_t iB = STDLIB_INT(1);
-    _poResult->SetInt(iA < iB ? iA : iB);
+    _poResult->SetInt(std::min(iA, STDLIB_INT(1)));
 }
 
 STDLIB_HANDLER(imax)
 {
     const int32_t iA = STDLIB_INT(0);
-    const int32_t iB = STDLIB_INT(1);
-    _poResult->SetInt(iA > iB ? iA : iB);
+    _poResult->SetInt(std::max(iA, STDLIB_INT(1)));
 }
 
 STDLIB_HANDLER(fmin)
 {
     const float fA = STDLIB_FLOAT(0);
-    const float fB = STDLIB_FLOAT(1);
-    _poResult->SetFloat(fA < fB ? fA : fB);
+    _poResult->SetFloat(std::min(fA, STDLIB_FLOAT(1)));
 }
 
 STDLIB_HANDLER(fmax)
 {
     const float fA = STDLIB_FLOAT(0);
-    const float fB = STDLIB_FLOAT(1);
-    _poResult->SetFloat(fA > fB ? fA : fB);
+    _poResult->SetFloat(std::max(fA, STDLIB_FLOAT(1)));
+}
+
+// The larger of min and (the smaller of max and value): min wins when it exceeds max.
+template <class T>
+T ClampMinFirst(T _tValue, T _tMin, T _tMax)
+{
+    return std::max(_tMin, std::min(_tMax, _tValue));
 }
 
 STDLIB_HANDLER(fclamp)
 {
     const float fValue = STDLIB_FLOAT(0);
     const float fMin = STDLIB_FLOAT(1);
-    const float fMax = STDLIB_FLOAT(2);
-    _poResult->SetFloat(std::max(fMin, std::min(fMax, fValue))); // min wins when min > max
+    _poResult->SetFloat(ClampMinFirst(fValue, fMin, STDLIB_FLOAT(2)));
 }
 
 STDLIB_HANDLER(iclamp)
 {
     const int32_t iValue = STDLIB_INT(0);
     const int32_t iMin = STDLIB_INT(1);
-    const int32_t iMax = STDLIB_INT(2);
-    _poResult->SetInt(std::max(iMin, std::min(iMax, iValue)));
+    _poResult->SetInt(ClampMinFirst(iValue, iMin, STDLIB_INT(2)));
 }
 
 STDLIB_HANDLER(ceil)
