@@ -20,6 +20,8 @@ VM_CMemory::VM_CMemory(VM_CParser* host, uint32_t stackSize, bool debug)
     : m_uiStackSize(stackSize), m_poHost(host), m_pStack(new Net_CArgument[stackSize])
 {
     s_poCurrentMemory = this;
+    for (uint32_t op = 0; op < VM_EOPCODE_Count; ++op)
+        m_auiInstructionSize[op] = VM_GetOperandSize(op);
     if (debug)
         m_poDebugger = std::make_unique<VM_CDebugCall>();
 }

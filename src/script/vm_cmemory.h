@@ -179,7 +179,9 @@ private:
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
     std::map<const Net_CArgument*, uint32_t> m_oBlocks;  // live array blocks: first cell -> count
-    Net_CArgument m_oScratch;  // stands in for a cell that does not exist
+    Net_CArgument m_oScratch;    // stands in for a cell that does not exist
+    Net_CArgument m_oImmediate;  // operands of the current format-A instruction
+    uint8_t m_auiInstructionSize[256] = {};  // operand bytes per opcode byte (0 for unknown ones)
     bool m_bHasHeap = false;
     bool m_bHasExternalFunctions = false;
     bool m_bAbort = false;
