@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
 // Buffer
@@ -349,24 +350,42 @@ const ScriptLib_SFunction s_aoScriptFunctions[] = {
 // ---------------------------------------------------------------------------------------------
 // The library
 
+namespace
+{
+// Hands an object to scripts: the library keeps it and the registry knows it by kind.
+template <class T>
+T* Adopt(std::unordered_set<T*>& _setOwned, T* _poObject, uint32_t _uiKind)
+{
+    _setOwned.insert(_poObject);
+    VM_HandleRegistry::Register(_poObject, _uiKind);
+    return _poObject;
+}
+
+// Destroys an object the library handed out; anything else (null, unknown) is left alone.
+template <class T>
+void Destroy(std::unordered_set<T*>& _setOwned, T* _poObject)
+{
+    if (_poObject == nullptr || _setOwned.erase(_poObject) == 0)
+        return;
+    VM_HandleRegistry::Unregister(_poObject);
+    if constexpr (std::is_same_v<T, C_File>)
+        _poObject->Close();
+    delete _poObject;
+}
+
+template <class T>
+void DestroyAll(std::unordered_set<T*>& _setOwned)
+{
+    while (!_setOwned.empty())
+        Destroy(_setOwned, *_setOwned.begin());
+}
+}  // namespace
+
 VM_CStdio::~VM_CStdio()
 {
-    for (C_File* poFile : m_setFiles)
-    {
-        VM_HandleRegistry::Unregister(poFile);
-        poFile->Close();
-        delete poFile;
-    }
-    for (VM_CFileBuffer* poBuffer : m_setBuffers)
-    {
-        VM_HandleRegistry::Unregister(poBuffer);
-        delete poBuffer;
-    }
-    for (C_FileIterator* poIterator : m_setIterators)
-    {
-        VM_HandleRegistry::Unregister(poIterator);
-        delete poIterator;
-    }
+    DestroyAll(m_setFiles);
+    DestroyAll(m_setBuffers);
+    DestroyAll(m_setIterators);
 }
 
 std::span<const ScriptLib_SFunction> VM_CStdio::GetScriptFunctions()
@@ -395,18 +414,12 @@ C_File* VM_CStdio::OpenFile(const char* _szName, int32_t _iMode, int32_t _iBase)
         delete poFile;
         return nullptr;
     }
-    m_setFiles.insert(poFile);
-    VM_HandleRegistry::Register(poFile, VM_EHANDLE_File);
-    return poFile;
+    return Adopt(m_setFiles, poFile, VM_EHANDLE_File);
 }
 
 void VM_CStdio::CloseFile(C_File* _poFile)
 {
-    if (_poFile == nullptr || m_setFiles.erase(_poFile) == 0)
-        return;
-    VM_HandleRegistry::Unregister(_poFile);
-    _poFile->Close();
-    delete _poFile;
+    Destroy(m_setFiles, _poFile);
 }
 
 VM_CFileBuffer* VM_CStdio::CreateBuffer(int32_t _iSize)
@@ -417,31 +430,20 @@ VM_CFileBuffer* VM_CStdio::CreateBuffer(int32_t _iSize)
         delete poBuffer;
         return nullptr;
     }
-    m_setBuffers.insert(poBuffer);
-    VM_HandleRegistry::Register(poBuffer, VM_EHANDLE_FileBuffer);
-    return poBuffer;
+    return Adopt(m_setBuffers, poBuffer, VM_EHANDLE_FileBuffer);
 }
 
 void VM_CStdio::DeleteBuffer(VM_CFileBuffer* _poBuffer)
 {
-    if (_poBuffer == nullptr || m_setBuffers.erase(_poBuffer) == 0)
-        return;
-    VM_HandleRegistry::Unregister(_poBuffer);
-    delete _poBuffer;
+    Destroy(m_setBuffers, _poBuffer);
 }
 
 C_FileIterator* VM_CStdio::CreateIterator(const char* _szPattern, int32_t _iKind)
 {
-    C_FileIterator* poIterator = new C_FileIterator(_szPattern, _iKind);
-    m_setIterators.insert(poIterator);
-    VM_HandleRegistry::Register(poIterator, VM_EHANDLE_FileIterator);
-    return poIterator;
+    return Adopt(m_setIterators, new C_FileIterator(_szPattern, _iKind), VM_EHANDLE_FileIterator);
 }
 
 void VM_CStdio::DeleteIterator(C_FileIterator* _poIterator)
 {
-    if (_poIterator == nullptr || m_setIterators.erase(_poIterator) == 0)
-        return;
-    VM_HandleRegistry::Unregister(_poIterator);
-    delete _poIterator;
+    Destroy(m_setIterators, _poIterator);
 }

@@ -351,24 +351,34 @@ void XML_fGetAttribute(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _po
     _poResult->SetFloat(static_cast<float>(dValue));
 }
 
-void XML_iIsAttribute(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)
+int QueryAttribute(const TiXmlElement* _poElement, const char* _szName, int* _piValue)
+{
+    return _poElement->QueryIntAttribute(_szName, _piValue);
+}
+
+int QueryAttribute(const TiXmlElement* _poElement, const char* _szName, double* _pdValue)
+{
+    return _poElement->QueryDoubleAttribute(_szName, _pdValue);
+}
+
+// 1 when the element has the attribute and TinyXML reads it as the value type.
+template <class TValue>
+void IsAttributeOfType(uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)
 {
     const TiXmlElement* poElement = GetElement(Param(_uiCount, _poParams, 0));
-    int iValue = 0;
-    _poResult->SetInt(poElement && poElement->QueryIntAttribute(Param(_uiCount, _poParams, 1).GetString(), &iValue) ==
-                                       TIXML_SUCCESS
-                          ? 1
-                          : 0);
+    const char* szName = Param(_uiCount, _poParams, 1).GetString();
+    TValue value{};
+    _poResult->SetInt(poElement && QueryAttribute(poElement, szName, &value) == TIXML_SUCCESS ? 1 : 0);
+}
+
+void XML_iIsAttribute(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)
+{
+    IsAttributeOfType<int>(_uiCount, _poParams, _poResult);
 }
 
 void XML_fIsAttribute(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)
 {
-    const TiXmlElement* poElement = GetElement(Param(_uiCount, _poParams, 0));
-    double dValue = 0.0;
-    _poResult->SetInt(poElement && poElement->QueryDoubleAttribute(Param(_uiCount, _poParams, 1).GetString(), &dValue) ==
-                                       TIXML_SUCCESS
-                          ? 1
-                          : 0);
+    IsAttributeOfType<double>(_uiCount, _poParams, _poResult);
 }
 
 void XML_szIsAttribute(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)

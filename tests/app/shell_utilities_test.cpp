@@ -1,6 +1,7 @@
 #include "app/shell_utilities.h"
 
 #include "foundation/regsignal.h"
+#include "script/vm_test_builder.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -94,38 +95,23 @@ TEST(InputSink, KeyStateAndWindowCreation)
     EXPECT_EQ(1, g_iWindowsCreated);
 }
 
-Net_CArgument Int(int32_t v)
-{
-    Net_CArgument a;
-    a.SetInt(v);
-    return a;
-}
-Net_CArgument Float(float v)
-{
-    Net_CArgument a;
-    a.SetFloat(v);
-    return a;
-}
-Net_CArgument Text(const char* v)
-{
-    Net_CArgument a;
-    a.SetString(v);
-    return a;
-}
+using vmtest::FloatArg;
+using vmtest::IntArg;
+using vmtest::StrArg;
 
 TEST(OptionValues, ModifiedWhenCurrentDiffersFromDefault)
 {
-    EXPECT_FALSE(Option_IsModifiedInt(Int(3), Int(3)));
-    EXPECT_TRUE(Option_IsModifiedInt(Int(3), Int(-3)));
-    EXPECT_FALSE(Option_IsModifiedFloat(Float(0.5f), Float(0.5f)));
-    EXPECT_TRUE(Option_IsModifiedFloat(Float(0.5f), Float(0.25f)));
+    EXPECT_FALSE(Option_IsModifiedInt(IntArg(3), IntArg(3)));
+    EXPECT_TRUE(Option_IsModifiedInt(IntArg(3), IntArg(-3)));
+    EXPECT_FALSE(Option_IsModifiedFloat(FloatArg(0.5f), FloatArg(0.5f)));
+    EXPECT_TRUE(Option_IsModifiedFloat(FloatArg(0.5f), FloatArg(0.25f)));
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(Option_IsModifiedFloat(Float(nan), Float(nan))) << "a NaN always differs";
+    EXPECT_TRUE(Option_IsModifiedFloat(FloatArg(nan), FloatArg(nan))) << "a NaN always differs";
     // Equal texts in separate storage are not modified.
     const std::string left = "Normal", right = "Normal";
-    EXPECT_FALSE(Option_IsModifiedString(Text(left.c_str()), Text(right.c_str())));
-    EXPECT_TRUE(Option_IsModifiedString(Text("Normal"), Text("normal")));
-    EXPECT_FALSE(Option_IsModifiedString(Text(""), Net_CArgument()));
+    EXPECT_FALSE(Option_IsModifiedString(StrArg(left.c_str()), StrArg(right.c_str())));
+    EXPECT_TRUE(Option_IsModifiedString(StrArg("Normal"), StrArg("normal")));
+    EXPECT_FALSE(Option_IsModifiedString(StrArg(""), Net_CArgument()));
     EXPECT_EQ("-42", Option_IntToText(-42));
     EXPECT_EQ("2147483647", Option_IntToText(2147483647));
 }

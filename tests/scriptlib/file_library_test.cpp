@@ -27,18 +27,7 @@ constexpr const char* ABC_MD5 = "900150983cd24fb0d6963f7d28e17f72"; // "abc"
 
 std::vector<std::string> FileFunctionNames()
 {
-    std::vector<std::string> names;
-    for (const ScriptLib_SFunction& function : VM_CStdio::GetScriptFunctions())
-        names.emplace_back(function.m_szName);
-    return names;
-}
-
-size_t CountReports(const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = text.find("ASSERT ! "); at != std::string::npos; at = text.find("ASSERT ! ", at + 1))
-        ++count;
-    return count;
+    return twktest::FunctionNames(VM_CStdio::GetScriptFunctions());
 }
 
 class FileLibraryTest : public ::testing::Test
@@ -72,7 +61,7 @@ protected:
     {
         return Call(name, std::move(params)).GetString();
     }
-    size_t Reports() const { return CountReports(log->Text()); }
+    size_t Reports() const { return twktest::CountReports(log->Text()); }
 
     twktest::TempDir base;
     twktest::TempDir dir;

@@ -21,18 +21,7 @@ namespace
 {
 std::vector<std::string> XmlFunctionNames()
 {
-    std::vector<std::string> names;
-    for (const ScriptLib_SFunction& function : VM_CXmlLibrary::GetScriptFunctions())
-        names.emplace_back(function.m_szName);
-    return names;
-}
-
-size_t CountReports(const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = text.find("ASSERT ! "); at != std::string::npos; at = text.find("ASSERT ! ", at + 1))
-        ++count;
-    return count;
+    return twktest::FunctionNames(VM_CXmlLibrary::GetScriptFunctions());
 }
 
 class XmlLibraryTest : public ::testing::Test
@@ -55,7 +44,7 @@ protected:
     Net_CArgument Doc() { return Call("XML_CreateDocument"); }
     Net_CArgument Element(const char* name) { return Call("XML_CreateElement", {StrArg(name)}); }
     std::string Name(const Net_CArgument& node) { return Call("XML_GetElementName", {node}).GetString(); }
-    size_t Reports() const { return CountReports(log->Text()); }
+    size_t Reports() const { return twktest::CountReports(log->Text()); }
 
     // A document whose root "Root" holds: <a/>, a text, <b/>, <a/>.
     Net_CArgument SmallTree()
