@@ -4,7 +4,7 @@
 #include "foundation/c_file.h"
 #include "foundation/cassert.h"
 #include "platform/critical_section.h"
-#include "platform/file_system.h"
+#include "scriptlib/xml_library.h"
 
 #include <tinyxml.h>
 
@@ -37,7 +37,7 @@ void Wipe(std::string& _sText)
 
 bool LoadXmlFile(TiXmlDocument& _oDocument, const char* _szPath)
 {
-    std::FILE* poFile = std::fopen(Platform_ResolvePath(_szPath).c_str(), "rb");
+    std::FILE* poFile = VM_CXmlLibrary::OpenForReading(_szPath);
     if (poFile == nullptr)
         return false;
     const bool bLoaded = _oDocument.LoadFile(poFile, TIXML_ENCODING_UTF8);

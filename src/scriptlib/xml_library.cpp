@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr const char* ATTRIBUTE_NOT_FOUND = "XML Assert : Attribute not found";
@@ -126,7 +128,7 @@ void XML_LoadFile(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParam
         return;
     }
     poDocument->SetValue(szName);
-    std::FILE* poFile = szName[0] != '\0' ? std::fopen(Platform_ResolvePath(szName).c_str(), "rb") : nullptr;
+    std::FILE* poFile = VM_CXmlLibrary::OpenForReading(szName);
     if (poFile == nullptr)
     {
         // TinyXML records the opening error; the document keeps its content.
@@ -516,6 +518,17 @@ bool VM_CXmlLibrary::DeleteElement(TiXmlNode* _poElement)
     ForgetSubtree(_poElement, true);
     delete _poElement;
     return true;
+}
+
+std::FILE* VM_CXmlLibrary::OpenForReading(const char* _szName)
+{
+    if (_szName == nullptr || _szName[0] == '\0')
+        return nullptr;
+    const std::string sPath = Platform_ResolvePath(_szName);
+    struct stat oInfo{};
+    if (::stat(sPath.c_str(), &oInfo) != 0 || !S_ISREG(oInfo.st_mode))
+        return nullptr;
+    return std::fopen(sPath.c_str(), "rb");
 }
 
 void VM_CXmlLibrary::PublishNode(TiXmlNode* _poNode)

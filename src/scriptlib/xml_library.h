@@ -16,6 +16,7 @@
 #include "scriptlib/scriptlib_binding.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <unordered_set>
 
@@ -52,6 +53,10 @@ public:
     // in particular for a node that belongs to a tree.
     bool DeleteElement(TiXmlNode* _poElement);
     size_t GetNumOwnedObjects() const { return m_setOwned.size(); }
+
+    // Opens a file for TinyXML to read: null unless the name (found as the file layer finds names)
+    // is a regular file, so that a folder or a device is never handed to the reader.
+    static std::FILE* OpenForReading(const char* _szName);
 
     // Registers a node handed to a script (documents as documents, others as nodes).
     static void PublishNode(TiXmlNode* _poNode);

@@ -134,6 +134,8 @@ protected:
 TEST_F(EditionDataTest, DefaultsWithoutAFile)
 {
     EXPECT_EQ(nullptr, GetEditionData());
+    LoadEditionData(dir.Path().c_str()); // a folder, not a file
+    FreeEditionData();
     LoadEditionData(dir.File("missing.nif").c_str());
     const EditionData* data = GetEditionData();
     ASSERT_NE(nullptr, data);

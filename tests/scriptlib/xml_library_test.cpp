@@ -134,6 +134,11 @@ TEST_F(XmlLibraryTest, DeclarationIsTheFirstNodeAndTheElementFollows)
     twktest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Team id=\"4\"><Rider/></Team>\n");
     Net_CArgument doc = Doc();
     ASSERT_EQ(1, Call("XML_LoadFile", {doc, StrArg(path.c_str())}).Get_i32Value());
+    // Names are found as the file layer finds them: '\\' as '/', any case.
+    Net_CArgument other = Doc();
+    std::string odd = dir.Path() + "\\DECL.XML";
+    EXPECT_EQ(1, Call("XML_LoadFile", {other, StrArg(odd.c_str())}).Get_i32Value());
+    Call("XML_DeleteDocument", {other});
     Net_CArgument first = Call("XML_GetRootElement", {doc});
     ASSERT_EQ(dynamict, first.GetType());
     EXPECT_NE("Team", Name(first));
@@ -288,6 +293,9 @@ TEST_F(XmlLibraryTest, DocumentFunctionsFailSoftly)
 
     EXPECT_EQ(0, Call("XML_LoadFile", {empty, StrArg(dir.File("missing.xml").c_str())}).Get_i32Value());
     EXPECT_STRNE("", Call("XML_ErrorDesc", {empty}).GetString());
+    // A folder is no file: it never reaches the reader.
+    EXPECT_EQ(0, Call("XML_LoadFile", {empty, StrArg(dir.Path().c_str())}).Get_i32Value());
+    EXPECT_EQ(0, Call("XML_LoadFile", {empty, StrArg("")}).Get_i32Value());
     twktest::WriteFile(dir.File("bad.xml"), "<a><b></a>");
     EXPECT_EQ(0, Call("XML_LoadFile", {empty, StrArg(dir.File("bad.xml").c_str())}).Get_i32Value());
     EXPECT_STRNE("", Call("XML_ErrorDesc", {empty}).GetString());
