@@ -234,6 +234,25 @@ TEST_F(FileLibraryTest, BlockTransfersThroughBuffers)
     Call("fclose", {in});
 }
 
+TEST_F(FileLibraryTest, MemoryFilesGrowWithTheLibraryAllocator)
+{
+    Net_CArgument file = Open("scratch", 4, 2);
+    ASSERT_EQ(dynamict, file.GetType());
+    Net_CArgument buf = Call("CreateFileBuf", {IntArg(4)});
+    twktest::WriteFile(dir.File("four"), "wxyz");
+    Net_CArgument src = Open(dir.File("four"), 6);
+    ASSERT_EQ(1, Int("fread", {src, buf, IntArg(4), IntArg(1)}));
+    Call("fclose", {src});
+    EXPECT_EQ(4, Int("fwrite", {file, buf, IntArg(2), IntArg(2)})) << "a memory file counts bytes";
+    EXPECT_EQ(0, Int("fseek", {file, IntArg(1), IntArg(0)}));
+    EXPECT_EQ(3, Int("fread", {file, buf, IntArg(1), IntArg(4)})) << "up to the data's end";
+    EXPECT_EQ("xyzz", Text("GetStringFromBuf", {buf}));
+    Call("fclose", {file});
+    Call("DeleteFileBuf", {buf});
+    EXPECT_FALSE(FileExists("scratch"));
+    EXPECT_EQ(0u, Reports());
+}
+
 TEST_F(FileLibraryTest, BufferSizesAndNullBuffers)
 {
     for (int32_t size : {0, -5})
@@ -315,7 +334,7 @@ TEST_F(FileLibraryTest, IteratorsListAndFindByDigest)
     EXPECT_TRUE(log->Contains("not a md5 code :" + std::string(31, 'a') + " (strlen(szMD5)==32)"));
 
     for (Net_CArgument* iterator : {&files, &folders, &nothing})
-        Call("FileIterator_Destructor", {*iterator});
+        EXPECT_EQ(eNoType, Call("FileIterator_Destructor", {*iterator}).GetType());
     EXPECT_EQ(0u, library.GetNumOpenObjects());
     const size_t beforeStale = Reports();
     EXPECT_EQ(0, Int("FileIterator_GetNumFile", {files}));

@@ -123,7 +123,8 @@ TEST_F(XmlLibraryTest, BuildsSavesAndLoadsADocument)
     EXPECT_STREQ("Ann & Bo", Call("XML_szGetAttribute", {root, StrArg("name")}).GetString());
     EXPECT_EQ("", std::string(Call("XML_ErrorDesc", {again}).GetString()));
     EXPECT_EQ(0u, Reports());
-    Call("XML_DeleteDocument", {again});
+    EXPECT_EQ(eNoType, Call("XML_DeleteChildren", {root}).GetType()) << "answers no value";
+    EXPECT_EQ(eNoType, Call("XML_DeleteDocument", {again}).GetType());
     EXPECT_EQ(0u, library.GetNumOwnedObjects());
     EXPECT_EQ(0u, VM_HandleRegistry::Count());
 }
@@ -165,7 +166,7 @@ TEST_F(XmlLibraryTest, InsertingCopiesTheNode)
     EXPECT_EQ(0, Call("XML_AddChild", {parent, IntArg(0)}).Get_i32Value());
     EXPECT_EQ(0, Call("XML_AddChild", {IntArg(0), child}).Get_i32Value());
     EXPECT_EQ(0, Call("XML_SetElementName", {IntArg(0), StrArg("x")}).Get_i32Value());
-    Call("XML_DeleteElement", {parent});
+    EXPECT_EQ(eNoType, Call("XML_DeleteElement", {parent}).GetType());
     Call("XML_DeleteElement", {child});
     Call("XML_DeleteDocument", {doc});
     EXPECT_EQ(0u, VM_HandleRegistry::Count());
