@@ -83,7 +83,7 @@ int Net_CTCPClient::Connect(const char* host, uint16_t port, const char* gameNam
 
 int Net_CTCPClient::OnAccepted(Net_CServer* server, const KorNet::Address& address)
 {
-    NET_P2P_LOG(this, "Accepted from %s:%d", address.GetAddressText().c_str(), static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Accepted from %s:%d", address);
     m_poServer = server;
     m_pRemote = std::make_unique<KorNet::Address>(address);
     m_bConnected = 1;
@@ -165,16 +165,14 @@ void Net_CTCPClient::Update()
 void Net_CTCPClient::OnIncomingConnection(KorNet::MessageIncomingConnection& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "IncomingConnection from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "IncomingConnection from %s:%d", address);
     OnAccepted(nullptr, address);
 }
 
 void Net_CTCPClient::OnConnectionAccepted(KorNet::MessageConnectionAccepted& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "ConnectionAccepted from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "ConnectionAccepted from %s:%d", address);
     if (m_poConnectivity && address == m_poConnectivity->GetServiceAddress())
     {
         NET_P2P_LOG(this, "Connected to Nat Traversal..");
@@ -213,32 +211,28 @@ void Net_CTCPClient::OnConnectionByAliasResult(KorNet::MessageConnectionByAliasR
 void Net_CTCPClient::OnConnectionRefused(KorNet::MessageConnectionRefused& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "Connection refused to %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Connection refused to %s:%d", address);
     Close(eReasonRefused);
 }
 
 void Net_CTCPClient::OnConnectionFailed(KorNet::MessageConnectionFailed& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "Connection failed to %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Connection failed to %s:%d", address);
     Close(eReasonFailed);
 }
 
 void Net_CTCPClient::OnConnectionLost(KorNet::MessageConnectionLost& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "Connection lost from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Connection lost from %s:%d", address);
     Close(eReasonLost);
 }
 
 void Net_CTCPClient::OnDisconnection(KorNet::MessageDisconnection& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "TCPClient Disconnection from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "TCPClient Disconnection from %s:%d", address);
     Close(eReasonDisconnected);
 }
 

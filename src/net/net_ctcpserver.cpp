@@ -160,8 +160,7 @@ Net_CTCPLocalClient* Net_CTCPServer::LocalAccept(Net_CTCPLocalClient* connecting
 
 Net_CClient* Net_CTCPServer::AcceptDistantConnection(const KorNet::Address& address)
 {
-    NET_P2P_LOG(this, "Accept distant connection from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Accept distant connection from %s:%d", address);
     auto* client = new Net_CTCPClient(m_poNetManager, m_pLib, m_poComponent);
     client->OnAccepted(this, address);
     client->AddToClientList(m_poClientList);
@@ -181,16 +180,14 @@ bool Net_CTCPServer::ConcernsService(const KorNet::Address& address) const
 void Net_CTCPServer::OnIncomingConnection(KorNet::MessageIncomingConnection& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "IncomingConnection from %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "IncomingConnection from %s:%d", address);
     AcceptDistantConnection(address);
 }
 
 void Net_CTCPServer::OnConnectionAccepted(KorNet::MessageConnectionAccepted& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "ConnectionAccepted to %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "ConnectionAccepted to %s:%d", address);
     if (m_poConnectivity && address == m_poConnectivity->GetServiceAddress())
         NET_P2P_LOG(this, "(Nat Traversal) Connected to NatTraversal");
     else
@@ -219,8 +216,7 @@ void Net_CTCPServer::OnNatTraversalResult(KorNet::MessageNatTraversalResult& mes
 void Net_CTCPServer::OnConnectionRefused(KorNet::MessageConnectionRefused& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "Connection refused to %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Connection refused to %s:%d", address);
     if (!ConcernsService(address))
         return;
     NET_P2P_LOG(this, "(Nat Traversal) Connection refused to ConnectivityServer");
@@ -230,8 +226,7 @@ void Net_CTCPServer::OnConnectionRefused(KorNet::MessageConnectionRefused& messa
 void Net_CTCPServer::OnConnectionFailed(KorNet::MessageConnectionFailed& message)
 {
     const KorNet::Address& address = message.GetAddress();
-    NET_P2P_LOG(this, "Connection failed to %s:%d", address.GetAddressText().c_str(),
-                static_cast<int>(address.GetPort()));
+    NET_P2P_LOG_ADDRESS(this, "Connection failed to %s:%d", address);
     if (!ConcernsService(address))
         return;
     NET_P2P_LOG(this, "(Nat Traversal) Connection failed to ConnectivityServer");
@@ -242,22 +237,18 @@ void Net_CTCPServer::OnConnectionLost(KorNet::MessageConnectionLost& message)
 {
     const KorNet::Address& address = message.GetAddress();
     if (RemoveClientByAddress(address))
-        NET_P2P_LOG(this, "Connection lost from %s:%d", address.GetAddressText().c_str(),
-                    static_cast<int>(address.GetPort()));
+        NET_P2P_LOG_ADDRESS(this, "Connection lost from %s:%d", address);
     else
-        NET_P2P_LOG(this, "Connection lost from unknown system %s:%d", address.GetAddressText().c_str(),
-                    static_cast<int>(address.GetPort()));
+        NET_P2P_LOG_ADDRESS(this, "Connection lost from unknown system %s:%d", address);
 }
 
 void Net_CTCPServer::OnDisconnection(KorNet::MessageDisconnection& message)
 {
     const KorNet::Address& address = message.GetAddress();
     if (RemoveClientByAddress(address))
-        NET_P2P_LOG(this, "TCPServer Disconnection from %s:%d", address.GetAddressText().c_str(),
-                    static_cast<int>(address.GetPort()));
+        NET_P2P_LOG_ADDRESS(this, "TCPServer Disconnection from %s:%d", address);
     else
-        NET_P2P_LOG(this, "Disconnection from unknown system %s:%d\n", address.GetAddressText().c_str(),
-                    static_cast<int>(address.GetPort()));
+        NET_P2P_LOG_ADDRESS(this, "Disconnection from unknown system %s:%d\n", address);
 }
 
 void Net_CTCPServer::OnReceive(KorNet::MessageIncomingData& message)
