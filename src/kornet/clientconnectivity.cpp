@@ -17,34 +17,14 @@ void ClientConnectivityTask::Start(uint32_t timeoutMs)
     m_uiTimeoutMs = timeoutMs;
 }
 
-std::string ConnectToAliasTask::Request() const
-{
-    return "CONNECT " + m_strAlias;
-}
-
 KorNet::Message* ConnectToAliasTask::Result(int32_t result) const
 {
     return new KorNet::MessageConnectionByAliasResult(result, m_strAlias);
 }
 
-bool ConnectToAliasTask::Answers(const std::string& verb, const std::string& alias) const
-{
-    return verb == "BYALIAS" && alias == m_strAlias;
-}
-
-std::string AliasRegistrationTask::Request() const
-{
-    return "REGISTER " + m_strAlias + " " + m_strRegistration;
-}
-
 KorNet::Message* AliasRegistrationTask::Result(int32_t result) const
 {
     return new KorNet::MessageAliasRegistrationResult(result, m_strAlias);
-}
-
-bool AliasRegistrationTask::Answers(const std::string& verb, const std::string& alias) const
-{
-    return verb == "REGISTERED" && alias == m_strAlias;
 }
 
 void ClientConnectivity::Start()

@@ -13,7 +13,7 @@
 
 class ClientConnectivity;
 
-// A task of the connectivity client.
+// A task of the connectivity client: one request about an alias, answered by the service.
 class ClientConnectivityTask
 {
 public:
@@ -22,16 +22,25 @@ public:
     void Start(uint32_t timeoutMs);
     bool IsStarted() const { return m_bStarted; }
     bool IsSent() const { return m_bSent; }
+    const std::string& GetAlias() const { return m_strAlias; }
 
 protected:
     friend class ClientConnectivity;
+    ClientConnectivityTask(const std::string& alias, const char* replyVerb) : m_strAlias(alias), m_szReplyVerb(replyVerb)
+    {
+    }
     // The request sent to the service.
     virtual std::string Request() const = 0;
     // The message posted to the owner when the task ends with result.
     virtual KorNet::Message* Result(int32_t result) const = 0;
     // True when a reply of the service answers this task.
-    virtual bool Answers(const std::string& verb, const std::string& alias) const = 0;
+    bool Answers(const std::string& verb, const std::string& alias) const
+    {
+        return verb == m_szReplyVerb && alias == m_strAlias;
+    }
 
+    std::string m_strAlias;
+    const char* m_szReplyVerb;
     bool m_bStarted = false;
     bool m_bSent = false;
     uint32_t m_uiStartTick = 0;
@@ -42,16 +51,11 @@ protected:
 class ConnectToAliasTask : public ClientConnectivityTask
 {
 public:
-    explicit ConnectToAliasTask(const std::string& gameName) : m_strAlias(gameName) {}
-    const std::string& GetAlias() const { return m_strAlias; }
+    explicit ConnectToAliasTask(const std::string& gameName) : ClientConnectivityTask(gameName, "BYALIAS") {}
 
 protected:
-    std::string Request() const override;
+    std::string Request() const override { return "CONNECT " + m_strAlias; }
     KorNet::Message* Result(int32_t result) const override;
-    bool Answers(const std::string& verb, const std::string& alias) const override;
-
-private:
-    std::string m_strAlias;
 };
 
 // Registers the endpoint's game under the alias. The registration text travels to the service
@@ -60,18 +64,15 @@ class AliasRegistrationTask : public ClientConnectivityTask
 {
 public:
     AliasRegistrationTask(const std::string& gameName, const std::string& registrationText)
-        : m_strAlias(gameName), m_strRegistration(registrationText)
+        : ClientConnectivityTask(gameName, "REGISTERED"), m_strRegistration(registrationText)
     {
     }
-    const std::string& GetAlias() const { return m_strAlias; }
 
 protected:
-    std::string Request() const override;
+    std::string Request() const override { return "REGISTER " + m_strAlias + " " + m_strRegistration; }
     KorNet::Message* Result(int32_t result) const override;
-    bool Answers(const std::string& verb, const std::string& alias) const override;
 
 private:
-    std::string m_strAlias;
     std::string m_strRegistration;
 };
 

@@ -292,6 +292,12 @@ void Fabric::LoseConnection(uint16_t portA, uint16_t portB)
         b->Lose(portA);
 }
 
+void Fabric::InjectDisconnection(uint16_t fromPort, uint16_t toPort)
+{
+    if (FabricTransport* from = m_poState->Find(fromPort))
+        from->Disconnect(MakeAddress(toPort));
+}
+
 void Fabric::SetLoseUnreliable(bool lose)
 {
     m_poState->loseUnreliable = lose;

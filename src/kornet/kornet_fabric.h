@@ -55,6 +55,8 @@ public:
     void SetFailConnections(uint16_t port, bool fail);     // connecting to port: failed
     // Drops the connection between two ports: both ends receive a connection-lost message.
     void LoseConnection(uint16_t portA, uint16_t portB);
+    // The endpoint on fromPort disconnects the one on toPort, as its owner would.
+    void InjectDisconnection(uint16_t fromPort, uint16_t toPort);
     // Unreliable sends are dropped while set.
     void SetLoseUnreliable(bool lose);
     // The next send from one port to another arrives as several receptions, cut at the offsets.

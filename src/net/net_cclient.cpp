@@ -1,5 +1,7 @@
 #include "net/net_cclient.h"
 
+#include "net/net_bytes.h"
+
 #include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
@@ -23,33 +25,15 @@ constexpr uint32_t FILE_CHUNK_SOURCE = 1;
 constexpr uint32_t FILE_CHUNK_DESTINATION = 2;
 const char* const FILE_SEND_NAME = "file_net_send.tmp";
 
-uint16_t GetU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void PutHeader(uint8_t* p, uint16_t tag, uint32_t total)
 {
-    p[0] = static_cast<uint8_t>(tag);
-    p[1] = static_cast<uint8_t>(tag >> 8);
-    for (int i = 0; i < 4; ++i)
-        p[2 + i] = static_cast<uint8_t>(total >> (8 * i));
+    Net_PutU16(p, tag);
+    Net_PutU32(p + 2, total);
 }
 
-// Doubles the buffer's size until it holds needed bytes.
 void GrowTo(std::vector<uint8_t>& buffer, size_t needed)
 {
-    size_t size = buffer.empty() ? NET_CLIENT_BUFFER_SIZE : buffer.size();
-    while (size < needed)
-        size *= 2;
-    if (size != buffer.size())
-        buffer.resize(size);
+    Net_GrowByDoubling(buffer, needed, NET_CLIENT_BUFFER_SIZE);
 }
 
 std::string& ReceiveFolder()
@@ -224,13 +208,14 @@ bool Net_CClient::MakeReceivePath(const std::string& name, std::string& outPath)
 
 void Net_CClient::RemoveFront(uint32_t count)
 {
+    // Frames are consumed in place: the read position moves, the bytes move only when the
+    // buffer is compacted.
     if (count >= m_iIncommingLength)
     {
-        m_iIncommingLength = 0;
-        m_uiInflatedRemaining = 0;
+        ResetIncoming();
         return;
     }
-    std::memmove(m_aucIncoming.data(), m_aucIncoming.data() + count, m_iIncommingLength - count);
+    m_uiReadOffset += count;
     m_iIncommingLength -= count;
     m_uiInflatedRemaining = m_uiInflatedRemaining > count ? m_uiInflatedRemaining - count : 0;
 }
@@ -238,7 +223,16 @@ void Net_CClient::RemoveFront(uint32_t count)
 void Net_CClient::ResetIncoming()
 {
     m_iIncommingLength = 0;
+    m_uiReadOffset = 0;
     m_uiInflatedRemaining = 0;
+}
+
+void Net_CClient::CompactIncoming()
+{
+    if (m_uiReadOffset == 0)
+        return;
+    std::memmove(m_aucIncoming.data(), m_aucIncoming.data() + m_uiReadOffset, m_iIncommingLength);
+    m_uiReadOffset = 0;
 }
 
 void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
@@ -283,7 +277,8 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
 
 void Net_CClient::ReceiveLoop(const uint8_t* bytes, uint32_t count)
 {
-    if (bytes == nullptr || count == 0)
+    // Without a manager there is no receive message and no decompression.
+    if (bytes == nullptr || count == 0 || m_poNetManager == nullptr)
         return;
     // A handler of this client feeding it again: the bytes join the buffer and the running loop
     // reads them.
@@ -304,8 +299,11 @@ void Net_CClient::ReceiveLoop(const uint8_t* bytes, uint32_t count)
                     static_cast<int>(count));
         return;
     }
-    GrowTo(m_aucIncoming, static_cast<size_t>(m_iIncommingLength) + count);
-    std::memcpy(m_aucIncoming.data() + m_iIncommingLength, bytes, count);
+    // A running loop reads from its offset: the bytes join behind without moving.
+    if (!m_bInReceiveLoop)
+        CompactIncoming();
+    GrowTo(m_aucIncoming, static_cast<size_t>(m_uiReadOffset) + m_iIncommingLength + count);
+    std::memcpy(m_aucIncoming.data() + m_uiReadOffset + m_iIncommingLength, bytes, count);
     m_iIncommingLength += count;
 
     if (m_bInReceiveLoop)
@@ -326,13 +324,13 @@ void Net_CClient::ProcessIncoming(Net_CMessage& message)
 {
     while (m_iIncommingLength >= 2)
     {
-        const uint16_t head = GetU16(m_aucIncoming.data());
+        const uint16_t head = Net_GetU16(IncomingFront());
         if (head == NET_TCP_DATA_HEADER || head == NET_TCP_FILE_HEADER || head == NET_TCP_COMPRESSION_HEADER ||
             head == NET_TCP_COMPRESSION_PACKET)
         {
             if (m_iIncommingLength < NET_TCP_HEADER_SIZE)
                 break;
-            const uint32_t total = GetU32(m_aucIncoming.data() + 2);
+            const uint32_t total = Net_GetU32(IncomingFront() + 2);
             const bool compressed = head == NET_TCP_COMPRESSION_HEADER || head == NET_TCP_COMPRESSION_PACKET;
             const uint32_t headerSize = compressed ? NET_COMPRESSION_HEADER_SIZE : NET_TCP_HEADER_SIZE;
             if (total < headerSize || total >= NET_TCP_BUFFER_MAX_SIZE)
@@ -344,7 +342,7 @@ void Net_CClient::ProcessIncoming(Net_CMessage& message)
             }
             if (m_iIncommingLength < total)
                 break;
-            const uint8_t* frame = m_aucIncoming.data();
+            const uint8_t* frame = IncomingFront();
             if (head == NET_TCP_DATA_HEADER)
             {
                 m_aucReceivedData.assign(frame + NET_TCP_HEADER_SIZE, frame + total);
@@ -383,8 +381,10 @@ void Net_CClient::ProcessIncoming(Net_CMessage& message)
                 else
                 {
                     const uint32_t inflated = m_poNetManager->m_iCompressionBufferLength;
+                    RemoveFront(total);
+                    CompactIncoming();
                     GrowTo(m_aucIncoming, static_cast<size_t>(inflated) + rest);
-                    std::memmove(m_aucIncoming.data() + inflated, m_aucIncoming.data() + total, rest);
+                    std::memmove(m_aucIncoming.data() + inflated, m_aucIncoming.data(), rest);
                     std::memcpy(m_aucIncoming.data(), m_poNetManager->GetCompressionBuffer(), inflated);
                     m_iIncommingLength = inflated + rest;
                     m_uiInflatedRemaining = inflated;
@@ -407,7 +407,7 @@ void Net_CClient::ProcessIncoming(Net_CMessage& message)
         }
         if (m_iIncommingLength < head)
             break;
-        if (message.ParseBinary(m_aucIncoming.data(), head, CarriesLocalReferences()) == 0)
+        if (message.ParseBinary(IncomingFront(), head, CarriesLocalReferences()) == 0)
         {
             NET_P2P_LOG(this, "Wrong Message Format : resetting buffer");
             ResetIncoming();
@@ -481,7 +481,8 @@ void Net_CClient::CallScriptDisconnect(int32_t reason)
     }
     if (m_poListener != nullptr)
         m_poListener->OnDisconnected(this, reason);
-    m_poNetManager->ScheduleDestroy(this);
+    if (m_poNetManager != nullptr)
+        m_poNetManager->ScheduleDestroy(this);
 }
 
 void Net_CClient::CallScriptProgress(float fraction)

@@ -113,6 +113,7 @@ public:
     Net_CServer* GetServer() const { return m_poServer; }
     void SetServer(Net_CServer* server) { m_poServer = server; }
     uint32_t GetOutgoingLength() const { return m_uiOutgoingLength; }
+    const uint8_t* GetOutgoingData() const { return m_aucOutgoing.data(); }
     uint32_t GetIncomingLength() const { return m_iIncommingLength; }
     uint32_t GetIncomingCapacity() const { return static_cast<uint32_t>(m_aucIncoming.size()); }
 
@@ -148,9 +149,13 @@ private:
     void ProcessIncoming(Net_CMessage& message);
     void RemoveFront(uint32_t count);
     void ResetIncoming();
+    void CompactIncoming();
+    uint8_t* IncomingFront() { return m_aucIncoming.data() + m_uiReadOffset; }
     void SaveReceivedFile(const uint8_t* payload, uint32_t size);
 
     bool m_bInReceiveLoop = false;
+    // Start of the unread bytes (m_iIncommingLength of them) in the incoming buffer.
+    uint32_t m_uiReadOffset = 0;
     // Bytes at the front of the incoming buffer that came out of a compressed run.
     uint32_t m_uiInflatedRemaining = 0;
 };

@@ -1,6 +1,7 @@
 #include "net/net_cmanager.h"
 
 #include "foundation/cassert.h"
+#include "net/net_bytes.h"
 #include "net/net_cclient.h"
 #include "net/net_cclientlist.h"
 #include "net/net_cnetwork.h"
@@ -15,32 +16,9 @@ namespace
 {
 constexpr uint32_t INITIAL_BUFFER_SIZE = 1024;
 
-void PutU16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Doubles the buffer's size until it holds at least needed bytes.
 void GrowTo(std::vector<uint8_t>& buffer, size_t needed)
 {
-    size_t size = buffer.empty() ? INITIAL_BUFFER_SIZE : buffer.size();
-    while (size < needed)
-        size *= 2;
-    if (size != buffer.size())
-        buffer.resize(size);
+    Net_GrowByDoubling(buffer, needed, INITIAL_BUFFER_SIZE);
 }
 } // namespace
 
@@ -77,9 +55,14 @@ Net_CManager::~Net_CManager()
     err = inflateEnd(m_pstInflate);
     TWK_ASSERT_AS(2, err == Z_OK, "err==Z_OK", "Decompression end error");
     delete m_pstInflate;
-    // Objects still registered belong to their owners; their destructors skip the table.
+    // Objects still registered belong to their owners: they forget this manager, so their
+    // destructors (which may run later) never reach it.
     for (Net_CNetwork*& object : m_apoObjects)
+    {
+        if (object != nullptr)
+            object->ForgetManager();
         object = nullptr;
+    }
     if (s_poInstance == this)
         s_poInstance = nullptr;
 }
@@ -190,9 +173,9 @@ void Net_CManager::Compress()
     TWK_ASSERT_AS(2, err == Z_STREAM_END, "err==Z_STREAM_END", "Compression error");
 
     m_iCompressionBufferLength = static_cast<uint32_t>(m_pstDeflate->total_out) + NET_COMPRESSION_HEADER_SIZE;
-    PutU16(m_aucCompression.data(), NET_TCP_COMPRESSION_PACKET);
-    PutU32(m_aucCompression.data() + 2, m_iCompressionBufferLength);
-    PutU32(m_aucCompression.data() + 6, length);
+    Net_PutU16(m_aucCompression.data(), NET_TCP_COMPRESSION_PACKET);
+    Net_PutU32(m_aucCompression.data() + 2, m_iCompressionBufferLength);
+    Net_PutU32(m_aucCompression.data() + 6, length);
     TWK_ASSERT_AS(2, m_iCompressionBufferLength < 1024 * 1024, "m_iCompressionBufferLength< 1024*1024",
                   "error : too much to send");
 
@@ -206,8 +189,8 @@ bool Net_CManager::Decompress(const uint8_t* frame, uint32_t available, uint32_t
     // Everything the peer states is checked before a buffer grows.
     if (frame == nullptr || available < NET_COMPRESSION_HEADER_SIZE)
         return false;
-    const uint32_t total = GetU32(frame + 2);
-    const uint32_t raw = GetU32(frame + 6);
+    const uint32_t total = Net_GetU32(frame + 2);
+    const uint32_t raw = Net_GetU32(frame + 6);
     if (total < NET_COMPRESSION_HEADER_SIZE || total > available || raw > maxRawLength)
     {
         TWK_ASSERT_AS(2, false, "err == Z_STREAM_END", "Decompression error");

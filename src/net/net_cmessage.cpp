@@ -3,6 +3,7 @@
 #include "foundation/cassert.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
+#include "net/net_bytes.h"
 
 #include <cstring>
 
@@ -28,13 +29,14 @@ struct SWriteCursor
     void PutU8(uint8_t value) { Put(&value, 1); }
     void PutU16(uint16_t value)
     {
-        const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+        uint8_t bytes[2];
+        Net_PutU16(bytes, value);
         Put(bytes, 2);
     }
     void PutU32(uint32_t value)
     {
-        const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                  static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+        uint8_t bytes[4];
+        Net_PutU32(bytes, value);
         Put(bytes, 4);
     }
     void PutU64(uint64_t value)
@@ -45,24 +47,10 @@ struct SWriteCursor
     bool IsFull() const { return m_uiPosition >= m_uiCapacity; }
 };
 
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void StoreLength(uint8_t* buffer, uint32_t bufferSize, uint16_t value)
 {
     if (bufferSize >= 2)
-    {
-        buffer[0] = static_cast<uint8_t>(value);
-        buffer[1] = static_cast<uint8_t>(value >> 8);
-    }
+        Net_PutU16(buffer, value);
 }
 
 } // namespace
@@ -206,7 +194,7 @@ uint16_t Net_CMessage::CreateBinary(uint8_t* buffer, uint32_t bufferSize, bool k
 int Net_CMessage::ParseBinary(const uint8_t* frame, uint32_t length, bool acceptReferences)
 {
     m_uiArgCount = 0;
-    if (frame == nullptr || length < 2 || ReadU16(frame) != length)
+    if (frame == nullptr || length < 2 || Net_GetU16(frame) != length)
         return 0;
     const uint8_t* current = frame + 2;
     uint32_t remaining = length - 2;
@@ -234,7 +222,7 @@ int Net_CMessage::ParseBinary(const uint8_t* frame, uint32_t length, bool accept
         {
             if (remaining < 2)
                 return 0;
-            const uint32_t size = ReadU16(current);
+            const uint32_t size = Net_GetU16(current);
             if (remaining - 2 < size)
                 return 0;
             if (size == 0 || current[2 + size - 1] != 0)
@@ -252,7 +240,7 @@ int Net_CMessage::ParseBinary(const uint8_t* frame, uint32_t length, bool accept
         {
             if (remaining < 4)
                 return 0;
-            const uint32_t bits = ReadU32(current);
+            const uint32_t bits = Net_GetU32(current);
             if (tag == i32t)
                 slot.SetInt(static_cast<int32_t>(bits));
             else
@@ -269,8 +257,8 @@ int Net_CMessage::ParseBinary(const uint8_t* frame, uint32_t length, bool accept
         {
             if (remaining < 8)
                 return 0;
-            const uint64_t reference = static_cast<uint64_t>(ReadU32(current)) |
-                                       (static_cast<uint64_t>(ReadU32(current + 4)) << 32);
+            const uint64_t reference = static_cast<uint64_t>(Net_GetU32(current)) |
+                                       (static_cast<uint64_t>(Net_GetU32(current + 4)) << 32);
             slot.SetDynamic(acceptReferences ? reinterpret_cast<void*>(static_cast<uintptr_t>(reference)) : nullptr);
             current += 8;
             remaining -= 8;
@@ -280,7 +268,7 @@ int Net_CMessage::ParseBinary(const uint8_t* frame, uint32_t length, bool accept
         {
             if (remaining < 4)
                 return 0;
-            const uint32_t size = ReadU32(current);
+            const uint32_t size = Net_GetU32(current);
             if (remaining - 4 < size)
             {
                 TWK_ASSERT_AS(2, false, "iTotalSize >= iSize", "Not enought buffer data");

@@ -34,7 +34,8 @@ Net_CNetwork::~Net_CNetwork()
         --m_iNumClientLists;
         list->RemoveClient(this);
     }
-    if (m_poNetManager != nullptr && !m_poNetManager->IsShuttingDown())
+    // Also while the manager shuts down: its table must not keep a deleted object.
+    if (m_poNetManager != nullptr)
         m_poNetManager->UnregisterObject(this);
 }
 

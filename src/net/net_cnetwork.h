@@ -88,6 +88,8 @@ public:
     int GetKind() const { return m_iKind; }
     uint16_t GetPort() const { return m_usPort; }
     Net_CManager* GetManager() const { return m_poNetManager; }
+    // Called by a manager going away while this object is still registered.
+    void ForgetManager() { m_poNetManager = nullptr; }
 
     // Polls the endpoint until it has no message and hands each to its handler.
     void DispatchEndpointMessages(KorNet::Endpoint* endpoint);

@@ -31,8 +31,8 @@ void Net_CTCPLocalClient::DropPeer()
 int Net_CTCPLocalClient::Connect(const char* host, uint16_t port, const char* gameName, bool throughNatTraversal)
 {
     m_usPort = port;
-    Net_CNetwork* found = m_poNetManager->FindObject(eKindLocalServer, port);
-    if (found == nullptr)
+    Net_CNetwork* found = m_poNetManager ? m_poNetManager->FindObject(eKindLocalServer, port) : nullptr;
+    if (found == nullptr && m_poNetManager != nullptr)
         found = m_poNetManager->FindObject(eKindTCPServer, port);
     if (found == nullptr)
     {

@@ -272,6 +272,14 @@ TEST_F(KorNetTest, DisconnectionLossAndClose)
     {
         Endpoint server, client;
         Connect(server, client);
+        m_oFabric.InjectDisconnection(4000, Port(client));
+        EXPECT_EQ(Drain(client).at(0).type, "MessageDisconnection");
+        EXPECT_TRUE(Drain(server).empty());
+        EXPECT_FALSE(server.GetTransport()->HasConnection(Fabric::MakeAddress(Port(client))));
+    }
+    {
+        Endpoint server, client;
+        Connect(server, client);
         m_oFabric.LoseConnection(4000, Port(client));
         EXPECT_EQ(Drain(server).at(0).type, "MessageConnectionLost");
         EXPECT_EQ(Drain(client).at(0).type, "MessageConnectionLost");

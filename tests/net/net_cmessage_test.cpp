@@ -10,12 +10,7 @@ using namespace nettest;
 
 namespace
 {
-class MessageTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { twktest::ResetFoundationState(); }
-    void TearDown() override { twktest::ResetFoundationState(); }
-};
+using MessageTest = NetTest;
 
 std::string Hex(const Bytes& bytes)
 {

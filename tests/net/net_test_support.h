@@ -8,6 +8,7 @@
 
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -17,6 +18,14 @@
 
 namespace nettest
 {
+
+// Every network test starts and ends with the foundation's process-start state.
+class NetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { twktest::ResetFoundationState(); }
+    void TearDown() override { twktest::ResetFoundationState(); }
+};
 
 using Bytes = std::vector<uint8_t>;
 
