@@ -246,12 +246,17 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
     load.vOpenChunk(FILE_CHUNK_SOURCE);
     load.vOpenChunk(FILE_CHUNK_DESTINATION);
     const std::string destination = load.uiGetErrorCount() == 0 ? load.szGetCurrentChunkDesc() : "";
+    // The name comes from the peer: written to the log without its control characters.
+    std::string shown = destination;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
     std::string path;
     std::FILE* file = nullptr;
     if (load.uiGetErrorCount() == 0 && MakeReceivePath(destination, path))
         file = std::fopen(Platform_ResolvePath(path, true).c_str(), "wb");
     if (file == nullptr)
-        NET_P2P_LOG(this, "could not save file %s", destination.c_str());
+        NET_P2P_LOG(this, "could not save file %s", shown.c_str());
     else
     {
         uint32_t fileSize = 0;
@@ -268,7 +273,7 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
             fileSize -= part;
         }
         std::fclose(file);
-        NET_P2P_LOG(this, "save file %s", destination.c_str());
+        NET_P2P_LOG(this, "save file %s", shown.c_str());
     }
     load.vCloseChunk(FILE_CHUNK_DESTINATION);
     load.vCloseChunk(FILE_CHUNK_SOURCE);

@@ -73,6 +73,7 @@ public:
     Net_CClient(Net_CManager* manager, Net_ILibrary* library, Net_IScriptComponent* component);
     ~Net_CClient() override;
 
+    Net_CClient* AsClient() override { return this; }
     void SetComponent(Net_IScriptComponent* component) override { m_poComponent = component; }
     Net_IScriptComponent* GetComponent() const { return m_poComponent; }
     Net_ILibrary* GetLibrary() const { return m_pLib; }

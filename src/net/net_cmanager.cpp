@@ -132,9 +132,11 @@ void Net_CManager::Update()
     for (uint32_t slot = 0; slot < m_apoObjects.size(); ++slot)
     {
         Net_CNetwork* object = m_apoObjects[slot];
-        if (object != nullptr &&
-            (object->GetKind() == Net_CNetwork::eKindTCPClient || object->GetKind() == Net_CNetwork::eKindLocalClient))
-            static_cast<Net_CClient*>(object)->Flush(1, true);
+        if (object == nullptr ||
+            (object->GetKind() != Net_CNetwork::eKindTCPClient && object->GetKind() != Net_CNetwork::eKindLocalClient))
+            continue;
+        if (Net_CClient* client = object->AsClient())
+            client->Flush(1, true);
     }
     // 2. Close what was scheduled for closing.
     if (m_poCloseList->GetCount() > 0)

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 
+class Net_CClient;
 class Net_CClientList;
 class Net_CManager;
+class Net_CServer;
 class Net_IScriptComponent;
 
 constexpr int NET_MAX_CLIENTLISTS = 32;
@@ -69,6 +71,10 @@ public:
     virtual void OnReceive(KorNet::MessageIncomingData& message);
     virtual void OnRelayResult(KorNet::MessageRelayResult& message);
 
+    // This object as a client (null for servers and bare objects).
+    virtual Net_CClient* AsClient() { return nullptr; }
+    // This object as a server (null for clients and bare objects).
+    virtual Net_CServer* AsServer() { return nullptr; }
     // The peer address of a client talking to a remote peer (null otherwise).
     virtual const KorNet::Address* GetRemoteAddress() const { return nullptr; }
 

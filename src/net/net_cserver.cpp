@@ -16,8 +16,8 @@ Net_CServer::~Net_CServer()
     for (int i = 0; i < m_poClientList->GetCount(); ++i)
     {
         Net_CNetwork* member = m_poClientList->GetClient(i);
-        if (member->GetKind() == eKindTCPClient || member->GetKind() == eKindLocalClient)
-            static_cast<Net_CClient*>(member)->SetServer(nullptr);
+        if (Net_CClient* client = member->AsClient())
+            client->SetServer(nullptr);
         member->ScheduleClose();
     }
     delete m_poClientList;
@@ -62,9 +62,9 @@ void Net_CServer::RemoveClient(Net_CClient* client)
 bool Net_CServer::RemoveClientByAddress(const KorNet::Address& address)
 {
     Net_CNetwork* member = m_poClientList->FindByAddress(address);
-    if (member == nullptr || (member->GetKind() != eKindTCPClient && member->GetKind() != eKindLocalClient))
+    Net_CClient* client = member != nullptr ? member->AsClient() : nullptr;
+    if (client == nullptr || (member->GetKind() != eKindTCPClient && member->GetKind() != eKindLocalClient))
         return false;
-    Net_CClient* client = static_cast<Net_CClient*>(member);
     m_poClientList->Detach(client);
     OnClientRemoved(client);
     client->Close(0);

@@ -19,6 +19,7 @@ public:
     // Every member loses its server and is scheduled for closing; the list goes, members stay.
     ~Net_CServer() override;
 
+    Net_CServer* AsServer() override { return this; }
     void SetComponent(Net_IScriptComponent* component) override;
     Net_IScriptComponent* GetComponent() const { return m_poComponent; }
     Net_ILibrary* GetLibrary() const { return m_pLib; }

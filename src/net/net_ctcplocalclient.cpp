@@ -34,12 +34,13 @@ int Net_CTCPLocalClient::Connect(const char* host, uint16_t port, const char* ga
     Net_CNetwork* found = m_poNetManager ? m_poNetManager->FindObject(eKindLocalServer, port) : nullptr;
     if (found == nullptr && m_poNetManager != nullptr)
         found = m_poNetManager->FindObject(eKindTCPServer, port);
-    if (found == nullptr)
+    Net_CServer* server = found != nullptr ? found->AsServer() : nullptr;
+    if (server == nullptr)
     {
         TWK_ASSERT_AS(2, false, "0", "Server Not created ?");
         return 0;
     }
-    Net_CTCPLocalClient* end = static_cast<Net_CServer*>(found)->LocalAccept(this);
+    Net_CTCPLocalClient* end = server->LocalAccept(this);
     if (end == nullptr)
         return 0;
     m_poClient = end;

@@ -320,6 +320,7 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
         {"absolute", "/tmp/abs.txt", "x", 1, false, ""},
         {"drive", "C:\\x.txt", "x", 1, false, ""},
         {"missing folder", "nofolder/x.txt", "x", 1, false, ""},
+        {"control character", "a\nb.txt", "x", 1, false, ""},
     };
     twktest::WriteFile(dir.File("placeholder"), "");
     std::filesystem::create_directory(dir.File("sub"));
@@ -336,7 +337,12 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
             EXPECT_TRUE(log.Contains("save file " + c.destination)) << c.name;
         }
         else
-            EXPECT_TRUE(log.Contains("could not save file " + c.destination)) << c.name;
+        {
+            std::string shown = c.destination;
+            for (char& ch : shown)
+                ch = static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
+            EXPECT_TRUE(log.Contains("could not save file " + shown)) << c.name;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../escape.txt"));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 
 using namespace nettest;
 
@@ -286,7 +287,10 @@ TEST_F(ManagerTest, EndpointMessagesReachTheirHandlers)
     endpoint.PostMessage(new KorNet::MessageRelayResult(8, peer, 12, KorNet::Fabric::MakeAddress(7001)));
     probe.DispatchEndpointMessages(&endpoint);
     EXPECT_EQ(journal, (std::vector<std::string>{"failed", "incoming", "data 3", "relay"}));
-    EXPECT_TRUE(log.Contains("| [LOG_P2P][0x"));
+    // "h:m:s | [LOG_P2P][0x<object>] <text>", the time not zero-padded.
+    const std::regex p2p("(^|[^0-9])([0-9]|1[0-9]|2[0-3]):([0-9]|[1-5][0-9]):([0-9]|[1-5][0-9]) \\| \\[LOG_P2P\\]\\[0x[0-9a-f]{1,8}\\] "
+                         "Unhandled message : Unlisted");
+    EXPECT_TRUE(std::regex_search(log.Text(), p2p)) << log.Text();
     EXPECT_TRUE(log.Contains("] Unhandled message : Unlisted"));
     EXPECT_TRUE(log.Contains("] [UNHANDLED]Connection lost from 127.0.0.1:7000"));
     EXPECT_EQ(endpoint.PollMessage(), nullptr);
