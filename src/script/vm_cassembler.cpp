@@ -194,8 +194,6 @@ std::vector<std::string> Tokenize(const std::string& line)
     std::string current;
     bool quoted = false;
     auto flush = [&]() {
-        if (!quoted && !current.empty() && current.back() == ',')
-            current.pop_back();
         if (!current.empty())
             tokens.push_back(current);
         current.clear();
@@ -221,6 +219,8 @@ std::vector<std::string> Tokenize(const std::string& line)
         }
         else if (c == ' ' || c == '\t' || c == '\r')
             flush();
+        else if (c == ',' && current.find('=') == std::string::npos)
+            flush(); // operands are separated by commas; "types=1,2" keeps its list
         else
             current += c;
     }

@@ -95,8 +95,8 @@ TEST_F(AssemblerTest, InstructionsEncodeLittleEndianBehindTheReservedNop)
                                                "  pushImmediate i:-1\n"
                                                "  push heap:g\n"
                                                "  store top:-2\n"
-                                               "  call F, 2\n"
-                                               "  callExternal X, 0x102\n"
+                                               "  call F,2\n"
+                                               "  callExternal X ,0x102\n"
                                                "  pushString \"s\"\n"
                                                "  pushImmediate arg:9:0x85:513:0x01020304\n"
                                                "  return\n");

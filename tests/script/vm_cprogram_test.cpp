@@ -35,14 +35,14 @@ void Code(Chk_CSave& s, uint32_t size)
     VM_WriteByteArrayChunk(s, VM_CHUNK_Code, nops.data(), size);
 }
 
-struct MessageSpec
+struct MessageRecord
 {
     const char* name;
     uint32_t entry;
     std::vector<uint32_t> types;
 };
 
-void Message(Chk_CSave& s, const MessageSpec& m, const Body& extra = nullptr)
+void Message(Chk_CSave& s, const MessageRecord& m, const Body& extra = nullptr)
 {
     s.vOpenChunk(VM_CHUNK_Message, m.name);
     if (extra)
@@ -54,7 +54,7 @@ void Message(Chk_CSave& s, const MessageSpec& m, const Body& extra = nullptr)
     s.vCloseChunk(VM_CHUNK_Message);
 }
 
-void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vector<MessageSpec>>>& interfaces)
+void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vector<MessageRecord>>>& interfaces)
 {
     s.vOpenChunk(VM_CHUNK_Interfaces, nullptr);
     s.vOpenArray(static_cast<uint32_t>(interfaces.size()));
@@ -62,7 +62,7 @@ void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vect
     {
         s.vOpenChunk(VM_CHUNK_Interface, name);
         s.vOpenArray(static_cast<uint32_t>(messages.size()));
-        for (const MessageSpec& m : messages)
+        for (const MessageRecord& m : messages)
             Message(s, m);
         s.vCloseArray();
         s.vCloseChunk(VM_CHUNK_Interface);
