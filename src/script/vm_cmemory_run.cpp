@@ -84,6 +84,14 @@ inline void FastClear(Net_CArgument& cell)
     }
 }
 
+// A cleared cell becomes an address.
+inline void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
+{
+    cell.arg.m_u32Value = address;
+    cell.arg.m_uiKind = kind;
+    cell.arg.m_eType = pointert;
+}
+
 // A text or block held by a cell whose 32-bit value an instruction rewrites is freed first, so
 // that a wrong program never turns an owned pointer into garbage.
 inline Net_CArgument* Raw(Net_CArgument* cell)
@@ -136,6 +144,8 @@ Net_CArgument* VM_CMemory::m_fn_poPushSlot()
 
 Net_CArgument* VM_CMemory::m_fn_poResolveOrScratch(Net_CArgument* slot)
 {
+    if (!slot->arg.m_bReference)
+        return slot;
     Net_CArgument* cell = m_fn_poResolve(slot);
     if (cell != nullptr)
         return cell;
@@ -175,6 +185,14 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
     const uint8_t* const code = m_auiCode.data();
     const uint32_t codeSize = m_uiCodeSize;
     VM_CDebugCall* const debugger = m_poDebugger.get();
+
+    // Pops the top; an empty stack goes through the reporting pop.
+    auto PopTop = [this, S]() {
+        if (m_uiSP == 0)
+            return m_fn_vPop();
+        --m_uiSP;
+        FastClear(S[m_uiSP]);
+    };
 
     while (!m_bAbort)
     {
@@ -245,6 +263,17 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                           String_Printf("Hungry Heh ? (stack size=%d)", static_cast<int>(m_uiStackSize)));
             if (op == VM_EOPCODE_push)
             {
+                // Fast path: an argument or local of the running function that is no reference.
+                if (immediate.arg.m_eType == pointert && immediate.arg.m_uiKind == VM_EPOINTER_Local)
+                {
+                    const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
+                    if (index < m_uiSP && !S[index].arg.m_bReference && m_uiSP + 1 < m_uiStackSize)
+                    {
+                        FastCopy(S[m_uiSP], S[index]);
+                        ++m_uiSP;
+                        break;
+                    }
+                }
                 Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
                 if (Net_CArgument* slot = m_fn_poPushSlot(); slot && cell)
                     FastCopy(*slot, *cell);
@@ -374,15 +403,29 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             }
             const uint32_t base = m_uiSP - arguments;
             if (Net_CArgument* slot = m_fn_poPushSlot())
-                slot->SetPointer(m_uiStackIndex, VM_EPOINTER_Local);
+                SetAddress(*slot, m_uiStackIndex, VM_EPOINTER_Local);
             if (Net_CArgument* slot = m_fn_poPushSlot())
-                slot->SetPointer(m_uiIP, VM_EPOINTER_Code);
+                SetAddress(*slot, m_uiIP, VM_EPOINTER_Code);
             m_uiStackIndex = base;
             m_uiIP = target;
             break;
         }
         case VM_EOPCODE_enter:
         {
+            const uint32_t locals = ReadU32(operands);
+            // Fast path: the frame cells move up over cleared locals.
+            if (locals < 256 && static_cast<uint64_t>(m_uiSP) + locals < m_uiStackSize && !Owns(*top) && !Owns(*second))
+            {
+                const Net_SArgumentValue frameBase = second->arg;
+                const Net_SArgumentValue returnAddress = top->arg;
+                const uint32_t base = m_uiSP - 2;
+                m_uiSP += locals;
+                for (uint32_t i = base; i < m_uiSP; ++i)
+                    FastClear(S[i]);
+                S[m_uiSP - 2].arg = frameBase;
+                S[m_uiSP - 1].arg = returnAddress;
+                break;
+            }
             const Net_CArgument returnAddress(*top);
             const Net_CArgument frameBase(*second);
             m_fn_vPopN(2);
@@ -419,7 +462,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             m_uiStackIndex = savedFrame;
             // A handler that left values of its own on the stack does not shift the caller's frame.
             while (m_uiSP > spBefore)
-                m_fn_vPop();
+                PopTop();
             m_fn_vPopN(arguments);
             if (Net_CArgument* slot = m_fn_poPushSlot())
                 *slot = std::move(value);
@@ -430,14 +473,25 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         {
             Net_CArgument value;
             if (op == VM_EOPCODE_returnValue)
-                m_fn_vPopInto(value);
+            {
+                value = std::move(*top);
+                --m_uiSP;
+            }
             m_uiIP = S[m_uiSP - 1].arg.m_u32Value;
-            m_fn_vPop();
+            PopTop();
             m_uiStackIndex = S[m_uiSP - 1].arg.m_u32Value;
-            m_fn_vPop();
-            m_fn_vPopN(ReadU32(operands));
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                *slot = std::move(value);
+            PopTop();
+            const uint32_t cells = ReadU32(operands);
+            if (cells < 256 && cells <= m_uiSP)
+            {
+                for (uint32_t i = 0; i < cells; ++i)
+                    PopTop();
+            }
+            else
+                m_fn_vPopN(cells);
+            // At least two cells were popped above: the result always has room.
+            S[m_uiSP] = std::move(value);
+            ++m_uiSP;
             break;
         }
         case VM_EOPCODE_pushCode:
@@ -451,13 +505,25 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         case VM_EOPCODE_jumpIfNotZero:
         {
             const bool zero = m_fn_poResolveOrScratch(top)->arg.m_i32Value == 0;
-            m_fn_vPop();
+            PopTop();
             if (zero == (op == VM_EOPCODE_jumpIfZero))
                 m_uiIP = ReadU32(operands);
             break;
         }
         case VM_EOPCODE_store:
         {
+            // Fast path: an argument or local of the running function that is no reference.
+            if (immediate.arg.m_uiKind == VM_EPOINTER_Local && !top->arg.m_bReference)
+            {
+                const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
+                if (index + 1 < m_uiSP && !S[index].arg.m_bReference && !Owns(S[index]) && !Owns(*top))
+                {
+                    S[index].arg = top->arg;
+                    --m_uiSP;
+                    FastClear(*top);
+                    break;
+                }
+            }
             // The value moves out of its slot before the store: the target may be that slot.
             Net_CArgument value(std::move(*top));
             --m_uiSP;
@@ -495,7 +561,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                 array->arg.m_u64Value = 0;
                 array->arg.m_uiCount = 0;
             }
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_dereference:
@@ -525,7 +591,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             std::string text = left->GetString();
             text += m_fn_poResolveOrScratch(top)->GetString();
             left->SetString(text.c_str());
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_addInt:
@@ -574,7 +640,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             default: r = a ^ b; break;  // logicalXor
             }
             left->arg.m_u32Value = r;
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_addFloat:
@@ -589,7 +655,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                                    : op == VM_EOPCODE_subFloat ? a - b
                                    : op == VM_EOPCODE_mulFloat ? a * b
                                                                : a / b;
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_elementAddress:
@@ -608,7 +674,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             }
             else if (array->arg.m_eType == dynamict)
                 array->arg.m_u64Value = 0;
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_toInt:
@@ -634,7 +700,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                            : op == VM_EOPCODE_greaterEqualInt ? a >= b
                                                               : a <= b;
             SetIntResult(left, r);
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_equalFloat:
@@ -654,7 +720,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                            : op == VM_EOPCODE_greaterEqualFloat ? a >= b
                                                                 : a <= b;
             SetIntResult(left, r);
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_equalString:
@@ -675,7 +741,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             Net_CArgument* target = op == VM_EOPCODE_equalString ? second : left;
             target->Clear();
             target->SetInt(r ? 1 : 0);
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_notInt:
@@ -714,7 +780,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                 const std::string file = m_fn_szGetString(ReadU16(operands + 4));
                 (void)CAssert::Handle(2, static_cast<int>(ReadU32(operands)), file.c_str(), text.c_str(), text);
             }
-            m_fn_vPop();
+            PopTop();
             break;
         }
         case VM_EOPCODE_debugLine:

@@ -81,7 +81,9 @@ TEST_F(VmDebugCall, TraceCounters)
             leave += line.find("\t <- /Outer/Inner") != std::string::npos;
             step += line.find("*step*") != std::string::npos;
             if (line.find("/Outer/Inner") != std::string::npos || line.find("*step*") != std::string::npos)
+            {
                 EXPECT_NE(line.find("race.ks"), std::string::npos) << line;
+            }
         }
         EXPECT_EQ(enter, c.enter) << c.calls << "/" << c.steps;
         EXPECT_EQ(leave, c.leave) << c.calls << "/" << c.steps;

@@ -431,3 +431,57 @@ TEST_F(VmInterpreter, OutputAssertAndCheckpoint)
     EXPECT_TRUE(log.Contains("race.ks")) << log.Text();
     EXPECT_TRUE(log.Contains("checkpoint")) << log.Text();
 }
+
+TEST_F(VmInterpreter, ArrayElementPassedByReferenceAndFrameBase)
+{
+    // set(&e): e = 42 ; main: a = new array(3); set(&a[1]); return a[1]
+    CodeBuilder b;
+    b.Op(VM_EOPCODE_nop);
+    b.Label("set").B4(VM_EOPCODE_enter, 0).Int(42).StoreLocal(0).B4(VM_EOPCODE_return, 1);
+    b.Label("main").B4(VM_EOPCODE_enter, 1).Int(3).Op(VM_EOPCODE_newArray).StoreLocal(0);
+    b.PushLocal(0).Int(1).Op(VM_EOPCODE_elementAddress).Op(VM_EOPCODE_makeReference).Call("set", 1).Op(VM_EOPCODE_pop);
+    b.PushLocal(0).Int(1).Op(VM_EOPCODE_elementAddress).Op(VM_EOPCODE_dereference);
+    b.PushLocal(0).Op(VM_EOPCODE_delete).B4(VM_EOPCODE_returnValue, 1);
+    // base(): the frame base of a function called from main2 (main2's frame: 2 cells, then 1 argument).
+    b.Label("base").B4(VM_EOPCODE_enter, 0).Int(1).Op(VM_EOPCODE_addFrameBase).B4(VM_EOPCODE_returnValue, 1);
+    b.Label("main2").B4(VM_EOPCODE_enter, 0).Int(0).Call("base", 1).B4(VM_EOPCODE_returnValue, 0);
+    Load(b);
+    twktest::CapturedLog log;
+    EXPECT_EQ(Run(b.At("main")).Get_i32Value(), 42);
+    EXPECT_EQ(Run(b.At("main2")).Get_i32Value(), 3);
+    EXPECT_EQ(CountReports(log, ""), 0) << log.Text();
+    EXPECT_EQ(memory->m_fn_uiGetNumBlocks(), 0u);
+}
+
+TEST_F(VmInterpreter, AssembledProgramRunsByName)
+{
+    VM_CAssembler assembler;
+    ASSERT_TRUE(assembler.m_fn_bAssemble(".extern Twice\n"
+                                         ".interface Exports\n"
+                                         ".export Greet\n"
+                                         ".func Greet args=2 locals=1\n"
+                                         "    pushString \"Hello \"\n"
+                                         "    push local:0\n"
+                                         "    concat\n"
+                                         "    store local:2\n"
+                                         "    push local:1\n"
+                                         "    callExternal Twice, 1\n"
+                                         "    pop\n"
+                                         "    push local:2\n"
+                                         "    returnValue\n"
+                                         ".endfunc\n",
+                                         "greet.tws"));
+    memory = std::make_unique<VM_CMemory>(nullptr, 256, true);
+    memory->m_fn_vTakeProgram(assembler.m_fn_roGetProgram());
+    int calls = 0;
+    ASSERT_TRUE(memory->m_fn_bLinkExternalFunction(&calls, "Twice", [](void* user, VM_CMemory*, uint32_t, Net_CArgument* p, Net_CArgument* r) {
+        ++*static_cast<int*>(user);
+        r->SetInt(p[0].Get_i32Value() * 2);
+    }));
+    Net_CArgument parameters[2] = {StrArg("Anna"), IntArg(4)};
+    Net_CArgument result;
+    memory->m_fn_iCallFunction("Greet", 2, parameters, &result);
+    EXPECT_STREQ(result.GetString(), "Hello Anna");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(memory->m_uiSP, 0u);
+}

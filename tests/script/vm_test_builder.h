@@ -3,6 +3,7 @@
 // fixture that hands a program (code, strings, heap, exports, externals) to a fresh memory.
 #include "foundation/cassert.h"
 #include "net/net_cargument.h"
+#include "script/vm_cassembler.h"
 #include "script/vm_cexternalfunction.h"
 #include "script/vm_cinterface.h"
 #include "script/vm_cmemory.h"
