@@ -254,6 +254,7 @@ void Net_CTCPServer::OnDisconnection(KorNet::MessageDisconnection& message)
 void Net_CTCPServer::OnReceive(KorNet::MessageIncomingData& message)
 {
     Net_CNetwork* member = m_poClientList->FindByAddress(message.GetAddress());
-    if (member != nullptr && member->GetKind() == eKindTCPClient)
-        static_cast<Net_CClient*>(member)->ReceiveLoop(message.GetData(), message.GetSize());
+    Net_CClient* client = member != nullptr ? member->AsClient() : nullptr;
+    if (client != nullptr && client->GetKind() == eKindTCPClient)
+        client->ReceiveLoop(message.GetData(), message.GetSize());
 }

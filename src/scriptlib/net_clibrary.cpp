@@ -218,9 +218,9 @@ void Fn_NetClient_RemoveUnconnected(void* user, VM_CMemory*, uint32_t, Net_CArgu
     for (uint32_t slot = 0; slot < manager->GetObjectSlotCount(); ++slot)
     {
         Net_CNetwork* object = manager->GetObjectAt(slot);
-        if (object != nullptr && object->GetKind() == Net_CNetwork::eKindTCPClient &&
-            !static_cast<Net_CClient*>(object)->IsConnected())
-            object->Close(0);
+        Net_CClient* client = object != nullptr ? object->AsClient() : nullptr;
+        if (client != nullptr && client->GetKind() == Net_CNetwork::eKindTCPClient && !client->IsConnected())
+            client->Close(0);
     }
 }
 
@@ -435,8 +435,8 @@ std::span<const ScriptLib_SFunction> Net_CLibrary::GetScriptFunctions()
 Net_CClient* Net_CLibrary::GetCurrentClient() const
 {
     // The current client may have been deleted since its event.
-    return static_cast<Net_CClient*>(
-        FindNetwork(m_poCurrentClient, Net_CNetwork::eKindTCPClient, Net_CNetwork::eKindLocalClient));
+    Net_CNetwork* found = FindNetwork(m_poCurrentClient, Net_CNetwork::eKindTCPClient, Net_CNetwork::eKindLocalClient);
+    return found != nullptr ? found->AsClient() : nullptr;
 }
 
 void Net_CLibrary::SetHostList(const char* list, int32_t defaultPort)
@@ -478,14 +478,14 @@ Net_CNetwork* Net_CLibrary::FindNetwork(const void* object, int kindA, int kindB
 
 Net_CServer* Net_CLibrary::FindServer(const Net_CArgument& handle) const
 {
-    return static_cast<Net_CServer*>(
-        FindNetwork(ObjectOf(handle), Net_CNetwork::eKindTCPServer, Net_CNetwork::eKindLocalServer));
+    Net_CNetwork* found = FindNetwork(ObjectOf(handle), Net_CNetwork::eKindTCPServer, Net_CNetwork::eKindLocalServer);
+    return found != nullptr ? found->AsServer() : nullptr;
 }
 
 Net_CClient* Net_CLibrary::FindClient(const Net_CArgument& handle) const
 {
-    return static_cast<Net_CClient*>(
-        FindNetwork(ObjectOf(handle), Net_CNetwork::eKindTCPClient, Net_CNetwork::eKindLocalClient));
+    Net_CNetwork* found = FindNetwork(ObjectOf(handle), Net_CNetwork::eKindTCPClient, Net_CNetwork::eKindLocalClient);
+    return found != nullptr ? found->AsClient() : nullptr;
 }
 
 Net_CClientList* Net_CLibrary::FindClientList(const Net_CArgument& handle) const
@@ -496,12 +496,9 @@ Net_CClientList* Net_CLibrary::FindClientList(const Net_CArgument& handle) const
     for (uint32_t slot = 0; slot < m_poManager->GetObjectSlotCount(); ++slot)
     {
         Net_CNetwork* object = m_poManager->GetObjectAt(slot);
-        if (object == nullptr ||
-            (object->GetKind() != Net_CNetwork::eKindTCPServer && object->GetKind() != Net_CNetwork::eKindLocalServer))
-            continue;
-        Net_CClientList* candidate = static_cast<Net_CServer*>(object)->GetClientList();
-        if (candidate == list)
-            return candidate;
+        Net_CServer* server = object != nullptr ? object->AsServer() : nullptr;
+        if (server != nullptr && server->GetClientList() == list)
+            return server->GetClientList();
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace nettest
 {
@@ -82,6 +83,16 @@ public:
             if (m_poManager->GetObjectAt(slot) == object)
                 return true;
         return false;
+    }
+
+    // The TCP clients of the table, in slot order.
+    std::vector<Net_CTCPClient*> TcpClients() const
+    {
+        std::vector<Net_CTCPClient*> clients;
+        for (uint32_t slot = 0; slot < m_poManager->GetObjectSlotCount(); ++slot)
+            if (auto* client = dynamic_cast<Net_CTCPClient*>(m_poManager->GetObjectAt(slot)))
+                clients.push_back(client);
+        return clients;
     }
 
     Net_CTCPServer* NewServer(RecordingComponent* component = nullptr)

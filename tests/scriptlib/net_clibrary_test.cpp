@@ -101,10 +101,8 @@ public:
         const int before = Count(Net_CNetwork::eKindTCPClient);
         EXPECT_EQ(eNoType, Call("NetClient_Create", {StrArg(""), IntArg(0), ObjectArg(&component)}).GetType());
         EXPECT_EQ(before + 1, Count(Net_CNetwork::eKindTCPClient));
-        for (uint32_t slot = m_poManager->GetObjectSlotCount(); slot-- > 0;)
-            if (Net_CNetwork* object = m_poManager->GetObjectAt(slot); object && object->GetKind() == Net_CNetwork::eKindTCPClient)
-                return static_cast<Net_CTCPClient*>(object);
-        return nullptr;
+        const std::vector<Net_CTCPClient*> clients = TcpClients();
+        return clients.empty() ? nullptr : clients.back();
     }
 
     std::unique_ptr<Net_CLibrary> m_poLibrary;
@@ -282,18 +280,17 @@ TEST_F(NetLibraryTest, ServiceServerNeedsAHostList)
     DeleteAllObjects();
 }
 
-TEST_F(NetLibraryTest, ClientsAreCreatedPerHostInByteOrderAndUnconnectedOnesRemoved)
+TEST_F(NetLibraryTest, ClientsAreCreatedPerHostInByteOrderOfTheHosts)
 {
     Call("Net_SetHostIp", {StrArg("127.0.0.2:5001#127.0.0.1:5000"), IntArg(0)});
     ScriptServer(5000, m_oServerEvents);
     Call("NetClient_Create", {StrArg(""), IntArg(0), ObjectArg(&m_oClientEvents)});
     EXPECT_EQ(2, Count(Net_CNetwork::eKindTCPClient));
     Update();
-    std::vector<Net_CTCPClient*> clients;
-    for (uint32_t slot = 0; slot < m_poManager->GetObjectSlotCount(); ++slot)
-        if (Net_CNetwork* object = m_poManager->GetObjectAt(slot); object && object->GetKind() == Net_CNetwork::eKindTCPClient &&
-                                                                  object != nullptr && static_cast<Net_CTCPClient*>(object)->GetEndpoint())
-            clients.push_back(static_cast<Net_CTCPClient*>(object));
+    std::vector<Net_CTCPClient*> clients; // the connecting ones (the server's ends own no endpoint)
+    for (Net_CTCPClient* client : TcpClients())
+        if (client->GetEndpoint() != nullptr)
+            clients.push_back(client);
     ASSERT_EQ(2u, clients.size());
     EXPECT_TRUE(clients[0]->IsConnected()); // 127.0.0.1 first
     EXPECT_FALSE(clients[1]->IsConnected());
@@ -310,11 +307,9 @@ TEST_F(NetLibraryTest, RemoveUnconnectedGivesUpPendingAttemptsOnly)
     Lobby("JoinHosts", {StrArg("127.0.0.1:7000"), StrArg("game"), IntArg(1), ObjectArg(&m_oOtherEvents)});
     Update(2);
     Net_CTCPClient* pending = nullptr;
-    for (uint32_t slot = 0; slot < m_poManager->GetObjectSlotCount(); ++slot)
-        if (Net_CNetwork* object = m_poManager->GetObjectAt(slot); object && object != connected &&
-                                                                  object->GetKind() == Net_CNetwork::eKindTCPClient &&
-                                                                  static_cast<Net_CTCPClient*>(object)->GetEndpoint())
-            pending = static_cast<Net_CTCPClient*>(object);
+    for (Net_CTCPClient* client : TcpClients())
+        if (client != connected && client->GetEndpoint() != nullptr)
+            pending = client;
     ASSERT_NE(nullptr, pending);
     EXPECT_TRUE(pending->GetEndpoint()->IsOpen());
 
