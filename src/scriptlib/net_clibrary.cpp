@@ -70,23 +70,23 @@ int32_t LeadingNumber(const std::string& text)
     return static_cast<int32_t>(value);
 }
 
-// Pieces of a text between separators, C strtok rules: runs of separators count as one and
-// empty pieces are dropped.
+// Tokens of a text between separators, C strtok rules: runs of separators count as one and
+// empty tokens are dropped.
 std::vector<std::string> Tokens(const std::string& text, char separator)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> tokens;
     size_t start = 0;
     while (start <= text.size())
     {
         const size_t end = text.find(separator, start);
         const size_t stop = end == std::string::npos ? text.size() : end;
         if (stop > start)
-            pieces.push_back(text.substr(start, stop - start));
+            tokens.push_back(text.substr(start, stop - start));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
-    return pieces;
+    return tokens;
 }
 
 Lib& Self(void* user)
@@ -442,10 +442,10 @@ Net_CClient* Net_CLibrary::GetCurrentClient() const
 void Net_CLibrary::SetHostList(const char* list, int32_t defaultPort)
 {
     m_aHosts.clear();
-    for (const std::string& piece : Tokens(list != nullptr ? list : "", '#'))
+    for (const std::string& entry : Tokens(list != nullptr ? list : "", '#'))
     {
-        const std::vector<std::string> parts = Tokens(piece, ':');
-        // A piece made only of ':' names no host.
+        const std::vector<std::string> parts = Tokens(entry, ':');
+        // An entry made only of ':' names no host.
         if (parts.empty())
             continue;
         const int32_t port = parts.size() > 1 ? LeadingNumber(parts[1]) : defaultPort;
