@@ -1,6 +1,7 @@
 #include "kornet/clientconnectivity.h"
 #include "kornet/kornet_endpoint.h"
 #include "kornet/kornet_fakeconnectivityservice.h"
+#include "net/net_ctcplocalclient.h"
 
 #include "net_tcp_fixture.h"
 
@@ -319,6 +320,32 @@ TEST_F(TcpTest, EventsFromUnknownPeersChangeNothing)
     EXPECT_EQ(1, server->GetClientList()->GetCount());
     EXPECT_TRUE(Logged("Connection lost from unknown system 127.0.0.1:6123"));
     EXPECT_TRUE(Logged("Disconnection from unknown system 127.0.0.1:6123"));
+}
+
+TEST_F(TcpTest, LocalClientAttachesToTheTcpServerBesideItsRemotePeers)
+{
+    Net_CTCPServer* server = Listening();
+    Net_CTCPClient* remote = Connected(&m_oComponentA);
+    auto* local = new Net_CTCPLocalClient(m_poManager.get(), &m_oLibrary, &m_oComponentB, nullptr);
+    ASSERT_EQ(1, local->Connect(nullptr, 17851));
+    EXPECT_EQ("Connect|d|10.1.2.3", m_oComponentB.events.back());
+    Net_CTCPLocalClient* end = server->GetLocalPeer();
+    ASSERT_NE(nullptr, end);
+    EXPECT_EQ(local, end->GetPeer());
+    EXPECT_EQ(2, server->GetClientList()->GetCount());
+    EXPECT_TRUE(Logged("LocalAccept done"));
+
+    Send(local, "FromLocal", 1);
+    Send(remote, "FromRemote", 2);
+    Update();
+    EXPECT_TRUE(Has(m_oServerComponent, "FromLocal|i1"));
+    EXPECT_TRUE(Has(m_oServerComponent, "FromRemote|i2"));
+    Send(end, "ToLocal", 3);
+    Update();
+    EXPECT_EQ("ToLocal|i3", m_oComponentB.events.back());
+    EXPECT_FALSE(Has(m_oComponentA, "ToLocal|i3"));
+    server->Close(0);
+    EXPECT_EQ(nullptr, server->GetLocalPeer());
 }
 
 TEST_F(TcpTest, DistantAddressTextIsCutToThirtyOneCharacters)
