@@ -474,8 +474,10 @@ bool DatabaseCheck::CheckContracts()
     DatabaseCheck_CColumn cyclistRetiring(m_poDatabase, DYN_cyclist_value_b_retiring);
     DatabaseCheck_CColumn gameDate(m_poDatabase, GAM_config_gene_i_date);
     // The game date is stored as seconds since 1970 and the contract's end as a year: compare
-    // the year of the game date, so the rule can fail at all.
-    const int32_t currentYear = Timer_CTime(Timer_CTime::FromCell(gameDate.iGet(EROW_Index, 0))).GetYear();
+    // the year of the game date, so the rule can fail at all. Without a game date (0) there is
+    // no current year and the rule is not applied.
+    const int32_t gameDateCell = gameDate.iGet(EROW_Index, 0);
+    const int32_t currentYear = Timer_CTime(Timer_CTime::FromCell(gameDateCell)).GetYear();
 
     const int32_t rows = contractCyclist.GetNumRows();
     for (int32_t row = 0; row < rows; ++row)
@@ -487,7 +489,8 @@ bool DatabaseCheck::CheckContracts()
                                                "Column = %s] should match! (team id inconsistencies)",
                                                m_sCurrentTableName.c_str(), key, "DYN_contract_cyclist_fkIDteam",
                                                "DYN_cyclist", cyclist, "DYN_cyclist_fkIDteam"));
-        if (cyclistRetiring.iGet(EROW_Key, cyclist) != 0 && currentYear < contractYearEnd.iGet(EROW_Index, row))
+        if (gameDateCell != 0 && cyclistRetiring.iGet(EROW_Key, cyclist) != 0 &&
+            currentYear < contractYearEnd.iGet(EROW_Index, row))
             result = ReportError(String_Printf("Table %s [Row ID = %d / Column = %s] Wrong year: the cyclist will "
                                                "retire at the end of the year, the contract cannot stop after that "
                                                "date.",

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -230,4 +231,195 @@ const Mutation s_aMutations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, DatabaseCheckMutationTest, ::testing::ValuesIn(s_aMutations),
                          [](const ::testing::TestParamInfo<Mutation>& info) { return std::string(info.param.name); });
+}
+
+namespace
+{
+// Changes the check accepts; some of them write a warning line that does not fail the check.
+struct Accepted
+{
+    const char* name;
+    std::function<void(World&)> change;
+    std::vector<std::string> warnings; // each written exactly once
+};
+
+class DatabaseCheckAcceptedTest : public DatabaseCheckTest, public ::testing::WithParamInterface<Accepted>
+{
+};
+
+TEST_P(DatabaseCheckAcceptedTest, PassesWithItsWarnings)
+{
+    GetParam().change(m_oWorld);
+    EXPECT_TRUE(CheckMod(m_oWorld)) << AllMessages();
+    const std::vector<std::string> messages = Messages();
+    for (const std::string& line : GetParam().warnings)
+        EXPECT_EQ(1, CountMessage(messages, line)) << line << "\n---\n" << AllMessages();
+    const auto begin = std::find(messages.begin(), messages.end(), "<CheckDatabase>");
+    const auto end = std::find(messages.begin(), messages.end(), "</CheckDatabase>");
+    EXPECT_EQ(GetParam().warnings.size(), static_cast<size_t>(end - begin - 1)) << AllMessages();
+}
+
+const Accepted s_aAccepted[] = {
+    {"CoachNamedDashWithoutTeam",
+     [](World& w) {
+         w.SetText(DYN_coach_gene_sz_lastname, 1, "-");
+         w.Set(DYN_coach_fkIDteam, 1, 0);
+     },
+     {}},
+    {"SponsorRegionAboveThresholdThatIsARegion",
+     [](World& w) {
+         w.AddRow(STA_region, 201);
+         w.Set(DYN_sponsor_fkIDregion, 1, 201);
+     },
+     {}},
+    {"BirthDayOnlyTestedAgainst31", [](World& w) { w.Set(DYN_cyclist_gene_i_birthdate, 1, 19990230); }, {}},
+    {"BirthDatesAtBothEnds",
+     [](World& w) {
+         w.Set(DYN_cyclist_gene_i_birthdate, 1, 19020101);
+         w.Set(DYN_cyclist_gene_i_birthdate, 2, 20371231);
+         w.Set(DYN_cyclist_fkIDcontract, 2, 0);
+     },
+     {}},
+    {"SpecialValuesOfRanges",
+     [](World& w) {
+         w.Set(DYN_sponsor_value_i_budget_min, 1, -5);
+         w.Set(DYN_cyclist_iContract_fidelity, 1, 0);
+     },
+     {}},
+    {"TriggerWithoutPositivePercentIsNotSummed",
+     [](World& w) {
+         w.AddRow(STA_trigger_moral, 2);
+         w.AddRow(STA_impact_moral, 3);
+         w.Set(STA_impact_moral_value_i_revelation_percent, 3, 1);
+         w.Set(STA_trigger_impact_moral_fkIDtrigger_moral, 3, 2);
+         w.Set(STA_trigger_impact_moral_fkIDimpact_moral, 3, 3);
+         w.Set(STA_trigger_impact_moral_value_i_percent, 3, -1);
+     },
+     {}},
+    {"StageOnFebruary29OfALeapYear",
+     [](World& w) {
+         w.Set(STA_stage_gene_i_month, 1002, 2);
+         w.Set(STA_stage_gene_i_day, 1002, 29);
+     },
+     {}},
+    {"SameTeamInTwoRacesAndZeroInAList", [](World& w) { w.SetList(STA_race_gene_ilist_fkIDteam, 2, {0, 1, 0}); }, {}},
+    {"RaceOfUciClass30IsNotLookedAt",
+     [](World& w) {
+         w.AddRow(STA_UCI_class, 30);
+         w.Set(STA_race_fkIDUCI_class, 2, 30);
+         w.Set(STA_race_fkIDtype_tour, 2, 1);
+         w.SetText(STA_race_gene_sz_stage_file, 2, "Track");
+         w.RemoveRow(STA_stage, 1002);
+         w.Set(STA_stage_fkIDrace, 5, 2);
+         w.Set(STA_stage_gene_i_stage_number, 5, 1);
+         w.Set(STA_stage_gene_i_month, 5, 4);
+         w.Set(STA_stage_gene_i_day, 5, 14);
+         w.Set(STA_race_fkIDfirst_stage, 2, 5);
+         w.Set(STA_race_fkIDlast_stage, 2, 5);
+         w.Set(GAM_config_fkIDstage_last, 1, 5);
+         w.Set(DYN_cyclist_racestats_fkIDlaststage, 1, 5);
+     },
+     {}},
+    {"UnknownRaceType",
+     [](World& w) {
+         w.AddRow(STA_type_tour, 20);
+         w.Set(STA_race_fkIDtype_tour, 2, 20);
+     },
+     {"Table STA_race [Row ID = 2 / Column = STA_race_fkIDtype_tour]: Unknown type (20) for race "
+      "(STA_race_gene_i_number_stages = 1)"}},
+    {"StageNumbersOutOfDateOrder",
+     [](World& w) {
+         w.Set(STA_stage_gene_i_stage_number, 1001, 2);
+         w.Set(STA_stage_gene_i_stage_number, 2001, 1);
+     },
+     {"Table STA_stage [Row ID = 1001 / Column = STA_stage_gene_i_stage_number]: Mismatch for stage number 2 != 1 "
+      "expected from date columns (check that the order given by STA_stage_gene_i_stage_number matches the order "
+      "given by STA_stage_gene_i_month & STA_stage_gene_i_day)",
+      "Table STA_stage [Row ID = 2001 / Column = STA_stage_gene_i_stage_number]: Mismatch for stage number 1 != 2 "
+      "expected from date columns (check that the order given by STA_stage_gene_i_stage_number matches the order "
+      "given by STA_stage_gene_i_month & STA_stage_gene_i_day)"}},
+    {"RetiringRiderContractEndsThisYear",
+     [](World& w) {
+         w.Set(DYN_cyclist_value_b_retiring, 1, 1);
+         w.Set(DYN_contract_cyclist_iYearEnd, 1, 2024);
+     },
+     {}},
+    {"RetiringRiderWithoutGameDate",
+     [](World& w) {
+         w.Set(DYN_cyclist_value_b_retiring, 1, 1);
+         w.Set(GAM_config_gene_i_date, 1, 0);
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, DatabaseCheckAcceptedTest, ::testing::ValuesIn(s_aAccepted),
+                         [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+}
+
+namespace
+{
+TEST_F(DatabaseCheckTest, DatabaseWithoutTablesFailsWithoutALine)
+{
+    DBS_CDatabaseData empty;
+    DatabaseCheck check;
+    EXPECT_FALSE(check.CheckMod(&empty));
+    EXPECT_FALSE(check.CheckMod(nullptr));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DatabaseCheckTest, BothPartsRunAndTheModFailsOnce)
+{
+    m_oWorld.Set(DYN_physician_fkIDfame, 1, 9);
+    std::filesystem::remove(m_oStages.GameStages() + "Classic_2024.zces");
+    EXPECT_FALSE(CheckMod(m_oWorld));
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(1, CountMessage(messages, "Database FAILED to validate!"));
+    EXPECT_EQ(1, CountMessage(messages, "Stage folder FAILED to validate!"));
+    EXPECT_EQ(1, CountMessage(messages, "  -> Database stage Classic not found in files (No valid stage variants were "
+                                        "found at all!!!)"));
+    EXPECT_EQ(1, CountMessage(messages, "Mod FAILED to validate!"));
+    EXPECT_EQ("Mod FAILED to validate!", messages.back());
+}
+
+TEST_F(DatabaseCheckTest, ForeignKeysThatAreNoKeysAreNeverDuplicates)
+{
+    m_oWorld.Set(DYN_contract_cyclist_fkIDcyclist, 1, 9);
+    m_oWorld.Set(DYN_contract_cyclist_fkIDcyclist, 2, 9);
+    m_oWorld.Set(DYN_contract_cyclist_fkIDcyclist, 3, 1);
+    m_oWorld.Set(DYN_contract_cyclist_fkIDcyclist, 4, 1);
+    m_poDatabase = m_oWorld.Build();
+    DatabaseCheck check;
+    check.SetDatabase(m_poDatabase.get());
+    ASSERT_TRUE(check.SetTable(DYN_contract_cyclist, "DYN_contract_cyclist"));
+    EXPECT_FALSE(check.CheckForeignKeyColumn(false, false, DYN_contract_cyclist_fkIDcyclist,
+                                             "DYN_contract_cyclist_fkIDcyclist", DYN_cyclist, "DYN_cyclist"));
+    const std::vector<std::string> expected = {
+        "Table DYN_contract_cyclist [Row ID = 1 / Column = DYN_contract_cyclist_fkIDcyclist]: Wrong foreign key (9) "
+        "to table DYN_cyclist",
+        "Table DYN_contract_cyclist [Row ID = 2 / Column = DYN_contract_cyclist_fkIDcyclist]: Wrong foreign key (9) "
+        "to table DYN_cyclist",
+        "Table DYN_contract_cyclist [Row ID = 4 / Column = DYN_contract_cyclist_fkIDcyclist]: Duplicated foreign key "
+        "(1) to table DYN_cyclist (no duplicates allowed)",
+    };
+    EXPECT_EQ(expected, Messages());
+    EXPECT_EQ(-1, check.GetNumRows(0x00FF));
+    EXPECT_EQ(-1, check.GetNumRows(0xFFFF));
+    EXPECT_EQ(4, check.GetNumRows(DYN_contract_cyclist));
+}
+
+TEST_F(DatabaseCheckTest, MissingTableClearsTheCurrentTable)
+{
+    m_oWorld.RemoveTable(STA_fame);
+    m_poDatabase = m_oWorld.Build();
+    DatabaseCheck check;
+    check.SetDatabase(m_poDatabase.get());
+    ASSERT_TRUE(check.SetTable(DYN_team, "DYN_team"));
+    EXPECT_FALSE(check.SetTable(STA_fame, "STA_fame"));
+    EXPECT_EQ(0, check.GetCurrentTable());
+    EXPECT_EQ("", check.GetCurrentTableName());
+    EXPECT_FALSE(check.CheckIntColumn(false, 0x6200, "STA_fame_IDfame", 0, 1, 0));
+    EXPECT_FALSE(check.CheckReservedRowValue(DYN_team_gene_sz_name, "n", "-")); // no reserved row yet
+    EXPECT_EQ((std::vector<std::string>{"Table STA_fame is missing!", "Table : Column STA_fame_IDfame is missing!"}),
+              Messages());
+}
 }
