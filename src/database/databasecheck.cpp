@@ -1,9 +1,11 @@
 #include "database/databasecheck.h"
 
 #include "database/dbs_caccessor.h"
-#include "database/dbs_cdatabase.h"
+#include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cmanager.h"
 #include "database/dbs_constants.h"
 #include "database/stagecheck.h"
+#include "foundation/cassert.h"
 #include "foundation/folder_provider.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
@@ -365,4 +367,50 @@ bool DatabaseCheck::CheckReservedRowValue(int32_t _iColumn, const char* _szColum
     return ReportError(String_Printf("Table %s [Key ID = %d]: Reserved row with CONSTANT = %s ; %s = %s",
                                      m_sCurrentTableName.c_str(), m_iReservedKey,
                                      ConstantText(m_sReservedConstant).c_str(), _szColumn, _szExpected));
+}
+
+// ---- The check run by the application shell -------------------------------------------------------
+
+bool DatabaseCheck_RunCheckDb(DBS_CManager* _poManager, bool _bOfficial, DBS_CDatabase* _poServerDatabase,
+                              const FolderProvider* _poFolders)
+{
+    TWK_ASSERT_AS(2, _poManager != nullptr, "Game_Dadider::s_poDBManager != nullptr",
+                  "Game_Dadider::CheckDb: Invalid Game_Dadider::s_poDBManager!");
+    if (!_poManager)
+        return false;
+
+    DBS_CDatabase* database = _poServerDatabase;
+    int32_t tempIndex = 0;
+    std::string path;
+    if (_bOfficial)
+    {
+        path = (_poFolders ? _poFolders->GetFolderPath(FOLDER_DATA) : Folder_GetPath(FOLDER_DATA)) +
+               DATABASECHECK_OFFICIAL_FILE;
+        tempIndex = _poManager->CreateDatabase(DATABASECHECK_TEMP_DATABASE);
+        DBS_CDatabaseData* data = tempIndex > 0 ? _poManager->GetDatabaseData(tempIndex) : nullptr;
+        if (data)
+            data->Load(path.c_str());
+        database = data;
+    }
+
+    bool result = false;
+    if (!database || database->GetNumTables() <= 0)
+    {
+        TWK_CHECK(false, _bOfficial ? String_Printf("CheckDb: Server database could not be loaded and thus was not "
+                                                    "checked! [%s]",
+                                                    path.c_str())
+                                    : std::string("CheckDb: Server database could not be loaded and thus was not "
+                                                  "checked!"));
+    }
+    else
+    {
+        DatabaseCheck check;
+        check.SetFolderProvider(_poFolders);
+        result = check.CheckMod(database);
+        Log::Flush();
+    }
+    // The temporary database goes in every case, so repeated checks do not pile up databases.
+    if (tempIndex > 0)
+        _poManager->DeleteDatabase(tempIndex);
+    return result;
 }

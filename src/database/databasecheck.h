@@ -14,6 +14,7 @@
 
 class DBS_CAccessor;
 class DBS_CDatabase;
+class DBS_CManager;
 class DBS_CTable;
 class FolderProvider;
 
@@ -134,3 +135,16 @@ private:
     int32_t m_iStartingYear = 0;
     const FolderProvider* m_poFolders = nullptr;
 };
+
+// The database and mod check the application shell runs for the script function CheckDb.
+// With _bOfficial set, the official release database "OfficialRelease.wdb" of the data folder
+// (folder 12) is loaded into a temporary database "DATABASE_SERVER_TEMP" of the manager, checked
+// and removed again; otherwise the server database is checked. The log is flushed afterwards.
+// False without a manager ("Game_Dadider::CheckDb: Invalid Game_Dadider::s_poDBManager!"), when
+// the database is missing or has no tables ("CheckDb: Server database could not be loaded and
+// thus was not checked!"), or when the check failed. _poFolders null: the installed provider.
+bool DatabaseCheck_RunCheckDb(DBS_CManager* _poManager, bool _bOfficial, DBS_CDatabase* _poServerDatabase,
+                              const FolderProvider* _poFolders = nullptr);
+
+inline constexpr const char* DATABASECHECK_TEMP_DATABASE = "DATABASE_SERVER_TEMP";
+inline constexpr const char* DATABASECHECK_OFFICIAL_FILE = "OfficialRelease.wdb";

@@ -3,6 +3,7 @@
 #include "dbcheck_fixture.h"
 
 #include "database/databasecheck.h"
+#include "database/dbs_cmanager.h"
 #include "database/dbs_constants.h"
 #include "database/dbs_ctable.h"
 
@@ -421,5 +422,57 @@ TEST_F(DatabaseCheckTest, MissingTableClearsTheCurrentTable)
     EXPECT_FALSE(check.CheckReservedRowValue(DYN_team_gene_sz_name, "n", "-")); // no reserved row yet
     EXPECT_EQ((std::vector<std::string>{"Table STA_fame is missing!", "Table : Column STA_fame_IDfame is missing!"}),
               Messages());
+}
+}
+
+namespace
+{
+TEST_F(DatabaseCheckTest, CheckDbOfTheOfficialReleaseUsesATemporaryDatabase)
+{
+    auto official = m_oWorld.Build();
+    ASSERT_TRUE(official->Save((m_oStages.DataFolder() + "OfficialRelease.wdb").c_str(), false));
+    DBS_CManager manager;
+    EXPECT_TRUE(DatabaseCheck_RunCheckDb(&manager, true, nullptr)) << AllMessages();
+    EXPECT_EQ(0, manager.GetNumActiveDatabases());
+    EXPECT_EQ(0, CountMessage(Messages(), "Mod FAILED to validate!"));
+
+    // A broken official release fails; the server database is not looked at.
+    m_oWorld.Set(STA_trigger_impact_moral_value_i_percent, 1, 10);
+    ASSERT_TRUE(m_oWorld.Build()->Save((m_oStages.DataFolder() + "OfficialRelease.wdb").c_str(), false));
+    auto server = World().Build();
+    EXPECT_FALSE(DatabaseCheck_RunCheckDb(&manager, true, server.get()));
+    EXPECT_EQ(1, CountMessage(Messages(), "Mod FAILED to validate!"));
+    EXPECT_EQ(0, manager.GetNumActiveDatabases());
+}
+
+TEST_F(DatabaseCheckTest, CheckDbOfTheServerDatabase)
+{
+    DBS_CManager manager;
+    auto server = m_oWorld.Build();
+    EXPECT_TRUE(DatabaseCheck_RunCheckDb(&manager, false, server.get(), &m_oStages)) << AllMessages();
+    server->FindTable(DYN_team)->DeleteRow(server->FindTable(DYN_team)->IndexFromKey(DYN_team_LOOSER_TEAM), EROW_Index);
+    server->FindTable(DYN_team)->DeleteNow();
+    EXPECT_FALSE(DatabaseCheck_RunCheckDb(&manager, false, server.get(), &m_oStages));
+    EXPECT_EQ(1, CountMessage(Messages(), "Table DYN_team [Key ID = 119]: Missing compulsory row with CONSTANT = "
+                                          "LOOSER_TEAM"));
+    EXPECT_EQ(1, CountMessage(Messages(), "Mod FAILED to validate!"));
+}
+
+TEST_F(DatabaseCheckTest, CheckDbWithoutDatabase)
+{
+    DBS_CManager manager;
+    EXPECT_FALSE(DatabaseCheck_RunCheckDb(&manager, true, nullptr));
+    EXPECT_EQ(0, manager.GetNumActiveDatabases());
+    EXPECT_TRUE(m_oLog->Contains("CheckDb: Server database could not be loaded and thus was not checked! [" +
+                                 m_oStages.DataFolder() + "OfficialRelease.wdb]"))
+        << m_oLog->Text();
+    DBS_CDatabaseData empty;
+    EXPECT_FALSE(DatabaseCheck_RunCheckDb(&manager, false, &empty));
+    EXPECT_TRUE(m_oLog->Contains("CheckDb: Server database could not be loaded and thus was not checked! ("));
+    EXPECT_FALSE(DatabaseCheck_RunCheckDb(nullptr, false, &empty));
+    EXPECT_TRUE(m_oLog->Contains("ASSERT ! Game_Dadider::CheckDb: Invalid Game_Dadider::s_poDBManager! "
+                                 "(Game_Dadider::s_poDBManager != nullptr)"))
+        << m_oLog->Text();
+    EXPECT_EQ(0, CountMessage(Messages(), "Mod FAILED to validate!"));
 }
 }
