@@ -216,6 +216,14 @@ void DatabaseCheck::SortByColumn(int32_t _iColumn)
     column.Sort(1);
 }
 
+void DatabaseCheck::ForEachRowKey(int32_t _iTable, const std::function<void(int32_t)>& _fnRule)
+{
+    DatabaseCheck_CColumn table(m_poDatabase, _iTable);
+    const int32_t rows = table.GetNumRows();
+    for (int32_t row = 0; row < rows; ++row)
+        _fnRule(table.GetKey(row, EROW_Index));
+}
+
 bool DatabaseCheck::IsKeyOf(int32_t _iTarget, int32_t _iKey)
 {
     const DBS_CTable* table = m_poDatabase ? m_poDatabase->FindTable(_iTarget) : nullptr;
@@ -259,12 +267,9 @@ bool DatabaseCheck::CheckIntColumn(bool _bAllowSpecial, int32_t _iColumn, const 
                                    int32_t _iMax, int32_t _iSpecial)
 {
     bool result = CheckColumn(_iColumn, _szColumn);
-    DatabaseCheck_CColumn table(m_poDatabase, m_iCurrentTable);
-    const int32_t rows = table.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-        result = CheckIntValue(_bAllowSpecial, table.GetKey(row, EROW_Index), _iColumn, _szColumn, _iMin, _iMax,
-                               _iSpecial) &&
-                 result;
+    ForEachRowKey(m_iCurrentTable, [&](int32_t key) {
+        result = CheckIntValue(_bAllowSpecial, key, _iColumn, _szColumn, _iMin, _iMax, _iSpecial) && result;
+    });
     return result;
 }
 
@@ -294,12 +299,10 @@ bool DatabaseCheck::CheckForeignKeyColumn(bool _bZeroAllowed, bool _bDuplicatesA
 {
     bool result = CheckColumn(_iColumn, _szColumn);
     m_setSeenKeys.clear();
-    DatabaseCheck_CColumn table(m_poDatabase, m_iCurrentTable);
-    const int32_t rows = table.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-        result = CheckForeignKey(_bZeroAllowed, _bDuplicatesAllowed, table.GetKey(row, EROW_Index), _iColumn,
-                                 _szColumn, _iTarget, _szTarget) &&
+    ForEachRowKey(m_iCurrentTable, [&](int32_t key) {
+        result = CheckForeignKey(_bZeroAllowed, _bDuplicatesAllowed, key, _iColumn, _szColumn, _iTarget, _szTarget) &&
                  result;
+    });
     return result;
 }
 
@@ -310,10 +313,7 @@ bool DatabaseCheck::CheckForeignKeyListColumn(bool _bZeroAllowed, bool _bDuplica
     DatabaseCheck_CColumn column(m_poDatabase, _iColumn);
     if (!column.Exists())
         return false;
-    const int32_t rows = GetNumRows(m_iCurrentTable);
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = column.GetKey(row, EROW_Index);
+    ForEachRowKey(m_iCurrentTable, [&](int32_t key) {
         m_setSeenKeys.clear();
         const int32_t size = column.GetListSize(EROW_Key, key);
         for (int32_t element = 0; element < size; ++element)
@@ -333,7 +333,7 @@ bool DatabaseCheck::CheckForeignKeyListColumn(bool _bZeroAllowed, bool _bDuplica
                                                    "table %s",
                                                    m_sCurrentTableName.c_str(), key, _szColumn, value, _szTarget));
         }
-    }
+    });
     return result;
 }
 

@@ -8,6 +8,7 @@
 //
 // The check changes no data; the only lasting effect is the sort order it gives STA_stage.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,7 +56,6 @@ class DatabaseCheck
 public:
     // Sponsor regions up to this value are countries, above it regions.
     static constexpr int32_t THRESHOLD_COUNTRY_TO_REGION = 200;
-    static constexpr int32_t UCI_CLASS_WITHOUT_STAGES = 30;
 
     DatabaseCheck() = default;
 
@@ -121,6 +121,8 @@ private:
     bool CheckStageDates();          // stage numbers, counts and dates
     bool CheckMoralTriggers();       // percentages of each trigger sum to 100
 
+    // Calls _fnRule with the key of every row of a table, in row order.
+    void ForEachRowKey(int32_t _iTable, const std::function<void(int32_t)>& _fnRule);
     void Write(const std::string& _sText);
     bool IsKeyOf(int32_t _iTarget, int32_t _iKey);
     // The part of a constant name after the current table name and its underscore.

@@ -2,6 +2,7 @@
 #include "database/databasecheck.h"
 
 #include "database/dbs_ctable.h"
+#include "database/stagecheck.h"
 #include "database/dbs_constants.h"
 #include "foundation/cdateymd.h"
 #include "foundation/strings.h"
@@ -451,16 +452,12 @@ bool DatabaseCheck::CheckCoaches()
 {
     bool result = true;
     DatabaseCheck_CColumn lastName(m_poDatabase, DYN_coach_gene_sz_lastname);
-    DatabaseCheck_CColumn table(m_poDatabase, DYN_coach);
-    const int32_t rows = table.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = table.GetKey(row, EROW_Index);
+    ForEachRowKey(DYN_coach, [&](int32_t key) {
         const bool withoutTeam = lastName.szGet(EROW_Key, key) == "-";
         TWK_RULE(CheckForeignKey(withoutTeam, true, key, DYN_coach_fkIDteam, "DYN_coach_fkIDteam", DYN_team, "DYN_team"));
         TWK_RULE(CheckForeignKey(false, true, key, DYN_coach_fkIDregion, "DYN_coach_fkIDregion", STA_region,
                                  "STA_region"));
-    }
+    });
     return result;
 }
 
@@ -504,10 +501,7 @@ bool DatabaseCheck::CheckBirthDates()
     bool result = true;
     DatabaseCheck_CColumn birthDate(m_poDatabase, DYN_cyclist_gene_i_birthdate);
     const char* column = "DYN_cyclist_gene_i_birthdate";
-    const int32_t rows = birthDate.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = birthDate.GetKey(row, EROW_Index);
+    ForEachRowKey(DYN_cyclist, [&](int32_t key) {
         const int32_t value = birthDate.iGet(EROW_Key, key);
         const int32_t year = value / 10000;
         const int32_t month = (value % 10000) / 100;
@@ -522,7 +516,7 @@ bool DatabaseCheck::CheckBirthDates()
         if (day < 1 || day > 31)
             result = ReportError(String_Printf("Table %s [Row ID = %d / Column = %s]: Wrong day in date (%d <= %d <= %d)",
                                                m_sCurrentTableName.c_str(), key, column, 1, day, 31));
-    }
+    });
     return result;
 }
 
@@ -530,15 +524,12 @@ bool DatabaseCheck::CheckSponsorRegions(int32_t _iColumn, const char* _szColumn)
 {
     bool result = true;
     DatabaseCheck_CColumn region(m_poDatabase, _iColumn);
-    const int32_t rows = region.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = region.GetKey(row, EROW_Index);
+    ForEachRowKey(_iColumn | 0xFF, [&](int32_t key) {
         const int32_t value = region.iGet(EROW_Key, key);
         TWK_RULE(CheckForeignKey(false, true, key, _iColumn, _szColumn,
                                  value <= THRESHOLD_COUNTRY_TO_REGION ? STA_country : STA_region,
                                  "(ifkID <= iThresholdCountryToRegion) ? STA_country : STA_region"));
-    }
+    });
     return result;
 }
 
@@ -548,15 +539,11 @@ bool DatabaseCheck::CheckTeams()
     TWK_RULE(SetReservedRow(DYN_team_LOOSER_TEAM, "DYN_team_LOOSER_TEAM", DYN_team_IDteam));
     TWK_RULE(CheckReservedRowValue(DYN_team_gene_sz_shortname, "DYN_team_gene_sz_shortname", "-"));
     TWK_RULE(CheckReservedRowValue(DYN_team_gene_sz_name, "DYN_team_gene_sz_name", "-"));
-    DatabaseCheck_CColumn table(m_poDatabase, DYN_team);
-    const int32_t rows = table.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = table.GetKey(row, EROW_Index);
+    ForEachRowKey(DYN_team, [&](int32_t key) {
         if (key != DYN_team_LOOSER_TEAM)
             TWK_RULE(CheckForeignKey(false, true, key, DYN_team_fkIDsponsor, "DYN_team_fkIDsponsor", DYN_sponsor,
                                      "DYN_sponsor"));
-    }
+    });
     return result;
 }
 
@@ -568,15 +555,11 @@ bool DatabaseCheck::CheckRaceStages()
     DatabaseCheck_CColumn uciClass(m_poDatabase, STA_race_fkIDUCI_class);
     DatabaseCheck_CColumn firstStage(m_poDatabase, STA_race_fkIDfirst_stage);
     DatabaseCheck_CColumn lastStage(m_poDatabase, STA_race_fkIDlast_stage);
-    DatabaseCheck_CColumn table(m_poDatabase, STA_race);
-    const int32_t rows = table.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        const int32_t key = table.GetKey(row, EROW_Index);
+    ForEachRowKey(STA_race, [&](int32_t key) {
         const int32_t n = numStages.iGet(EROW_Key, key);
         const int32_t t = typeTour.iGet(EROW_Key, key);
-        if (uciClass.iGet(EROW_Key, key) == UCI_CLASS_WITHOUT_STAGES)
-            continue;
+        if (uciClass.iGet(EROW_Key, key) == StageCheck::UCI_CLASS_WITHOUT_STAGES)
+            return;
         const int32_t first = firstStage.iGet(EROW_Key, key);
         const int32_t last = lastStage.iGet(EROW_Key, key);
 
@@ -609,7 +592,7 @@ bool DatabaseCheck::CheckRaceStages()
                                                "should be %lld instead of %d",
                                                m_sCurrentTableName.c_str(), key, "STA_race_fkIDlast_stage",
                                                static_cast<long long>(expectedLast), last));
-    }
+    });
     return result;
 }
 
@@ -646,7 +629,7 @@ bool DatabaseCheck::CheckStageDates()
         const int32_t race = stageRace.iGet(EROW_Key, key);
         if (currentRace == 0)
             currentRace = race;
-        if (raceClass.iGet(EROW_Key, race) != UCI_CLASS_WITHOUT_STAGES && key <= 1000)
+        if (raceClass.iGet(EROW_Key, race) != StageCheck::UCI_CLASS_WITHOUT_STAGES && key <= 1000)
             result = ReportError(String_Printf("Table %s [Row ID = %d / Column = %s]: id of a stage can't be less than "
                                                "1000 (should be \"IDrace\" + (\"StageNumber\" * 1000))",
                                                "STA_stage", key, "STA_stage_IDstage"));
