@@ -178,7 +178,7 @@ int32_t StageCheck::CheckCdxFile(const FS::CPath& _oPath)
     {
         m_mapCdxFallback.emplace(stem, fallback);
         // Follow the chain; the walk is bounded by the map's size, so a chain that a direct-stage
-        // fallback closed into a loop (which the spec'd walk would follow forever) still ends.
+        // fallback closed into a loop still ends.
         std::string walk = fallback;
         for (size_t steps = 0; !walk.empty() && steps <= m_mapCdxFallback.size(); ++steps)
         {

@@ -30,7 +30,7 @@ public:
 };
 
 // Races: key, stage file prefix, UCI class, number of stages; each race's stages are numbered 1..n.
-struct RaceSpec
+struct RaceRow
 {
     int32_t key;
     const char* prefix;
@@ -38,16 +38,16 @@ struct RaceSpec
     int32_t stages;
 };
 
-std::unique_ptr<DBS_CDatabaseData> StageDatabase(const std::vector<RaceSpec>& races)
+std::unique_ptr<DBS_CDatabaseData> StageDatabase(const std::vector<RaceRow>& races)
 {
     std::string text = "database 137\n";
     text += "table \"STA_race\" 122 12\ncolumn \"IDrace\" 0 Int32\ncolumn \"gene_sz_stage_file\" 4 String\n"
             "column \"fkIDUCI_class\" 6 Int32\ncolumn \"gene_i_number_stages\" 11 Int32\n";
-    for (const RaceSpec& race : races)
+    for (const RaceRow& race : races)
         text += String_Printf("row %d \"%s\" %d %d\n", race.key, race.prefix, race.uciClass, race.stages);
     text += "table \"STA_stage\" 137 7\ncolumn \"IDstage\" 0 Int32\ncolumn \"fkIDrace\" 1 Int32\n"
             "column \"gene_i_stage_number\" 6 Int32\n";
-    for (const RaceSpec& race : races)
+    for (const RaceRow& race : races)
         for (int32_t n = 1; n <= race.stages; ++n)
             text += String_Printf("row %d %d %d\n", race.key + 1000 * n, race.key, n);
     auto database = std::make_unique<DBS_CDatabaseData>();
@@ -71,7 +71,7 @@ protected:
     std::string Second() const { return m_oRoot.Path() + "/second/"; }
 
     // Runs the check over both folders on a database of the given races.
-    bool Run(const std::vector<RaceSpec>& races)
+    bool Run(const std::vector<RaceRow>& races)
     {
         m_poDatabase = StageDatabase(races);
         m_poCheck = std::make_unique<StageCheck>(m_poDatabase.get(), &m_oSink);
