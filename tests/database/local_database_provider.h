@@ -1,26 +1,30 @@
 #pragma once
-// Answers the local-database signal with a test database while it lives.
+// Answers a database signal (local, client, ...) with a test database while it lives.
 #include "foundation/regsignal.h"
 
 class DBS_CDatabase;
 
 namespace dbtest
 {
-class LocalDatabaseProvider
+template <typename RegSignal>
+class DatabaseProvider
 {
 public:
-    explicit LocalDatabaseProvider(DBS_CDatabase* _poDatabase) : m_poDatabase(_poDatabase)
+    explicit DatabaseProvider(DBS_CDatabase* _poDatabase) : m_poDatabase(_poDatabase)
     {
-        RegSignal_GetLocalDatabase::Connect(m_oSlot, this, &LocalDatabaseProvider::Get);
+        RegSignal::Connect(m_oSlot, this, &DatabaseProvider::Get);
     }
-    ~LocalDatabaseProvider() { RegSignal_GetLocalDatabase::Disconnect(m_oSlot); }
-    LocalDatabaseProvider(const LocalDatabaseProvider&) = delete;
-    LocalDatabaseProvider& operator=(const LocalDatabaseProvider&) = delete;
+    ~DatabaseProvider() { RegSignal::Disconnect(m_oSlot); }
+    DatabaseProvider(const DatabaseProvider&) = delete;
+    DatabaseProvider& operator=(const DatabaseProvider&) = delete;
 
     DBS_CDatabase* Get() { return m_poDatabase; }
 
 private:
     DBS_CDatabase* m_poDatabase;
-    RegSignal_GetLocalDatabase::Connection m_oSlot;
+    typename RegSignal::Connection m_oSlot;
 };
+
+using LocalDatabaseProvider = DatabaseProvider<RegSignal_GetLocalDatabase>;
+using ClientDatabaseProvider = DatabaseProvider<RegSignal_GetClientDatabase>;
 }
