@@ -137,6 +137,22 @@ XmlFunctionLib* XmlFunctionLib::GetChildLib(const std::string& _szName)
     return found != m_mapChildLibs.end() ? found->second.get() : nullptr;
 }
 
+std::vector<std::string> XmlFunctionLib::GetFunctionNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_mapFunctions)
+        names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> XmlFunctionLib::GetChildLibNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_mapChildLibs)
+        names.push_back(entry.first);
+    return names;
+}
+
 cCaracManager* XmlFunctionLib::GetCaracManager()
 {
     return m_poCaracManager.get();

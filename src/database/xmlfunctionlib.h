@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 class XmlFunction;
@@ -77,6 +78,9 @@ public:
     int32_t GetTraceLevel() const { return m_iTraceLevel; }
     const std::string& GetIndentation() const { return m_szIndentation; }
     size_t GetNumFunctions() const { return m_mapFunctions.size(); }
+    // Names of the library's functions and child libraries, in name order.
+    std::vector<std::string> GetFunctionNames() const;
+    std::vector<std::string> GetChildLibNames() const;
     size_t GetNumChildLibs() const { return m_mapChildLibs.size(); }
 
 private:

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <cfloat>
+#include <cstdint>
 
 namespace
 {
@@ -21,6 +22,19 @@ float OutputOf(const TiXmlElement* _poElement, float _fDefault)
 {
     double value = 0.0;
     return _poElement->Attribute("output", &value) ? static_cast<float>(value) : _fDefault;
+}
+
+// An output truncated toward zero to an integer; values beyond the int32 range give its ends,
+// a value that is not a number gives 0.
+int32_t TruncateOutput(float _fValue)
+{
+    if (_fValue != _fValue)
+        return 0;
+    if (_fValue >= 2147483648.0f)
+        return INT32_MAX;
+    if (_fValue <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(_fValue);
 }
 
 void ReportInvalidTag(const TiXmlElement* _poChild, const char* _szOperator)
@@ -387,8 +401,8 @@ private:
             return m_poFunctionLib->RandomFloat(minOutput, maxOutput);
         case EBetweenKind::RandomInt:
         {
-            const int32_t low = static_cast<int32_t>(minOutput);
-            const int32_t high = static_cast<int32_t>(maxOutput);
+            const int32_t low = TruncateOutput(minOutput);
+            const int32_t high = TruncateOutput(maxOutput);
             if (IsTracing())
                 TraceDetail(String_Printf("RandomBetween_Int([%.2f,%.2f]->[%d,%d])=", min, max, low, high));
             return static_cast<float>(m_poFunctionLib->RandomInt(low, high));

@@ -95,6 +95,7 @@ TEST_F(FormulaTest, OperatorsEvaluateOverTheirOperands)
     XmlFunctionLib lib;
     ASSERT_TRUE(lib.LoadFile(Fixture("operators.xml")));
     EXPECT_EQ("operators", lib.GetName());
+    EXPECT_EQ(23u, lib.GetNumFunctions());
     ASSERT_FALSE(Reported()) << m_oCapture->Text();
 
     const float nan = std::nanf("");
@@ -147,6 +148,18 @@ TEST_F(FormulaTest, OperatorsEvaluateOverTheirOperands)
         else
             EXPECT_FALSE(Reported()) << m_oCapture->Text();
     }
+}
+
+TEST_F(FormulaTest, NamesKeepTheirBlanks)
+{
+    // The XML reader keeps attribute values as written, blanks included.
+    XmlFunctionLib lib;
+    ASSERT_TRUE(lib.LoadText("<function_lib name=' lib  one '><function name='two  spaces'>"
+                             "<operator type='add'/><variable name=' a '/></function></function_lib>"));
+    EXPECT_EQ(" lib  one ", lib.GetName());
+    EXPECT_EQ((std::vector<std::string>{"two  spaces"}), lib.GetFunctionNames());
+    *lib.GetVariable(" a ") = 3.0f;
+    EXPECT_FLOAT_EQ(3.0f, lib.GetFunction("two  spaces")->Compute());
 }
 
 TEST_F(FormulaTest, VariablesAreCreatedOnceAndStayInPlace)
@@ -202,6 +215,14 @@ TEST_F(FormulaTest, RandomNodesAndOperatorsDrawFromTheLibrary)
     }
     EXPECT_FLOAT_EQ(0.0f, Run(lib, "random_between_int", {{"x", 15}}));
     EXPECT_TRUE(Logged("No available range have been found in the 'random_between_int' operator"));
+
+    // Outputs beyond the integer range draw between its ends.
+    ScriptedLib wide;
+    ASSERT_TRUE(wide.LoadText("<function_lib><function name='f'><operator type='random_between_int'>"
+                              "<range min='0' max='1' min_output='-1e30' max_output='1e30'/></operator>"
+                              "<variable name='x'/></function></function_lib>"));
+    Run(wide, "f", {});
+    EXPECT_EQ((std::pair<int32_t, int32_t>(INT32_MIN, INT32_MAX)), wide.intCalls.back());
 }
 
 TEST_F(FormulaTest, RandomIntDrawsMinPlusTheSharedDrawModuloTheCount)
@@ -331,7 +352,8 @@ TEST_F(FormulaTest, ChildLibrariesAreSeparateAndNotSearched)
     XmlFunctionLib lib;
     ASSERT_TRUE(lib.LoadFile(Fixture("nested.xml")));
     EXPECT_EQ("root", lib.GetName());
-    EXPECT_EQ(1u, lib.GetNumChildLibs());
+    EXPECT_EQ((std::vector<std::string>{"team"}), lib.GetChildLibNames());
+    EXPECT_EQ((std::vector<std::string>{"top"}), lib.GetFunctionNames());
     XmlFunctionLib* team = lib.GetChildLib("team");
     ASSERT_NE(nullptr, team);
     EXPECT_EQ("team", team->GetName());
