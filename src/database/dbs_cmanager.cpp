@@ -15,9 +15,19 @@ namespace
 // Capacity of a full table: 16 when it had fewer than 8 entries, else twice as many.
 int32_t GrownCapacity(int32_t _iCapacity) { return _iCapacity < 8 ? 16 : _iCapacity * 2; }
 
-// First null slot of a table, or -1.
-template <typename T> int32_t FirstFreeSlot(const std::vector<std::unique_ptr<T>>& _vecSlots)
+// The slot a new entry takes in a table holding _iCount entries: when the table is full it grows
+// (16 entries when it had fewer than 8, else twice as many) and the first new slot is taken;
+// otherwise the first null slot.
+template <typename T>
+int32_t TakeSlot(std::vector<std::unique_ptr<T>>& _vecSlots, int32_t _iCount, int32_t& _iCapacity)
 {
+    if (_iCount == _iCapacity)
+    {
+        const int32_t slot = _iCapacity;
+        _iCapacity = GrownCapacity(_iCapacity);
+        _vecSlots.resize(size_t(_iCapacity));
+        return slot;
+    }
     for (size_t i = 0; i < _vecSlots.size(); ++i)
         if (!_vecSlots[i])
             return int32_t(i);
@@ -50,15 +60,7 @@ DBS_CManager::~DBS_CManager()
 
 int32_t DBS_CManager::StoreDatabase(std::unique_ptr<DBS_CDatabase> _poDatabase, const char* _szName)
 {
-    int32_t slot = -1;
-    if (m_iNumDatabases == m_iNumAllocatedDatabases)
-    {
-        slot = m_iNumAllocatedDatabases;
-        m_iNumAllocatedDatabases = GrownCapacity(m_iNumAllocatedDatabases);
-        m_dpoDatabases.resize(size_t(m_iNumAllocatedDatabases));
-    }
-    else
-        slot = FirstFreeSlot(m_dpoDatabases);
+    const int32_t slot = TakeSlot(m_dpoDatabases, m_iNumDatabases, m_iNumAllocatedDatabases);
     _poDatabase->SetName(_szName);
     m_dpoDatabases[size_t(slot)] = std::move(_poDatabase);
     ++m_iNumDatabases;
@@ -286,34 +288,34 @@ int32_t DBS_CManager::GetTempJoin(int32_t _iDatabaseIndex, int32_t _iId1, int32_
     return handle;
 }
 
-DBS_CAccessor* DBS_CManager::GetJoin(int32_t _iHandle) const
+int32_t DBS_CManager::CheckedJoinSlot(int32_t _iHandle, const char* _szBelow, const char* _szBeyond,
+                                      const char* _szNull) const
 {
     const int32_t slot = _iHandle - 1;
-    TWK_ASSERT_AS(2, slot >= 0, "_iJoinIndex>=0", String_Format("can not get that join (%i)", slot));
+    TWK_ASSERT_AS(2, slot >= 0, "_iJoinIndex>=0", String_Format(_szBelow, slot));
     if (slot < 0)
-        return nullptr;
-    TWK_ASSERT_AS(2, slot < m_iMaxJoins, "_iJoinIndex<m_iMaxJoins",
-                  String_Format("can not get that join (%i): index too large", slot));
+        return -1;
+    TWK_ASSERT_AS(2, slot < m_iMaxJoins, "_iJoinIndex<m_iMaxJoins", String_Format(_szBeyond, slot));
     if (slot >= m_iMaxJoins)
-        return nullptr;
-    TWK_ASSERT_AS(2, m_dpoJoins[size_t(slot)] != nullptr, "m_dpoJoins[_iJoinIndex]!=NULL",
-                  String_Format("join (%i) does not exist : pointer is null", slot));
-    return m_dpoJoins[size_t(slot)].get();
+        return -1;
+    TWK_ASSERT_AS(2, m_dpoJoins[size_t(slot)] != nullptr, "m_dpoJoins[_iJoinIndex]!=NULL", String_Format(_szNull, slot));
+    return m_dpoJoins[size_t(slot)] ? slot : -1;
+}
+
+DBS_CAccessor* DBS_CManager::GetJoin(int32_t _iHandle) const
+{
+    const int32_t slot = CheckedJoinSlot(_iHandle, "can not get that join (%i)",
+                                         "can not get that join (%i): index too large",
+                                         "join (%i) does not exist : pointer is null");
+    return slot < 0 ? nullptr : m_dpoJoins[size_t(slot)].get();
 }
 
 void DBS_CManager::DeleteJoin(int32_t _iHandle)
 {
-    const int32_t slot = _iHandle - 1;
-    TWK_ASSERT_AS(2, slot >= 0, "_iJoinIndex>=0", String_Format("can not delete that join (%i)", slot));
+    const int32_t slot = CheckedJoinSlot(_iHandle, "can not delete that join (%i)",
+                                         "can not delete that join (%i): index too large",
+                                         "can not delete that join (%i): pointer is null");
     if (slot < 0)
-        return;
-    TWK_ASSERT_AS(2, slot < m_iMaxJoins, "_iJoinIndex<m_iMaxJoins",
-                  String_Format("can not delete that join (%i): index too large", slot));
-    if (slot >= m_iMaxJoins)
-        return;
-    TWK_ASSERT_AS(2, m_dpoJoins[size_t(slot)] != nullptr, "m_dpoJoins[_iJoinIndex]!=NULL",
-                  String_Format("can not delete that join (%i): pointer is null", slot));
-    if (!m_dpoJoins[size_t(slot)])
         return;
     // The joins of the temporary ring live as long as the manager.
     for (int32_t handle : m_aiTempJoins)
@@ -352,15 +354,7 @@ int32_t DBS_CManager::CreateQuery(int32_t _iDatabaseIndex)
     DBS_CDatabaseSubset* subset = GetDatabaseSubset(_iDatabaseIndex);
     if (!subset)
         return -1;
-    int32_t slot = -1;
-    if (m_iNumQuery == m_iNumAllocatedQuery)
-    {
-        slot = m_iNumAllocatedQuery;
-        m_iNumAllocatedQuery = GrownCapacity(m_iNumAllocatedQuery);
-        m_dpoQuery.resize(size_t(m_iNumAllocatedQuery));
-    }
-    else
-        slot = FirstFreeSlot(m_dpoQuery);
+    const int32_t slot = TakeSlot(m_dpoQuery, m_iNumQuery, m_iNumAllocatedQuery);
     m_dpoQuery[size_t(slot)] = std::make_unique<DBS_CQuery>(subset);
     ++m_iNumQuery;
     return slot + QUERY_HANDLE_BASE;

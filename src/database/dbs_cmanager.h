@@ -91,6 +91,9 @@ private:
     // The database of an index for the joins: null for -1, otherwise it must exist ("database
     // does not exist"); false when it does not.
     bool JoinDatabase(int32_t _iDatabaseIndex, DBS_CDatabase*& _poDatabase) const;
+    // The slot of a join handle after the checks, each reported with its own message (given the
+    // 0-based slot); -1 when a check failed.
+    int32_t CheckedJoinSlot(int32_t _iHandle, const char* _szBelow, const char* _szBeyond, const char* _szNull) const;
 
     Mem_CAllocator m_oAllocator;
     Net_CManager* m_poNetworkManager = nullptr;

@@ -33,6 +33,14 @@ row 2 "Bravo" 300
 row 4 "Delta" 50
 )";
 
+// One misuse: the action and the report it must leave in the log.
+struct ReportCase
+{
+    const char* name;
+    std::function<void()> act;
+    const char* report;
+};
+
 class ManagerTest : public ::testing::Test
 {
 protected:
@@ -114,14 +122,8 @@ TEST_F(ManagerTest, DatabaseIndexChecks)
 {
     CreateStanding();
     m_oManager.DeleteDatabase(3);
-    struct Case
-    {
-        const char* name;
-        std::function<void()> act;
-        const char* report;
-    };
     DBS_CManager& m = m_oManager;
-    const Case cases[] = {
+    const ReportCase cases[] = {
         {"get index 0", [&] { EXPECT_EQ(nullptr, m.GetDatabase(0)); }, "wrong index"},
         {"get beyond", [&] { EXPECT_EQ(nullptr, m.GetDatabase(17)); }, "not enough databases"},
         {"get empty", [&] { EXPECT_EQ(nullptr, m.GetDatabase(3)); }, "database 2 not created"},
@@ -137,7 +139,7 @@ TEST_F(ManagerTest, DatabaseIndexChecks)
         {"delete beyond", [&] { m.DeleteDatabase(17); }, "wrong database index 16 (16)"},
         {"delete empty", [&] { m.DeleteDatabase(3); }, "wrong database index 2"},
     };
-    for (const Case& c : cases)
+    for (const ReportCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ExpectReport(c.report, c.act);
@@ -205,14 +207,8 @@ TEST_F(ManagerTest, JoinHandleChecks)
     CreateStanding();
     const int32_t handle = m_oManager.CreateJoin(1, TEAM_name);
     m_oManager.DeleteJoin(handle);
-    struct Case
-    {
-        const char* name;
-        std::function<void()> act;
-        const char* report;
-    };
     DBS_CManager& m = m_oManager;
-    const Case cases[] = {
+    const ReportCase cases[] = {
         {"join on a missing database", [&] { EXPECT_EQ(0, m.CreateJoin(9, TEAM_name)); }, "database does not exist"},
         {"desc join on a missing database", [&] { EXPECT_EQ(0, m.CreateJoinFromDesc(0, "team")); },
          "database does not exist"},
@@ -225,7 +221,7 @@ TEST_F(ManagerTest, JoinHandleChecks)
         {"delete beyond", [&] { m.DeleteJoin(1000); }, "can not delete that join (999): index too large"},
         {"delete deleted", [&] { m.DeleteJoin(handle); }, "can not delete that join (32): pointer is null"},
     };
-    for (const Case& c : cases)
+    for (const ReportCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ExpectReport(c.report, c.act);
