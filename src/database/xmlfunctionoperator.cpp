@@ -53,34 +53,27 @@ std::string ListTrace(const char* _szOpen, const std::vector<float>& _vecValues,
 
 // ---- add, multiply -----------------------------------------------------------------------------
 
-class XmlFunctionOperatorAdd final : public XmlFunctionOperator
+class XmlFunctionOperatorAddMultiply final : public XmlFunctionOperator
 {
 public:
-    using XmlFunctionOperator::XmlFunctionOperator;
-    float Evaluate(const std::vector<float>& _vecValues) override
+    XmlFunctionOperatorAddMultiply(XmlFunctionLib* _poFunctionLib, bool _bMultiply)
+        : XmlFunctionOperator(_poFunctionLib), m_bMultiply(_bMultiply)
     {
-        float sum = 0.0f;
-        for (float value : _vecValues)
-            sum += value;
-        if (IsTracing())
-            TraceDetail(ListTrace("(", _vecValues, "+") + ")=");
-        return sum;
     }
-};
 
-class XmlFunctionOperatorMultiply final : public XmlFunctionOperator
-{
-public:
-    using XmlFunctionOperator::XmlFunctionOperator;
+    // The sum (0 over nothing) or the product (1 over nothing).
     float Evaluate(const std::vector<float>& _vecValues) override
     {
-        float product = 1.0f;
+        float result = m_bMultiply ? 1.0f : 0.0f;
         for (float value : _vecValues)
-            product *= value;
+            result = m_bMultiply ? result * value : result + value;
         if (IsTracing())
-            TraceDetail(ListTrace("(", _vecValues, "*") + ")=");
-        return product;
+            TraceDetail(ListTrace("(", _vecValues, m_bMultiply ? "*" : "+") + ")=");
+        return result;
     }
+
+private:
+    bool m_bMultiply;
 };
 
 // ---- min, max ----------------------------------------------------------------------------------
@@ -534,10 +527,8 @@ void XmlFunctionOperator::CheckSingleOperand(const std::vector<float>& _vecValue
 std::unique_ptr<XmlFunctionOperator> XmlFunctionOperator::Create(const std::string& _szType,
                                                                  XmlFunctionLib* _poFunctionLib)
 {
-    if (_szType == "add")
-        return std::make_unique<XmlFunctionOperatorAdd>(_poFunctionLib);
-    if (_szType == "multiply")
-        return std::make_unique<XmlFunctionOperatorMultiply>(_poFunctionLib);
+    if (_szType == "add" || _szType == "multiply")
+        return std::make_unique<XmlFunctionOperatorAddMultiply>(_poFunctionLib, _szType == "multiply");
     if (_szType == "min" || _szType == "max")
         return std::make_unique<XmlFunctionOperatorMinMax>(_poFunctionLib, _szType == "max");
     if (_szType == "if")

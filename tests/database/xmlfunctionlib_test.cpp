@@ -49,6 +49,14 @@ public:
     std::vector<std::pair<int32_t, int32_t>> intCalls;
 };
 
+struct EvalCase
+{
+    const char* function;
+    Variables variables;
+    float expected;
+    const char* report; // "" when the case reports nothing
+};
+
 class FormulaTest : public dbtest::LoggedTest
 {
 protected:
@@ -80,14 +88,23 @@ protected:
         XmlFunction* node = lib.GetFunction(function);
         return node ? node->Compute() : -12345.0f;
     }
-};
 
-struct EvalCase
-{
-    const char* function;
-    Variables variables;
-    float expected;
-    const char* report; // "" when the case reports nothing
+    // Each case with a fresh log: its value, and its report or none.
+    template <size_t N>
+    void CheckCases(XmlFunctionLib& lib, const EvalCase (&cases)[N])
+    {
+        for (const EvalCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.function) + " " +
+                         (c.variables.empty() ? "" : std::to_string(c.variables.back().second)));
+            RestartLog();
+            EXPECT_FLOAT_EQ(c.expected, Run(lib, c.function, c.variables));
+            if (*c.report)
+                EXPECT_TRUE(Logged(std::string("ASSERT ! ") + c.report)) << m_oCapture->Text();
+            else
+                EXPECT_FALSE(Reported()) << m_oCapture->Text();
+        }
+    }
 };
 
 TEST_F(FormulaTest, OperatorsEvaluateOverTheirOperands)
@@ -138,16 +155,7 @@ TEST_F(FormulaTest, OperatorsEvaluateOverTheirOperands)
         {"unset", {}, 0, ""},
         {"ignored_tags", {{"a", 5}}, 5, ""},
     };
-    for (const EvalCase& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.function) + " " + (c.variables.empty() ? "" : std::to_string(c.variables[0].second)));
-        RestartLog();
-        EXPECT_FLOAT_EQ(c.expected, Run(lib, c.function, c.variables));
-        if (*c.report)
-            EXPECT_TRUE(Logged(std::string("ASSERT ! ") + c.report)) << m_oCapture->Text();
-        else
-            EXPECT_FALSE(Reported()) << m_oCapture->Text();
-    }
+    CheckCases(lib, cases);
 }
 
 TEST_F(FormulaTest, NamesKeepTheirBlanks)
@@ -534,16 +542,7 @@ TEST_F(FormulaTest, FaultyElementsLeaveTheDocumentedDefaults)
         {"partial_range", {{"a", 5}}, 5.5f, ""},
         {"long_table", {{"a", 2}}, 9, ""},
     };
-    for (const EvalCase& c : cases)
-    {
-        SCOPED_TRACE(c.function);
-        RestartLog();
-        EXPECT_FLOAT_EQ(c.expected, Run(lib, c.function, c.variables));
-        if (*c.report)
-            EXPECT_TRUE(Logged(std::string("ASSERT ! ") + c.report)) << m_oCapture->Text();
-        else
-            EXPECT_FALSE(Reported()) << m_oCapture->Text();
-    }
+    CheckCases(lib, cases);
 }
 
 // ---- Trace -------------------------------------------------------------------------------------
