@@ -11,6 +11,8 @@
 
 #include <tinyxml.h>
 
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace
@@ -83,7 +85,11 @@ bool XmlFunctionLib::LoadFile(const std::string& _szFileName)
     TiXmlDocument document;
     bool parsed = false;
     const std::string path = Platform_ResolvePath(_szFileName);
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    // Only a regular file: the XML reader sizes its buffer from the file's end, which a folder
+    // reports as the largest offset.
+    struct stat info{};
+    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (std::FILE* file = regular ? std::fopen(path.c_str(), "rb") : nullptr)
     {
         parsed = document.LoadFile(file);
         std::fclose(file);

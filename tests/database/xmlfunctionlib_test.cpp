@@ -393,6 +393,7 @@ TEST_F(FormulaTest, FilesThatCannotBeParsedAreRefused)
     const Case cases[] = {
         {Fixture("broken.xml"), false},
         {Fixture("absent.xml"), false},
+        {folder, false}, // a folder, not a file
         {folder + "/OPERATORS.XML", true}, // found whatever the case
         {dir.File("formulas\\Operators.xml"), true},
     };
