@@ -38,13 +38,13 @@ inline void LoadAssembledProgram(VM_CMemory& memory, const std::string& source)
 }
 
 // A script machine running a small program that declares the given external functions and
-// exports, for each of them and each parameter count k of 0..3, a script function "<name>__<k>"
+// exports, for each of them and each parameter count k of 0..4, a script function "<name>__<k>"
 // that passes its k parameters to the external function and returns its result. The libraries
 // bind their handlers on the machine's memory; calls run through the interpreter.
 class TestScriptMachine
 {
 public:
-    static constexpr uint32_t MAX_PARAMS = 3;
+    static constexpr uint32_t MAX_PARAMS = 4;
 
     explicit TestScriptMachine(const std::vector<std::string>& declared) : memory(nullptr, VM_STACK_SIZE_RELEASE, false)
     {
