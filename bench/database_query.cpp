@@ -8,6 +8,7 @@
 #include "database/dbs_cquery.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_ctablesubset.h"
+#include "database/dbs_textformat.h"
 #include "foundation/cassert.h"
 
 #include <benchmark/benchmark.h>
@@ -55,23 +56,18 @@ Rider MakeRider(uint32_t& state)
     return r;
 }
 
-void AddTable(DBS_CDatabaseData& db, int32_t position, const char* name, int32_t id,
-              std::initializer_list<std::pair<const char*, int32_t>> columns)
-{
-    DBS_CTableData* table = db.GetTableDataAt(position);
-    table->SetName(name);
-    db.SetTableId(table, id);
-    table->AllocateColumns(int32_t(columns.size()));
-    table->SetNumOriginalColumns(int32_t(columns.size()));
-    int32_t c = 0;
-    for (const auto& [columnName, type] : columns)
-    {
-        table->SetColumnId(c, c);
-        table->SetColumnName(c, columnName);
-        table->SetColumnType(c, type);
-        ++c;
-    }
-}
+// The two tables, empty; the rows are added below.
+const char* const kSchema = R"(database 2
+table "team" 1 2
+column "ID" 0 Int32
+column "budget" 1 Int32
+table "rider" 2 5
+column "ID" 0 Int32
+column "fkIDteam" 1 Int32
+column "age" 2 Int8
+column "weight" 3 Float
+column "name" 4 String
+)";
 
 struct Fixture
 {
@@ -80,12 +76,8 @@ struct Fixture
 
     Fixture()
     {
-        db.SetNumOriginalTables(2);
-        db.AllocateTables(2);
-        AddTable(db, 0, "team", 1, {{"ID", EDATATYPE_Int32}, {"budget", EDATATYPE_Int32}});
-        AddTable(db, 1, "rider", 2,
-                 {{"ID", EDATATYPE_Int32}, {"fkIDteam", EDATATYPE_Int32}, {"age", EDATATYPE_Int8},
-                  {"weight", EDATATYPE_Float}, {"name", EDATATYPE_String}});
+        std::string error;
+        DBS_BuildFromText(kSchema, db, error);
         sqlite3_open(":memory:", &sql);
         sqlite3_exec(sql,
                      "CREATE TABLE team(ID INTEGER PRIMARY KEY, budget INTEGER);"

@@ -301,74 +301,53 @@ DBS_CCondition* DBS_CCondition::NewChild()
 
 // The helpers return the node they set up even when attaching it was refused, so a caller that
 // goes on changing its operands never meets a null node.
-DBS_CCondition* DBS_CCondition::AddCondition(const DBS_CAccessor& _oJoin, int32_t _eType, int32_t _iValue)
+DBS_CCondition* DBS_CCondition::AddSetUp(const DBS_CAccessor* _poJoin, const char* _szDesc, int32_t _eType,
+                                         int32_t _eDataType, int32_t _iValue, float _fValue, const char* _szValue)
 {
     DBS_CCondition* node = NewChild();
     if (!node)
         return nullptr;
-    node->SetWithJoin(_oJoin, _eType, EDATATYPE_Int32, _iValue, 0.0f, nullptr);
+    if (_poJoin)
+        node->SetWithJoin(*_poJoin, _eType, _eDataType, _iValue, _fValue, _szValue);
+    else
+        node->SetWithDesc(_szDesc, _eType, _eDataType, _iValue, _fValue, _szValue);
     AddChild(node);
     return node;
+}
+
+DBS_CCondition* DBS_CCondition::AddCondition(const DBS_CAccessor& _oJoin, int32_t _eType, int32_t _iValue)
+{
+    return AddSetUp(&_oJoin, nullptr, _eType, EDATATYPE_Int32, _iValue, 0.0f, nullptr);
 }
 
 DBS_CCondition* DBS_CCondition::AddCondition(const DBS_CAccessor& _oJoin, int32_t _eType, float _fValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithJoin(_oJoin, _eType, EDATATYPE_Float, 0, _fValue, nullptr);
-    AddChild(node);
-    return node;
+    return AddSetUp(&_oJoin, nullptr, _eType, EDATATYPE_Float, 0, _fValue, nullptr);
 }
 
 DBS_CCondition* DBS_CCondition::AddCondition(const DBS_CAccessor& _oJoin, int32_t _eType, const char* _szValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithJoin(_oJoin, _eType, EDATATYPE_String, 0, 0.0f, _szValue);
-    AddChild(node);
-    return node;
+    return AddSetUp(&_oJoin, nullptr, _eType, EDATATYPE_String, 0, 0.0f, _szValue);
 }
 
 DBS_CCondition* DBS_CCondition::AddCondition(const char* _szDesc, int32_t _eType, int32_t _iValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithDesc(_szDesc, _eType, EDATATYPE_Int32, _iValue, 0.0f, nullptr);
-    AddChild(node);
-    return node;
+    return AddSetUp(nullptr, _szDesc, _eType, EDATATYPE_Int32, _iValue, 0.0f, nullptr);
 }
 
 DBS_CCondition* DBS_CCondition::AddCondition(const char* _szDesc, int32_t _eType, float _fValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithDesc(_szDesc, _eType, EDATATYPE_Float, 0, _fValue, nullptr);
-    AddChild(node);
-    return node;
+    return AddSetUp(nullptr, _szDesc, _eType, EDATATYPE_Float, 0, _fValue, nullptr);
 }
 
 DBS_CCondition* DBS_CCondition::AddCondition(const char* _szDesc, int32_t _eType, const char* _szValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithDesc(_szDesc, _eType, EDATATYPE_String, 0, 0.0f, _szValue);
-    AddChild(node);
-    return node;
+    return AddSetUp(nullptr, _szDesc, _eType, EDATATYPE_String, 0, 0.0f, _szValue);
 }
 
 DBS_CCondition* DBS_CCondition::AddCountCondition(const DBS_CAccessor& _oJoin, int32_t _eType, int32_t _iValue)
 {
-    DBS_CCondition* node = NewChild();
-    if (!node)
-        return nullptr;
-    node->SetWithJoin(_oJoin, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr);
-    AddChild(node);
-    return node;
+    return AddSetUp(&_oJoin, nullptr, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr);
 }
 
 DBS_CCondition* DBS_CCondition::AddCustomCondition(const DBS_CAccessor& _oJoin, void* _pUser, const char* _szName)

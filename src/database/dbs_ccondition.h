@@ -128,6 +128,9 @@ public:
 
 private:
     DBS_CCondition* NewChild();
+    // A fresh node set up from the accessor (or, without one, the description), then attached.
+    DBS_CCondition* AddSetUp(const DBS_CAccessor* _poJoin, const char* _szDesc, int32_t _eType, int32_t _eDataType,
+                             int32_t _iValue, float _fValue, const char* _szValue);
     bool Reaches(const DBS_CCondition* _poNode) const;
     int32_t EvaluateCompare(int32_t _iRow);
     bool Contains(const char* _szText);

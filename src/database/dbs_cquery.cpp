@@ -207,6 +207,11 @@ void DBS_CQuery::ResetConditions()
         m_voConditionPool[i].Reset();
     m_voConditionPool[DBS_MAX_CONDITION].Reset();
     m_iNumCondition = 0;
+    // The root keeps its kind but lets go of the returned nodes, which will be handed out again
+    // for other purposes.
+    const int32_t rootType = m_oRootCondition.GetType();
+    m_oRootCondition.Reset();
+    m_oRootCondition.SetType(rootType);
 }
 
 DBS_CCondition* DBS_CQuery::SelectWhere(const char* _szDesc, int32_t _eType, int32_t _eDataType, int32_t _iValue,

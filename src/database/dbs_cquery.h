@@ -51,6 +51,7 @@ public:
                                       int32_t _iId3 = 0);
     DBS_CCondition* SetRootOperator(int32_t _eConditionOperator);
     DBS_CCondition* GetRootOperator() { return &m_oRootCondition; }
+    // Returns every node to the pool; the root keeps its kind and loses its children.
     void ResetConditions();
 
     // Convenience forms attaching one comparison to the root.

@@ -100,6 +100,21 @@ TEST_F(QueryTest, ExecuteAddsToTheSelectionAndResetsOrKeepsTheTree)
     EXPECT_EQ(Keys({1, 2, 3, 5}), Selected(RIDER));
 }
 
+TEST_F(QueryTest, ResettingTheConditionsEmptiesTheRootAndKeepsItsKind)
+{
+    m_poQuery->AddTable(RIDER);
+    m_poQuery->SetRootOperator(ECONDITIONTYPE_Or);
+    m_poQuery->SelectWhereIntEqual("rider.age", 30);
+    m_poQuery->ResetConditions();
+    EXPECT_EQ(0, m_poQuery->GetNumConditions());
+    EXPECT_EQ(0, m_poQuery->GetRootOperator()->GetNumConditions());
+    EXPECT_EQ(ECONDITIONTYPE_Or, m_poQuery->GetRootOperator()->GetType());
+    // The returned node serves the new tree only.
+    m_poQuery->SelectWhereIntEqual("rider.age", 22);
+    m_poQuery->Execute();
+    EXPECT_EQ(Keys({3}), Selected(RIDER));
+}
+
 TEST_F(QueryTest, RootOperatorAndAttachingForms)
 {
     m_poQuery->AddTable(RIDER);
