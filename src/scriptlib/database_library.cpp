@@ -428,28 +428,31 @@ DBS_SCRIPT_HANDLER(Subset_Destructor)
     c.SetInt(0);
 }
 
-DBS_SCRIPT_HANDLER(Subset_SelectTable2)
+// Subset_Select...: (subset, 16-bit id) handed to the subset's selection of that name.
+template <void (DBS_CDatabaseSubset::*Select)(int32_t)> void SelectInSubset(const DBS_CScriptCall& c)
 {
     if (DBS_CDatabaseSubset* subset = c.Subset(0))
-        subset->SelectTable(c.Int(1));
+        (subset->*Select)(c.Int(1));
+}
+
+DBS_SCRIPT_HANDLER(Subset_SelectTable2)
+{
+    SelectInSubset<&DBS_CDatabaseSubset::SelectTable>(c);
 }
 
 DBS_SCRIPT_HANDLER(Subset_SelectColumn)
 {
-    if (DBS_CDatabaseSubset* subset = c.Subset(0))
-        subset->SelectColumn(c.Int(1));
+    SelectInSubset<&DBS_CDatabaseSubset::SelectColumn>(c);
 }
 
 DBS_SCRIPT_HANDLER(Subset_SelectAllRows)
 {
-    if (DBS_CDatabaseSubset* subset = c.Subset(0))
-        subset->SelectAllRows(c.Int(1));
+    SelectInSubset<&DBS_CDatabaseSubset::SelectAllRows>(c);
 }
 
 DBS_SCRIPT_HANDLER(Subset_SelectAllColumns)
 {
-    if (DBS_CDatabaseSubset* subset = c.Subset(0))
-        subset->SelectAllColumns(c.Int(1));
+    SelectInSubset<&DBS_CDatabaseSubset::SelectAllColumns>(c);
 }
 
 DBS_SCRIPT_HANDLER(DatabaseSubset_Clear)

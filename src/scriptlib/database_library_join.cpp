@@ -200,91 +200,71 @@ DBS_SCRIPT_HANDLER(Join_fListGet)
         c.SetFloat(join->fListGet(kind, row, element));
 }
 
+// The write functions: the count check, the join of parameter 0, the write, the result 0 (none
+// for those without result).
+template <typename Write> void WriteThroughJoin(const DBS_CScriptCall& c, uint32_t _uiNumParams, Write _oWrite,
+                                                bool _bResult = true)
+{
+    c.CheckNumParams(_uiNumParams);
+    if (DBS_CAccessor* join = c.Join(0))
+        _oWrite(*join);
+    if (_bResult)
+        c.SetInt(0);
+}
+
 DBS_SCRIPT_HANDLER(Join_iSet)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->iSet(c.Int(1), c.Int(2), c.Int(3));
-    c.SetInt(0);
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.iSet(c.Int(1), c.Int(2), c.Int(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_fSet)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->fSet(c.Int(1), c.Int(2), c.Float(3));
-    c.SetInt(0);
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.fSet(c.Int(1), c.Int(2), c.Float(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_szSet)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->szSet(c.Int(1), c.Int(2), c.Text(3));
-    c.SetInt(0);
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.szSet(c.Int(1), c.Int(2), c.Text(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_iSetAllRows)
 {
-    c.CheckNumParams(2);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->iSetAllRows(c.Int(1));
-    c.SetInt(0);
+    WriteThroughJoin(c, 2, [&](DBS_CAccessor& join) { join.iSetAllRows(c.Int(1)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_fSetAllRows)
 {
-    c.CheckNumParams(2);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->fSetAllRows(c.Float(1));
-    c.SetInt(0);
+    WriteThroughJoin(c, 2, [&](DBS_CAccessor& join) { join.fSetAllRows(c.Float(1)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_szSetAllRows)
 {
-    c.CheckNumParams(2);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->szSetAllRows(c.Text(1));
-    c.SetInt(0);
+    WriteThroughJoin(c, 2, [&](DBS_CAccessor& join) { join.szSetAllRows(c.Text(1)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_iAdd)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->iAdd(c.Int(1), c.Int(2), c.Int(3));
-    c.SetInt(0);
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.iAdd(c.Int(1), c.Int(2), c.Int(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_fAdd)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->fAdd(c.Int(1), c.Int(2), c.Float(3));
-    c.SetInt(0);
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.fAdd(c.Int(1), c.Int(2), c.Float(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_SetListSize)
 {
-    c.CheckNumParams(4);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->SetListSize(c.Int(1), c.Int(2), c.Int(3));
+    WriteThroughJoin(c, 4, [&](DBS_CAccessor& join) { join.SetListSize(c.Int(1), c.Int(2), c.Int(3)); }, false);
 }
 
 DBS_SCRIPT_HANDLER(Join_iListSet)
 {
-    c.CheckNumParams(5);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->iListSet(c.Int(1), c.Int(2), c.Int(3), c.Int(4));
-    c.SetInt(0);
+    WriteThroughJoin(c, 5, [&](DBS_CAccessor& join) { join.iListSet(c.Int(1), c.Int(2), c.Int(3), c.Int(4)); });
 }
 
 DBS_SCRIPT_HANDLER(Join_fListSet)
 {
-    c.CheckNumParams(5);
-    if (DBS_CAccessor* join = c.Join(0))
-        join->fListSet(c.Int(1), c.Int(2), c.Int(3), c.Float(4));
-    c.SetInt(0);
+    WriteThroughJoin(c, 5, [&](DBS_CAccessor& join) { join.fListSet(c.Int(1), c.Int(2), c.Int(3), c.Float(4)); });
 }
 
 // ---- Searching through a join -----------------------------------------------------------------

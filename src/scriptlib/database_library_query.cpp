@@ -65,12 +65,17 @@ DBS_SCRIPT_HANDLER(Query_GetRootOperator)
 }
 
 // Query_SelectWhere...: (query, description, operand) adds one comparison under the root.
-template <DBS_CCondition* (DBS_CQuery::*Select)(const char*, int32_t)>
-void SelectWhereInt(const DBS_CScriptCall& c)
+template <typename T> T Operand(const DBS_CScriptCall& c, uint32_t _uiIndex);
+template <> int32_t Operand<int32_t>(const DBS_CScriptCall& c, uint32_t _uiIndex) { return c.Int(_uiIndex); }
+template <> float Operand<float>(const DBS_CScriptCall& c, uint32_t _uiIndex) { return c.Float(_uiIndex); }
+template <> const char* Operand<const char*>(const DBS_CScriptCall& c, uint32_t _uiIndex) { return c.Text(_uiIndex); }
+
+template <typename T, DBS_CCondition* (DBS_CQuery::*Select)(const char*, T)>
+void SelectWhere(const DBS_CScriptCall& c)
 {
     DBS_CQuery* query = c.Query(0);
     const char* desc = c.Text(1);
-    const int32_t value = c.Int(2);
+    const T value = Operand<T>(c, 2);
     if (query)
         (query->*Select)(desc, value);
     c.SetInt(0);
@@ -78,58 +83,42 @@ void SelectWhereInt(const DBS_CScriptCall& c)
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereIntEqual)
 {
-    SelectWhereInt<&DBS_CQuery::SelectWhereIntEqual>(c);
+    SelectWhere<int32_t, &DBS_CQuery::SelectWhereIntEqual>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereIntDifferent)
 {
-    SelectWhereInt<&DBS_CQuery::SelectWhereIntDifferent>(c);
+    SelectWhere<int32_t, &DBS_CQuery::SelectWhereIntDifferent>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereIntLessThan)
 {
-    SelectWhereInt<&DBS_CQuery::SelectWhereIntLessThan>(c);
+    SelectWhere<int32_t, &DBS_CQuery::SelectWhereIntLessThan>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereIntGreaterThan)
 {
-    SelectWhereInt<&DBS_CQuery::SelectWhereIntGreaterThan>(c);
+    SelectWhere<int32_t, &DBS_CQuery::SelectWhereIntGreaterThan>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereIntHasFlag)
 {
-    SelectWhereInt<&DBS_CQuery::SelectWhereIntHasFlag>(c);
+    SelectWhere<int32_t, &DBS_CQuery::SelectWhereIntHasFlag>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereFloatGreaterThan)
 {
-    DBS_CQuery* query = c.Query(0);
-    const char* desc = c.Text(1);
-    const float value = c.Float(2);
-    if (query)
-        query->SelectWhereFloatGreaterThan(desc, value);
-    c.SetInt(0);
-}
-
-template <DBS_CCondition* (DBS_CQuery::*Select)(const char*, const char*)>
-void SelectWhereString(const DBS_CScriptCall& c)
-{
-    DBS_CQuery* query = c.Query(0);
-    const char* desc = c.Text(1);
-    const char* value = c.Text(2);
-    if (query)
-        (query->*Select)(desc, value);
-    c.SetInt(0);
+    SelectWhere<float, &DBS_CQuery::SelectWhereFloatGreaterThan>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereStringEqual)
 {
-    SelectWhereString<&DBS_CQuery::SelectWhereStringEqual>(c);
+    SelectWhere<const char*, &DBS_CQuery::SelectWhereStringEqual>(c);
 }
 
 DBS_SCRIPT_HANDLER(Query_SelectWhereStringDifferent)
 {
-    SelectWhereString<&DBS_CQuery::SelectWhereStringDifferent>(c);
+    SelectWhere<const char*, &DBS_CQuery::SelectWhereStringDifferent>(c);
 }
 
 // ---- Operator and condition nodes -------------------------------------------------------------
@@ -146,68 +135,56 @@ DBS_SCRIPT_HANDLER(Operator_Add_OperatorCondition)
         c.SetNode(node->AddOperator(c.Int(1)));
 }
 
-// The node of parameter 0 and the join of parameter 1, both there; false otherwise.
-bool NodeAndJoin(const DBS_CScriptCall& c, DBS_CCondition*& _poNode, DBS_CAccessor*& _poJoin)
+// The Operator functions on a join: the node of parameter 0 and the join of parameter 1, both
+// there, make the new node, which is the result.
+template <typename Add> void AddWithJoin(const DBS_CScriptCall& c, Add _oAdd)
 {
-    _poNode = c.Node(0);
-    _poJoin = _poNode ? c.Join(1) : nullptr;
-    return _poNode && _poJoin;
+    DBS_CCondition* node = c.Node(0);
+    DBS_CAccessor* join = node ? c.Join(1) : nullptr;
+    if (node && join)
+        c.SetNode(_oAdd(*node, *join));
+}
+
+// A list condition compares the element of parameter 4.
+DBS_CCondition* WithListIndex(DBS_CCondition* _poNode, int32_t _iElement)
+{
+    if (_poNode)
+        _poNode->SetListIndex(_iElement);
+    return _poNode;
 }
 
 DBS_SCRIPT_HANDLER(Operator_iAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (NodeAndJoin(c, node, join))
-        c.SetNode(node->AddCondition(*join, c.Int(2), c.Int(3)));
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Int(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Operator_fAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (NodeAndJoin(c, node, join))
-        c.SetNode(node->AddCondition(*join, c.Int(2), c.Float(3)));
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Float(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Operator_szAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (NodeAndJoin(c, node, join))
-        c.SetNode(node->AddCondition(*join, c.Int(2), c.Text(3)));
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Text(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Operator_iListAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (!NodeAndJoin(c, node, join))
-        return;
-    DBS_CCondition* added = node->AddCondition(*join, c.Int(2), c.Int(3));
-    if (added)
-        added->SetListIndex(c.Int(4));
-    c.SetNode(added);
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return WithListIndex(node.AddCondition(join, c.Int(2), c.Int(3)), c.Int(4));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_fListAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (!NodeAndJoin(c, node, join))
-        return;
-    DBS_CCondition* added = node->AddCondition(*join, c.Int(2), c.Float(3));
-    if (added)
-        added->SetListIndex(c.Int(4));
-    c.SetNode(added);
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return WithListIndex(node.AddCondition(join, c.Int(2), c.Float(3)), c.Int(4));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_CountAddCondition)
 {
-    DBS_CCondition* node = nullptr;
-    DBS_CAccessor* join = nullptr;
-    if (NodeAndJoin(c, node, join))
-        c.SetNode(node->AddCountCondition(*join, c.Int(2), c.Int(3)));
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCountCondition(join, c.Int(2), c.Int(3)); });
 }
 
 DBS_SCRIPT_HANDLER(Operator_Add_iCondition)
