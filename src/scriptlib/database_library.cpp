@@ -13,6 +13,22 @@
 #include <array>
 #include <vector>
 
+// An object parameter of 0 (a null object value, the integer 0 or nothing) names no object.
+static bool DBS_IsNoObject(const Net_CArgument& _oValue)
+{
+    switch (_oValue.GetType())
+    {
+    case eNoType:
+        return true;
+    case dynamict:
+        return _oValue.arg.m_pvObject == nullptr;
+    case i32t:
+        return _oValue.arg.m_i32Value == 0;
+    default:
+        return false;
+    }
+}
+
 // ---- Library object ---------------------------------------------------------------------------
 
 DBS_ScriptLibrary::~DBS_ScriptLibrary()
@@ -97,6 +113,9 @@ void DBS_ScriptLibrary::HandOutNode(DBS_CCondition* _poNode, Net_CArgument& _oRe
 
 DBS_CCondition* DBS_ScriptLibrary::GetNode(const Net_CArgument& _oValue)
 {
+    // A value of 0 names no node: the call does nothing.
+    if (DBS_IsNoObject(_oValue))
+        return nullptr;
     auto* node = VM_HandleRegistry::GetAs<DBS_CCondition>(_oValue, DBS_EHANDLE_ConditionNode);
     const auto it = m_mapNodes.find(node);
     const DBS_CQuery* owner = FindOwner(node);
@@ -273,22 +292,6 @@ constexpr uint32_t s_auiClientKinds[] = {VM_EHANDLE_NetClient};
 constexpr uint32_t s_auiTargetKinds[] = {VM_EHANDLE_NetClient, VM_EHANDLE_NetClientList};
 constexpr uint32_t s_auiReceivedKinds[] = {VM_EHANDLE_NetClient, VM_EHANDLE_FileBuffer};
 
-// A received or target object of 0 stands for "none": the call does nothing.
-bool IsNoObject(const Net_CArgument& _oValue)
-{
-    switch (_oValue.GetType())
-    {
-    case eNoType:
-        return true;
-    case dynamict:
-        return _oValue.arg.m_pvObject == nullptr;
-    case i32t:
-        return _oValue.arg.m_i32Value == 0;
-    default:
-        return false;
-    }
-}
-
 // The port after the "not available" report when none is installed.
 DBS_CScriptSyncPort* SyncPort(const DBS_CScriptCall& c, const char* _szFunction)
 {
@@ -364,7 +367,7 @@ DBS_SCRIPT_HANDLER(Database_SendSynchronization)
 DBS_SCRIPT_HANDLER(Database_ReceiveSynchronization)
 {
     // A value of 0 means nothing was received: nothing to apply.
-    if (IsNoObject(c.Param(1)))
+    if (DBS_IsNoObject(c.Param(1)))
         return;
     DBS_CDatabaseData* database = nullptr;
     void* received = nullptr;
@@ -382,7 +385,7 @@ DBS_SCRIPT_HANDLER(Database_BeginDelta)
 
 DBS_SCRIPT_HANDLER(Database_SendDelta)
 {
-    if (IsNoObject(c.Param(1)))
+    if (DBS_IsNoObject(c.Param(1)))
         return;
     DBS_CDatabaseData* database = nullptr;
     void* target = nullptr;

@@ -863,6 +863,14 @@ TEST_F(DatabaseLibraryQueryTest, NodeValuesAreCheckedBeforeUse)
     }
     for (int32_t v : foreign)
         EXPECT_EQ(0, v);
+    // A node value of 0 names no node: nothing happens, nothing is reported.
+    for (const Net_CArgument& none : {ObjectArg(nullptr), IntArg(0)})
+    {
+        log.emplace();
+        EXPECT_EQ(eNoType, Run("Operator_Add_OperatorCondition", {none, IntArg(ECONDITIONTYPE_Or)}).GetType());
+        EXPECT_EQ(eNoType, Run("Operator_iAddCondition", {none, IntArg(age), IntArg(1), IntArg(1)}).GetType());
+        EXPECT_FALSE(log->Contains("ASSERT")) << log->Text();
+    }
     VM_HandleRegistry::Unregister(foreign + 8);
     EXPECT_FALSE(VM_HandleRegistry::IsLive(foreign + 16, DBS_EHANDLE_ConditionNode));
 
