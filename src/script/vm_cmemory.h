@@ -129,6 +129,8 @@ public:
     // True while a run is being unwound after a fault (full stack, bad fetch, bad jump).
     bool m_fn_bIsAborting() const { return m_bAbort; }
     uint32_t m_fn_uiGetRunDepth() const { return m_uiRunDepth; }
+    // Test and tool seam: a top-level run is aborted after this many instructions (0: no limit).
+    uint64_t m_uiStepLimit = 0;
 
     // ---- External functions ----
     bool m_fn_bLinkExternalFunction(void* user, const char* name, VM_FnExternalCallback callback);
@@ -186,4 +188,5 @@ private:
     bool m_bHasExternalFunctions = false;
     bool m_bAbort = false;
     uint32_t m_uiRunDepth = 0;
+    uint64_t m_uiSteps = 0;
 };

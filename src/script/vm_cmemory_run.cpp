@@ -112,15 +112,20 @@ inline void SetIntResult(Net_CArgument* cell, bool value)
     cell->arg.m_eType = i32t;
 }
 
+// Whether a debugger traces the process; looked up once.
 bool DebuggerAttached()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("TracerPid:", 0) == 0)
-            return std::atoi(line.c_str() + 10) != 0;
-    return false;
+    static const bool s_bAttached = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("TracerPid:", 0) == 0)
+                return std::atoi(line.c_str() + 10) != 0;
+        return false;
+    }();
+    return s_bAttached;
 }
+
 }  // namespace
 
 Net_CArgument* VM_CMemory::m_fn_poPushSlot()
@@ -165,7 +170,10 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
     const uint32_t sp0 = m_uiSP;
     const uint32_t frame0 = m_uiStackIndex;
     if (m_uiRunDepth++ == 0)
+    {
         m_bAbort = false;
+        m_uiSteps = 0;
+    }
 
     for (uint32_t i = 0; i < count && !m_bAbort; ++i)
         m_fn_vPush(parameters[i]);
@@ -209,6 +217,11 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
             break;
         }
+        if (m_uiStepLimit != 0 && ++m_uiSteps > m_uiStepLimit)
+        {
+            m_fn_vAbort("step limit reached");
+            break;
+        }
         const uint8_t op = code[ip];
         const uint32_t size = m_auiInstructionSize[op];
         if (static_cast<uint64_t>(ip) + 1 + size > codeSize)
@@ -216,7 +229,8 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
             break;
         }
-        if (m_uiSP < s_oNeeds.m_auiNeeds[op])
+        // The run never reads or pops the cells of its caller.
+        if (m_uiSP < sp0 + s_oNeeds.m_auiNeeds[op])
         {
             m_fn_vAbort(String_Format("stack underflow at %u", ip));
             break;
@@ -396,7 +410,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
                 target = cell->arg.m_u32Value;
                 arguments = immediate.arg.m_uiCount;
             }
-            if (m_uiSP < arguments)
+            if (m_uiSP - sp0 < arguments)
             {
                 m_fn_vAbort("stack underflow in a call");
                 break;
@@ -445,7 +459,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             if (function == nullptr)
                 break;
             const uint32_t arguments = ReadU16(operands + 4);
-            if (m_uiSP < arguments)
+            if (m_uiSP - sp0 < arguments)
             {
                 m_fn_vAbort("stack underflow in an external call");
                 break;
@@ -463,6 +477,11 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             // A handler that left values of its own on the stack does not shift the caller's frame.
             while (m_uiSP > spBefore)
                 PopTop();
+            if (m_uiSP < spBefore)
+            {
+                m_fn_vAbort("a native function popped cells of the script");
+                break;
+            }
             m_fn_vPopN(arguments);
             if (Net_CArgument* slot = m_fn_poPushSlot())
                 *slot = std::move(value);
@@ -471,6 +490,12 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         case VM_EOPCODE_return:
         case VM_EOPCODE_returnValue:
         {
+            const uint32_t cells = ReadU32(operands);
+            if (static_cast<uint64_t>(m_uiSP) - sp0 < static_cast<uint64_t>(cells) + (op == VM_EOPCODE_returnValue ? 3 : 2))
+            {
+                m_fn_vAbort("stack underflow in a return");
+                break;
+            }
             Net_CArgument value;
             if (op == VM_EOPCODE_returnValue)
             {
@@ -481,8 +506,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             PopTop();
             m_uiStackIndex = S[m_uiSP - 1].arg.m_u32Value;
             PopTop();
-            const uint32_t cells = ReadU32(operands);
-            if (cells < 256 && cells <= m_uiSP)
+            if (cells < 256)
             {
                 for (uint32_t i = 0; i < cells; ++i)
                     PopTop();
@@ -869,6 +893,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         return 0;
     }
     m_uiIP = ip0;
+    m_uiStackIndex = frame0;
     if (result)
         m_fn_vPopInto(*result);
     else

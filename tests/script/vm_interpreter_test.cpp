@@ -374,7 +374,9 @@ TEST_F(VmInterpreter, BadCodeAbortsTheRun)
          "jump into the middle of an instruction"},
         {"falls off the end", [](CodeBuilder& b) { b.Int(1); }, "execution left the code"},
         {"stack underflow", [](CodeBuilder& b) { b.Op(VM_EOPCODE_pop).Op(VM_EOPCODE_pop).Op(VM_EOPCODE_addInt); },
-         "stack underflow"},
+         "stack underflow at"},
+        {"return pops the caller's cells", [](CodeBuilder& b) { b.B4(VM_EOPCODE_return, 3); }, "stack underflow in a return"},
+        {"step limit", [](CodeBuilder& b) { b.Label("loop").B4(VM_EOPCODE_jump, "loop"); }, "step limit reached"},
     };
     for (const Case& c : cases)
     {
@@ -383,8 +385,15 @@ TEST_F(VmInterpreter, BadCodeAbortsTheRun)
         b.Op(VM_EOPCODE_nop).Label("f").B4(VM_EOPCODE_enter, 0);
         c.build(b);
         Load(b);
+        memory->m_uiStepLimit = 1000;
+        // Two cells of a caller lie below the run; they stay.
+        memory->m_fn_vPush(IntArg(1));
+        memory->m_fn_vPush(StrArg("caller"));
         Net_CArgument r = IntArg(5);
         memory->m_fn_iRun(b.At("f"), 0, nullptr, &r);
+        EXPECT_EQ(memory->m_uiSP, 2u) << c.name;
+        EXPECT_STREQ(memory->m_fn_poGetStackSlot(1)->GetString(), "caller") << c.name;
+        memory->m_fn_vPopN(2);
         EXPECT_EQ(r.GetType(), eNoType) << c.name;
         EXPECT_EQ(memory->m_uiSP, 0u) << c.name;
         EXPECT_EQ(CountReports(log, c.report), 1) << c.name << log.Text();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ public:
 
     VM_CMemory memory;
 };
+
+// The names of a library's function table, in binding order.
+inline std::vector<std::string> FunctionNames(std::span<const ScriptLib_SFunction> functions)
+{
+    std::vector<std::string> names;
+    for (const ScriptLib_SFunction& function : functions)
+        names.emplace_back(function.m_szName);
+    return names;
+}
+
+// The number of assertion reports in a log text.
+inline size_t CountReports(const std::string& text)
+{
+    size_t count = 0;
+    for (size_t at = text.find("ASSERT ! "); at != std::string::npos; at = text.find("ASSERT ! ", at + 1))
+        ++count;
+    return count;
+}
 
 using vmtest::FloatArg;
 using vmtest::IntArg;
