@@ -258,15 +258,20 @@ protected:
         twktest::ResetFoundationState();
     }
 
-    // Calls the library function through the program with these parameters.
-    Net_CArgument Run(const std::string& name, std::vector<Net_CArgument> params = {})
+    // Calls an exported script function of the program by its own name.
+    Net_CArgument Call(const std::string& function, std::vector<Net_CArgument> params)
     {
         Net_CArgument result;
-        const std::string wrapper = name + "__" + std::to_string(params.size());
-        host.m_fn_iCallFunction(wrapper.c_str(), static_cast<uint32_t>(params.size()),
+        host.m_fn_iCallFunction(function.c_str(), static_cast<uint32_t>(params.size()),
                                 params.empty() ? nullptr : params.data(), &result);
-        EXPECT_FALSE(host.m_fn_poGetMemory()->m_fn_bIsAborting()) << wrapper;
+        EXPECT_FALSE(host.m_fn_poGetMemory()->m_fn_bIsAborting()) << function;
         return result;
+    }
+    // Calls the library function through the program's wrapper for that many parameters.
+    Net_CArgument Run(const std::string& name, std::vector<Net_CArgument> params = {})
+    {
+        const std::string wrapper = name + "__" + std::to_string(params.size());
+        return Call(wrapper, std::move(params));
     }
     int32_t RunInt(const std::string& name, std::vector<Net_CArgument> params = {})
     {
@@ -665,6 +670,21 @@ TEST_F(DatabaseLibraryTest, SortCountAndCombine)
     log.emplace();
     EXPECT_EQ(eNoType, Run("Table_GetSortDirectionFromJoin", {IntArg(0)}).GetType());
     EXPECT_TRUE(log->Contains("Wrong Join"));
+}
+
+TEST_F(DatabaseLibraryTest, ScriptedHelpersCombineFunctions)
+{
+    struct Case
+    {
+        int32_t rider;
+        int32_t budget;
+    };
+    for (const Case& c : {Case{1, 300}, Case{3, 100}, Case{5, 0}})
+        EXPECT_EQ(c.budget, Call("TeamBudgetOfRider", {IntArg(1), IntArg(c.rider)}).Get_i32Value()) << c.rider;
+    EXPECT_EQ(3, Call("TeamKeyByName", {IntArg(1), StrArg("Charlie")}).Get_i32Value());
+    EXPECT_EQ(-1, Call("TeamKeyByName", {IntArg(1), StrArg("Delta")}).Get_i32Value());
+    int32_t cached = 0;
+    EXPECT_TRUE(library.FindCachedConstant("team_Delta", cached));
 }
 
 // ---- Rows through the database's temporary accessors ------------------------------------------
