@@ -155,17 +155,23 @@ DBS_CCondition* WithListIndex(DBS_CCondition* _poNode, int32_t _iElement)
 
 DBS_SCRIPT_HANDLER(Operator_iAddCondition)
 {
-    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Int(3)); });
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return node.AddCondition(join, c.Int(2), c.Int(3));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_fAddCondition)
 {
-    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Float(3)); });
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return node.AddCondition(join, c.Int(2), c.Float(3));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_szAddCondition)
 {
-    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCondition(join, c.Int(2), c.Text(3)); });
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return node.AddCondition(join, c.Int(2), c.Text(3));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_iListAddCondition)
@@ -184,7 +190,9 @@ DBS_SCRIPT_HANDLER(Operator_fListAddCondition)
 
 DBS_SCRIPT_HANDLER(Operator_CountAddCondition)
 {
-    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) { return node.AddCountCondition(join, c.Int(2), c.Int(3)); });
+    AddWithJoin(c, [&](DBS_CCondition& node, DBS_CAccessor& join) {
+        return node.AddCountCondition(join, c.Int(2), c.Int(3));
+    });
 }
 
 DBS_SCRIPT_HANDLER(Operator_Add_iCondition)

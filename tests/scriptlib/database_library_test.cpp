@@ -210,12 +210,18 @@ class RecordingSyncPort final : public DBS_CScriptSyncPort
 {
 public:
     void AddNetClient(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("AddNetClient", o, k); }
-    void Send(DBS_CDatabase&, const char* name, void* o, uint32_t k) override { Add(std::string("Send ") + name, o, k); }
+    void Send(DBS_CDatabase&, const char* name, void* o, uint32_t k) override
+    {
+        Add(std::string("Send ") + name, o, k);
+    }
     void Receive(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("Receive", o, k); }
     void BeginSynchronize(DBS_CDatabaseData&) override { Add("BeginSynchronize", nullptr, 0); }
     void CheckForDBUpdate(DBS_CDatabaseData&) override { Add("CheckForDBUpdate", nullptr, 0); }
     void SendSynchronization(DBS_CDatabaseData&) override { Add("SendSynchronization", nullptr, 0); }
-    void ReceiveSynchronization(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("ReceiveSynchronization", o, k); }
+    void ReceiveSynchronization(DBS_CDatabaseData&, void* o, uint32_t k) override
+    {
+        Add("ReceiveSynchronization", o, k);
+    }
     void SendDelta(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("SendDelta", o, k); }
     void ReceiveDelta(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("ReceiveDelta", o, k); }
     void LoadDelta(DBS_CDatabaseData&, const char* f) override { Add(std::string("LoadDelta ") + f, nullptr, 0); }
@@ -817,7 +823,8 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     const int32_t age = RunInt("Join", {IntArg(1), IntArg(RIDER_age)});
     const Net_CArgument root = Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     ASSERT_EQ(dynamict, root.GetType());
-    const Net_CArgument young = Run("Operator_iAddCondition", {root, IntArg(age), IntArg(ECONDITIONTYPE_LessThan), IntArg(23)});
+    const Net_CArgument young = Run("Operator_iAddCondition", 
+                                    {root, IntArg(age), IntArg(ECONDITIONTYPE_LessThan), IntArg(23)});
     ASSERT_EQ(dynamict, young.GetType());
     const Net_CArgument both = Run("Operator_Add_OperatorCondition", {root, IntArg(ECONDITIONTYPE_And)});
     Run("Operator_Add_iCondition", {both, StrArg("rider.age"), IntArg(ECONDITIONTYPE_GreaterThan), IntArg(29)});
@@ -832,10 +839,12 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     Run("Operator_Reset", {root});
     Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     const int32_t name = RunInt("Join", {IntArg(1), IntArg(RIDER_name)});
-    const Net_CArgument named = Run("Operator_szAddCondition", {root, IntArg(name), IntArg(ECONDITIONTYPE_Equal), StrArg("Anna")});
+    const Net_CArgument named = Run("Operator_szAddCondition", 
+                                    {root, IntArg(name), IntArg(ECONDITIONTYPE_Equal), StrArg("Anna")});
     Run("Condition_szSet", {named, StrArg("Alpha")});
     const int32_t weight = RunInt("Join", {IntArg(1), IntArg(0x0103)});
-    const Net_CArgument heavy = Run("Operator_fAddCondition", {root, IntArg(weight), IntArg(ECONDITIONTYPE_GreaterThan), FloatArg(100.0f)});
+    const Net_CArgument heavy = Run("Operator_fAddCondition", 
+                                    {root, IntArg(weight), IntArg(ECONDITIONTYPE_GreaterThan), FloatArg(100.0f)});
     Run("Condition_fSet", {heavy, FloatArg(69.0f)});
     Run("Query_ExecuteKeepCondition", {IntArg(query)});
     EXPECT_EQ(2, Selected()); // Alpha by name, Bob and Alpha by weight
@@ -856,7 +865,8 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     Run("Operator_Reset", {root});
     Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     const int32_t team = RunInt("Join", {IntArg(1), IntArg(RIDER_fkIDteam), IntArg(TEAM)});
-    const Net_CArgument counted = Run("Operator_CountAddCondition", {root, IntArg(team), IntArg(ECONDITIONTYPE_GreaterThan), IntArg(1)});
+    const Net_CArgument counted = Run("Operator_CountAddCondition", 
+                                    {root, IntArg(team), IntArg(ECONDITIONTYPE_GreaterThan), IntArg(1)});
     EXPECT_EQ(dynamict, counted.GetType());
 }
 
@@ -864,7 +874,8 @@ TEST_F(DatabaseLibraryQueryTest, NodeValuesAreCheckedBeforeUse)
 {
     const Net_CArgument root = Run("Query_GetRootOperator", {IntArg(query)});
     const int32_t age = RunInt("Join", {IntArg(1), IntArg(RIDER_age)});
-    const Net_CArgument node = Run("Operator_iAddCondition", {root, IntArg(age), IntArg(ECONDITIONTYPE_Equal), IntArg(30)});
+    const Net_CArgument node = Run("Operator_iAddCondition", 
+                                    {root, IntArg(age), IntArg(ECONDITIONTYPE_Equal), IntArg(30)});
     ASSERT_EQ(dynamict, node.GetType());
     EXPECT_TRUE(VM_HandleRegistry::IsLive(node.GetDynamic(), DBS_EHANDLE_ConditionNode));
 
@@ -873,7 +884,8 @@ TEST_F(DatabaseLibraryQueryTest, NodeValuesAreCheckedBeforeUse)
     int32_t foreign[64] = {};
     VM_HandleRegistry::Register(foreign + 8, VM_EHANDLE_File);
     VM_HandleRegistry::Register(foreign + 16, DBS_EHANDLE_ConditionNode);
-    for (const Net_CArgument& bad : {ObjectArg(foreign), ObjectArg(foreign + 8), ObjectArg(foreign + 16), IntArg(12345)})
+    const Net_CArgument bads[] = {ObjectArg(foreign), ObjectArg(foreign + 8), ObjectArg(foreign + 16), IntArg(12345)};
+    for (const Net_CArgument& bad : bads)
     {
         log.emplace();
         Run("Condition_iSet", {bad, IntArg(7)});
