@@ -180,7 +180,7 @@ column "flags" 4 Int32
 column "fkIDteam" 5 Int32
 column "ilist_teams" 6 ListInt
 column "flist_marks" 7 ListFloat
-row 1 "Martin" 30 61.5 6 2 [ 1 2 ] [ 1.5 2.5 ] 
+row 1 "Martin" 30 61.5 6 2 [ 1 2 ] [ 1.5 2.5 ]
 row 2 "Anna" 25 55 3 2 [ ] [ ]
 row 3 "Bob" 22 70 4 1 [ 3 ] [ 0.25 ]
 row 5 "Alpha" 35 80 0 0 [ 2 3 1 ] [ ]
@@ -823,7 +823,7 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     const int32_t age = RunInt("Join", {IntArg(1), IntArg(RIDER_age)});
     const Net_CArgument root = Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     ASSERT_EQ(dynamict, root.GetType());
-    const Net_CArgument young = Run("Operator_iAddCondition", 
+    const Net_CArgument young = Run("Operator_iAddCondition",
                                     {root, IntArg(age), IntArg(ECONDITIONTYPE_LessThan), IntArg(23)});
     ASSERT_EQ(dynamict, young.GetType());
     const Net_CArgument both = Run("Operator_Add_OperatorCondition", {root, IntArg(ECONDITIONTYPE_And)});
@@ -839,11 +839,11 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     Run("Operator_Reset", {root});
     Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     const int32_t name = RunInt("Join", {IntArg(1), IntArg(RIDER_name)});
-    const Net_CArgument named = Run("Operator_szAddCondition", 
+    const Net_CArgument named = Run("Operator_szAddCondition",
                                     {root, IntArg(name), IntArg(ECONDITIONTYPE_Equal), StrArg("Anna")});
     Run("Condition_szSet", {named, StrArg("Alpha")});
     const int32_t weight = RunInt("Join", {IntArg(1), IntArg(0x0103)});
-    const Net_CArgument heavy = Run("Operator_fAddCondition", 
+    const Net_CArgument heavy = Run("Operator_fAddCondition",
                                     {root, IntArg(weight), IntArg(ECONDITIONTYPE_GreaterThan), FloatArg(100.0f)});
     Run("Condition_fSet", {heavy, FloatArg(69.0f)});
     Run("Query_ExecuteKeepCondition", {IntArg(query)});
@@ -865,7 +865,7 @@ TEST_F(DatabaseLibraryQueryTest, ConditionTreesBuiltThroughNodeValues)
     Run("Operator_Reset", {root});
     Run("Query_SetRootOperator", {IntArg(query), IntArg(ECONDITIONTYPE_Or)});
     const int32_t team = RunInt("Join", {IntArg(1), IntArg(RIDER_fkIDteam), IntArg(TEAM)});
-    const Net_CArgument counted = Run("Operator_CountAddCondition", 
+    const Net_CArgument counted = Run("Operator_CountAddCondition",
                                     {root, IntArg(team), IntArg(ECONDITIONTYPE_GreaterThan), IntArg(1)});
     EXPECT_EQ(dynamict, counted.GetType());
 }
@@ -874,7 +874,7 @@ TEST_F(DatabaseLibraryQueryTest, NodeValuesAreCheckedBeforeUse)
 {
     const Net_CArgument root = Run("Query_GetRootOperator", {IntArg(query)});
     const int32_t age = RunInt("Join", {IntArg(1), IntArg(RIDER_age)});
-    const Net_CArgument node = Run("Operator_iAddCondition", 
+    const Net_CArgument node = Run("Operator_iAddCondition",
                                     {root, IntArg(age), IntArg(ECONDITIONTYPE_Equal), IntArg(30)});
     ASSERT_EQ(dynamict, node.GetType());
     EXPECT_TRUE(VM_HandleRegistry::IsLive(node.GetDynamic(), DBS_EHANDLE_ConditionNode));
