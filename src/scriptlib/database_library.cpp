@@ -10,7 +10,7 @@
 #include "script/vm_handleregistry.h"
 #include "scriptlib/database_library_call.h"
 
-#include <array>
+#include <type_traits>
 #include <vector>
 
 // An object parameter of 0 (a null object value, the integer 0 or nothing) names no object.
@@ -174,16 +174,32 @@ DBS_CAccessor* DBS_CScriptCall::RingAccessor(uint32_t _uiDatabase, uint32_t _uiI
     return database ? database->Join(Int(_uiId)) : nullptr;
 }
 
-void* DBS_CScriptCall::Object(uint32_t _uiIndex, std::span<const uint32_t> _auiKinds, uint32_t& _uiKind) const
+std::span<const uint32_t> DBS_GetSyncObjectKinds(int32_t _eRole)
 {
-    const Net_CArgument& value = Param(_uiIndex);
-    for (uint32_t kind : _auiKinds)
-        if (void* object = VM_HandleRegistry::Get(value, kind))
+    static constexpr uint32_t s_auiClients[] = {VM_EHANDLE_NetClient};
+    static constexpr uint32_t s_auiTargets[] = {VM_EHANDLE_NetClient, VM_EHANDLE_NetClientList};
+    static constexpr uint32_t s_auiReceived[] = {VM_EHANDLE_NetClient, VM_EHANDLE_FileBuffer};
+    switch (_eRole)
+    {
+    case DBS_ESYNCOBJECT_Client:
+        return s_auiClients;
+    case DBS_ESYNCOBJECT_Target:
+        return s_auiTargets;
+    case DBS_ESYNCOBJECT_Received:
+        return s_auiReceived;
+    default:
+        return {};
+    }
+}
+
+void* DBS_CScriptSyncPort::FindObject(const Net_CArgument& _oValue, int32_t _eRole, uint32_t& _uiKind)
+{
+    for (uint32_t kind : DBS_GetSyncObjectKinds(_eRole))
+        if (void* object = VM_HandleRegistry::Get(_oValue, kind))
         {
             _uiKind = kind;
             return object;
         }
-    TWK_ASSERT_AS(2, false, "IsLive(poObject)", "not a network object");
     _uiKind = VM_EHANDLE_None;
     return nullptr;
 }
@@ -288,10 +304,6 @@ DBS_SCRIPT_HANDLER(Database_Update)
 
 // ---- Distribution and deltas ------------------------------------------------------------------
 
-constexpr uint32_t s_auiClientKinds[] = {VM_EHANDLE_NetClient};
-constexpr uint32_t s_auiTargetKinds[] = {VM_EHANDLE_NetClient, VM_EHANDLE_NetClientList};
-constexpr uint32_t s_auiReceivedKinds[] = {VM_EHANDLE_NetClient, VM_EHANDLE_FileBuffer};
-
 // The port after the "not available" report when none is installed.
 DBS_CScriptSyncPort* SyncPort(const DBS_CScriptCall& c, const char* _szFunction)
 {
@@ -301,66 +313,75 @@ DBS_CScriptSyncPort* SyncPort(const DBS_CScriptCall& c, const char* _szFunction)
     return port;
 }
 
-// The data database of parameter 0, the object of parameter _uiObject of the kinds, and the
-// port: true when all three are there.
-template <size_t N>
-bool SyncObjects(const DBS_CScriptCall& c, const char* _szFunction, uint32_t _uiObject,
-                 const uint32_t (&_auiKinds)[N], DBS_CDatabaseData*& _poDatabase, void*& _poObject, uint32_t& _uiKind)
+// A distribution call with an object: the database of parameter 0 (of the class Database: a
+// data database, or any), the port and the live object of parameter _uiObject in its role, found
+// by the port. Calls _oCall(port, database, object, kind) when all three are there.
+template <typename Database, typename Call>
+void WithSyncObject(const DBS_CScriptCall& c, const char* _szFunction, uint32_t _uiObject, int32_t _eRole, Call _oCall)
 {
-    _poDatabase = c.DatabaseData(0);
-    _poObject = c.Object(_uiObject, _auiKinds, _uiKind);
-    return _poDatabase && _poObject && SyncPort(c, _szFunction);
+    Database* database = nullptr;
+    if constexpr (std::is_same_v<Database, DBS_CDatabaseData>)
+        database = c.DatabaseData(0);
+    else
+        database = c.Database(0);
+    DBS_CScriptSyncPort* port = database ? SyncPort(c, _szFunction) : nullptr;
+    if (!port)
+        return;
+    uint32_t kind = VM_EHANDLE_None;
+    void* object = port->FindObject(c.Param(_uiObject), _eRole, kind);
+    TWK_ASSERT_AS(2, object != nullptr, "IsLive(poObject)", String_Format("%s: not a network object", _szFunction));
+    if (object)
+        _oCall(*port, *database, object, kind);
+}
+
+// A distribution call without object on the data database of parameter 0.
+template <typename Call> void WithSyncDatabase(const DBS_CScriptCall& c, const char* _szFunction, Call _oCall)
+{
+    if (DBS_CDatabaseData* database = c.DatabaseData(0))
+        if (DBS_CScriptSyncPort* port = SyncPort(c, _szFunction))
+            _oCall(*port, *database);
 }
 
 DBS_SCRIPT_HANDLER(Database_AddNetClient)
 {
-    DBS_CDatabaseData* database = nullptr;
-    void* client = nullptr;
-    uint32_t kind = 0;
-    if (SyncObjects(c, "Database_AddNetClient", 1, s_auiClientKinds, database, client, kind))
-        c.Library().GetSyncPort()->AddNetClient(*database, client, kind);
+    WithSyncObject<DBS_CDatabaseData>(c, "Database_AddNetClient", 1, DBS_ESYNCOBJECT_Client,
+                                      [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
+                                         uint32_t kind) { port.AddNetClient(database, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_Send)
 {
-    DBS_CDatabase* database = c.Database(0);
     const char* name = c.Text(1);
-    uint32_t kind = 0;
-    void* target = c.Object(2, s_auiTargetKinds, kind);
-    if (database && target)
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_Send"))
-            port->Send(*database, name, target, kind);
+    WithSyncObject<DBS_CDatabase>(c, "Database_Send", 2, DBS_ESYNCOBJECT_Target,
+                                  [name](DBS_CScriptSyncPort& port, DBS_CDatabase& database, void* object,
+                                         uint32_t kind) { port.Send(database, name, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_Receive)
 {
-    DBS_CDatabaseData* database = nullptr;
-    void* received = nullptr;
-    uint32_t kind = 0;
-    if (SyncObjects(c, "Database_Receive", 1, s_auiReceivedKinds, database, received, kind))
-        c.Library().GetSyncPort()->Receive(*database, received, kind);
+    WithSyncObject<DBS_CDatabaseData>(c, "Database_Receive", 1, DBS_ESYNCOBJECT_Received,
+                                      [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
+                                         uint32_t kind) { port.Receive(database, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_BeginSynchronize)
 {
-    if (DBS_CDatabaseData* database = c.DatabaseData(0))
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_BeginSynchronize"))
-            port->BeginSynchronize(*database);
+    WithSyncDatabase(c, "Database_BeginSynchronize",
+                     [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database) { port.BeginSynchronize(database); });
 }
 
 DBS_SCRIPT_HANDLER(Database_CheckForDBUpdate)
 {
-    if (DBS_CDatabaseData* database = c.DatabaseData(0))
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_CheckForDBUpdate"))
-            port->CheckForDBUpdate(*database);
+    WithSyncDatabase(c, "Database_CheckForDBUpdate",
+                     [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database) { port.CheckForDBUpdate(database); });
     c.SetInt(0);
 }
 
 DBS_SCRIPT_HANDLER(Database_SendSynchronization)
 {
-    if (DBS_CDatabaseData* database = c.DatabaseData(0))
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_SendSynchronization"))
-            port->SendSynchronization(*database);
+    WithSyncDatabase(c, "Database_SendSynchronization", [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database) {
+        port.SendSynchronization(database);
+    });
     c.SetInt(0);
 }
 
@@ -369,11 +390,9 @@ DBS_SCRIPT_HANDLER(Database_ReceiveSynchronization)
     // A value of 0 means nothing was received: nothing to apply.
     if (DBS_IsNoObject(c.Param(1)))
         return;
-    DBS_CDatabaseData* database = nullptr;
-    void* received = nullptr;
-    uint32_t kind = 0;
-    if (SyncObjects(c, "Database_ReceiveSynchronization", 1, s_auiReceivedKinds, database, received, kind))
-        c.Library().GetSyncPort()->ReceiveSynchronization(*database, received, kind);
+    WithSyncObject<DBS_CDatabaseData>(c, "Database_ReceiveSynchronization", 1, DBS_ESYNCOBJECT_Received,
+                                      [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
+                                         uint32_t kind) { port.ReceiveSynchronization(database, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_BeginDelta)
@@ -387,34 +406,34 @@ DBS_SCRIPT_HANDLER(Database_SendDelta)
 {
     if (DBS_IsNoObject(c.Param(1)))
         return;
-    DBS_CDatabaseData* database = nullptr;
-    void* target = nullptr;
-    uint32_t kind = 0;
-    if (SyncObjects(c, "Database_SendDelta", 1, s_auiClientKinds, database, target, kind))
-        c.Library().GetSyncPort()->SendDelta(*database, target, kind);
+    WithSyncObject<DBS_CDatabaseData>(c, "Database_SendDelta", 1, DBS_ESYNCOBJECT_Client,
+                                      [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
+                                         uint32_t kind) { port.SendDelta(database, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_ReceiveDelta)
 {
-    DBS_CDatabaseData* database = nullptr;
-    void* received = nullptr;
-    uint32_t kind = 0;
-    if (SyncObjects(c, "Database_ReceiveDelta", 1, s_auiReceivedKinds, database, received, kind))
-        c.Library().GetSyncPort()->ReceiveDelta(*database, received, kind);
+    WithSyncObject<DBS_CDatabaseData>(c, "Database_ReceiveDelta", 1, DBS_ESYNCOBJECT_Received,
+                                      [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
+                                         uint32_t kind) { port.ReceiveDelta(database, object, kind); });
 }
 
 DBS_SCRIPT_HANDLER(Database_LoadDelta)
 {
-    if (DBS_CDatabaseData* database = c.DatabaseData(0))
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_LoadDelta"))
-            port->LoadDelta(*database, c.Text(1));
+    const char* fileName = c.Text(1);
+    WithSyncDatabase(c, "Database_LoadDelta", [fileName](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database) {
+        port.LoadDelta(database, fileName);
+    });
 }
 
 DBS_SCRIPT_HANDLER(Database_SaveDelta)
 {
-    if (DBS_CDatabaseData* database = c.DatabaseData(0))
-        if (DBS_CScriptSyncPort* port = SyncPort(c, "Database_SaveDelta"))
-            port->SaveDelta(*database, c.Text(1), c.Int(2) != 0);
+    const char* fileName = c.Text(1);
+    const bool compress = c.Int(2) != 0;
+    WithSyncDatabase(c, "Database_SaveDelta",
+                     [fileName, compress](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database) {
+                         port.SaveDelta(database, fileName, compress);
+                     });
 }
 
 // ---- Subsets ----------------------------------------------------------------------------------

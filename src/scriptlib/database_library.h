@@ -29,12 +29,26 @@ class VM_CMemory;
 // Registry kind of a condition or operator node handed to scripts.
 constexpr uint32_t DBS_EHANDLE_ConditionNode = 1000 + 109;
 
-// What the distribution functions call. Objects arrive checked: a live registered object of one
-// of the kinds the function accepts, with that kind.
+// What a distribution function expects of its object parameter.
+enum DBS_ESyncObject : int32_t
+{
+    DBS_ESYNCOBJECT_Client = 0,   // a network client (Database_AddNetClient, Database_SendDelta)
+    DBS_ESYNCOBJECT_Target = 1,   // a client or a client list to send to (Database_Send)
+    DBS_ESYNCOBJECT_Received = 2, // what holds received bytes (Database_Receive, the Receive... functions)
+};
+
+// What the distribution functions call. Before any call with an object the library asks the
+// port to find the live object a script value names; a null answer refuses the call after a
+// report. The default lookup accepts objects registered in the script handle registry under
+// the kinds of DBS_GetSyncObjectKinds; a port that knows the network layer's live objects
+// overrides it.
 class DBS_CScriptSyncPort
 {
 public:
     virtual ~DBS_CScriptSyncPort() = default;
+
+    // The live object of that role the value names, and its kind; null when there is none.
+    virtual void* FindObject(const Net_CArgument& _oValue, int32_t _eRole, uint32_t& _uiKind);
 
     virtual void AddNetClient(DBS_CDatabaseData& _oDatabase, void* _poClient, uint32_t _uiKind) = 0;
     virtual void Send(DBS_CDatabase& _oDatabase, const char* _szName, void* _poTarget, uint32_t _uiKind) = 0;
@@ -48,6 +62,10 @@ public:
     virtual void LoadDelta(DBS_CDatabaseData& _oDatabase, const char* _szFileName) = 0;
     virtual void SaveDelta(DBS_CDatabaseData& _oDatabase, const char* _szFileName, bool _bCompress) = 0;
 };
+
+// Registry kinds the default lookup accepts for a role: clients (VM_EHANDLE_NetClient); targets
+// (clients and client lists); received data (clients and file buffers).
+std::span<const uint32_t> DBS_GetSyncObjectKinds(int32_t _eRole);
 
 class DBS_ScriptLibrary
 {

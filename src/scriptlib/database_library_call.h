@@ -51,8 +51,6 @@ public:
     DBS_CCondition* Node(uint32_t _uiIndex) const { return m_oLibrary.GetNode(Param(_uiIndex)); }
     // The temporary accessor of the database's own ring set to the id at _uiId.
     DBS_CAccessor* RingAccessor(uint32_t _uiDatabase, uint32_t _uiId) const;
-    // A registered network or file object of one of the kinds; null after a report otherwise.
-    void* Object(uint32_t _uiIndex, std::span<const uint32_t> _auiKinds, uint32_t& _uiKind) const;
 
     void SetInt(int32_t _iValue) const { m_poResult->SetInt(_iValue); }
     void SetFloat(float _fValue) const { m_poResult->SetFloat(_fValue); }

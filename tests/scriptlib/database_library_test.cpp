@@ -206,7 +206,7 @@ size_t CountOf(const std::string& text, const std::string& needle)
 }
 
 // A sync port that records what reaches it.
-class RecordingSyncPort final : public DBS_CScriptSyncPort
+class RecordingSyncPort : public DBS_CScriptSyncPort
 {
 public:
     void AddNetClient(DBS_CDatabaseData&, void* o, uint32_t k) override { Add("AddNetClient", o, k); }
@@ -986,6 +986,31 @@ TEST_F(DatabaseLibraryTest, DistributionGoesThroughThePortWithCheckedObjects)
     EXPECT_EQ(expected, seen);
     EXPECT_EQ(2u, Reports("not a network object"));
     EXPECT_TRUE(log->Contains("this is not a database data"));
+
+    // A port that knows the network layer's live objects finds them itself.
+    struct NetworkPort final : RecordingSyncPort
+    {
+        void* FindObject(const Net_CArgument& value, int32_t role, uint32_t& kind) override
+        {
+            kind = 77;
+            return value.GetType() == dynamict && value.arg.m_pvObject == live && role == DBS_ESYNCOBJECT_Target
+                       ? live
+                       : nullptr;
+        }
+        void* live = nullptr;
+    } network;
+    int32_t unregistered = 0;
+    network.live = &unregistered;
+    library.SetSyncPort(&network);
+    log.emplace();
+    Run("Database_Send", {IntArg(1), StrArg("x"), ObjectArg(&unregistered)});
+    Run("Database_Send", {IntArg(1), StrArg("y"), ObjectArg(&client)});
+    Run("Database_AddNetClient", {IntArg(1), ObjectArg(&unregistered)});
+    ASSERT_EQ(1u, network.calls.size());
+    EXPECT_EQ("Send x", network.calls[0].what);
+    EXPECT_EQ(&unregistered, network.calls[0].object);
+    EXPECT_EQ(77u, network.calls[0].kind);
+    EXPECT_EQ(2u, Reports("not a network object"));
 
     // The global delta is the database's own.
     Run("Database_BeginDelta", {IntArg(1)});
