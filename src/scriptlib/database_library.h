@@ -7,7 +7,7 @@
 // Condition nodes handed to scripts are registered in the script handle registry under
 // DBS_EHANDLE_ConditionNode; a node value coming back is accepted only when it is registered
 // under that kind and a query the manager still holds owns it. Network and file objects are
-// accepted only when they are registered under the kinds the function expects.
+// accepted only when the sync port finds them live in the role the function expects.
 //
 // The distribution functions (whole databases, synchronisation and global deltas between game
 // instances, delta files) go through an installable DBS_CScriptSyncPort. Without one they report
