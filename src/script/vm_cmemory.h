@@ -177,6 +177,7 @@ private:
     std::vector<Net_CArgument> m_aoHeap;
     std::vector<uint8_t> m_auiCode;
     std::vector<uint8_t> m_auiInstructionStart;  // bit per code byte
+    uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
