@@ -42,6 +42,15 @@ bool IsTextMode(int32_t mode)
     return mode >= C_File_eMode_WRITE_TRUNC_TEXT && mode <= C_File_eMode_READ_TEXT;
 }
 
+// A name must be shorter than FILE_DEF_MAXCHAR_FILE and not empty; a failure is reported.
+bool NameFits(const char* name, const char* tooLongText, const char* emptyText)
+{
+    const size_t length = std::strlen(name);
+    TWK_CHECK(length < FILE_DEF_MAXCHAR_FILE, tooLongText);
+    TWK_CHECK(length != 0, emptyText);
+    return length < FILE_DEF_MAXCHAR_FILE && length != 0;
+}
+
 bool EndsWithSeparator(const std::string& text)
 {
     return !text.empty() && (text.back() == '/' || text.back() == '\\');
@@ -99,10 +108,7 @@ C_File_tdeError C_File::Open(const char* _szName, int32_t _iMode, int32_t _iKind
     TWK_CHECK(_szName != nullptr, "Cannot open a file with a NULL name.");
     if (_szName == nullptr)
         return C_File_eError_OPEN;
-    const size_t uiNameLength = std::strlen(_szName);
-    TWK_CHECK(uiNameLength < FILE_DEF_MAXCHAR_FILE, "Cannot open file. Name is too long.");
-    TWK_CHECK(uiNameLength != 0, "Cannot open file. EMPTY name.");
-    if (uiNameLength >= FILE_DEF_MAXCHAR_FILE || uiNameLength == 0)
+    if (!NameFits(_szName, "Cannot open file. Name is too long.", "Cannot open file. EMPTY name."))
         return C_File_eError_OPEN;
     TWK_CHECK(SystemMode(_iMode) != nullptr, "Incorrect file opening mode.");
     if (SystemMode(_iMode) == nullptr)
@@ -236,22 +242,29 @@ int32_t C_File::Read(void* _p_vDest, int32_t _iSize, int32_t _iCount)
     return static_cast<int32_t>(std::fread(_p_vDest, static_cast<size_t>(_iSize), static_cast<size_t>(_iCount), m_oFile));
 }
 
-bool C_File::GrowMemory(int64_t _iNeeded)
+int64_t C_File::ComputeMemoryCapacity(int64_t _iCapacity, int64_t _iNeeded)
 {
-    TWK_CHECK(_iNeeded <= INT32_MAX,
-              String_Printf("Memory file %s cannot grow beyond 2 GiB: write refused.", m_szFilename.c_str()));
     if (_iNeeded > INT32_MAX)
-        return false;
-    TWK_CHECK(m_poMemoryBlock != nullptr, "we need a memory block");
-    int64_t iCapacity = m_iMemoryCapacity;
+        return -1;
+    int64_t iCapacity = std::max<int64_t>(_iCapacity, 0);
     while (iCapacity < _iNeeded)
     {
         iCapacity *= 2;
         if (iCapacity <= C_FILE_MEMORY_MIN_CAPACITY)
             iCapacity = C_FILE_MEMORY_MIN_CAPACITY;
     }
-    // The last doubling may pass the 32-bit limit although the data fits: keep to the limit.
-    iCapacity = std::min<int64_t>(iCapacity, INT32_MAX);
+    // Doubling past 1 GiB leaves the signed 32-bit range although the data fits: keep to the limit.
+    return std::min<int64_t>(iCapacity, INT32_MAX);
+}
+
+bool C_File::GrowMemory(int64_t _iNeeded)
+{
+    const int64_t iCapacity = ComputeMemoryCapacity(m_iMemoryCapacity, _iNeeded);
+    TWK_CHECK(iCapacity >= 0,
+              String_Printf("Memory file %s cannot grow beyond 2 GiB: write refused.", m_szFilename.c_str()));
+    if (iCapacity < 0)
+        return false;
+    TWK_CHECK(m_poMemoryBlock != nullptr, "we need a memory block");
     void* p_vBlock = std::realloc(m_p_ucOwnMemory, static_cast<size_t>(iCapacity));
     TWK_CHECK(p_vBlock != nullptr,
               String_Printf("Memory file %s: no memory for %lld bytes: write refused.", m_szFilename.c_str(),
@@ -460,10 +473,7 @@ bool C_File::m_fn_bRename(const char* _szNewName)
     TWK_CHECK(_szNewName != nullptr, "Cannot rename a file into a NULL name.");
     if (m_bIsOpened || m_oFile != nullptr || _szNewName == nullptr)
         return false;
-    const size_t uiLength = std::strlen(_szNewName);
-    TWK_CHECK(uiLength < FILE_DEF_MAXCHAR_FILE, "Cannot rename file. Name is too long.");
-    TWK_CHECK(uiLength != 0, "Cannot rename file. EMPTY name.");
-    if (uiLength >= FILE_DEF_MAXCHAR_FILE || uiLength == 0)
+    if (!NameFits(_szNewName, "Cannot rename file. Name is too long.", "Cannot rename file. EMPTY name."))
         return false;
     if (m_szFilename == _szNewName)
         return true;

@@ -97,6 +97,10 @@ public:
     // The memory file reads the caller's block (which it never writes nor frees).
     void AttachMemory(const void* _p_vBlock, int32_t _iSize);
 
+    // Capacity a memory file of the given capacity grows to for the needed bytes: doubled until
+    // enough (8,192 at least), kept to the signed 32-bit limit; -1 when the bytes cannot fit there.
+    static int64_t ComputeMemoryCapacity(int64_t _iCapacity, int64_t _iNeeded);
+
     bool IsOpened() const { return m_bIsOpened; }
     const char* GetFilename() const { return m_szFilename.c_str(); }
     uint32_t GetKind() const { return m_uiKind; }

@@ -49,6 +49,21 @@ VM_SOperandRoles VM_GetOperandRoles(uint32_t opcode)
     }
 }
 
+bool VM_IsPlainName(const std::string& name)
+{
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'))
+            return false;
+    return true;
+}
+
+uint32_t VM_ReadCodeWord(const std::vector<uint8_t>& code, size_t at)
+{
+    return uint32_t(code[at]) | uint32_t(code[at + 1]) << 8 | uint32_t(code[at + 2]) << 16 | uint32_t(code[at + 3]) << 24;
+}
+
 std::string VM_QuoteText(const std::string& text)
 {
     std::string out = "\"";
@@ -170,12 +185,7 @@ bool ParseNumber(const std::string& token, int64_t& value)
 
 bool IsName(const std::string& token)
 {
-    if (token.empty() || !(std::isalpha(static_cast<unsigned char>(token[0])) || token[0] == '_'))
-        return false;
-    for (char c : token)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'))
-            return false;
-    return true;
+    return VM_IsPlainName(token);
 }
 
 std::vector<std::string> Tokenize(const std::string& line)
@@ -184,8 +194,6 @@ std::vector<std::string> Tokenize(const std::string& line)
     std::string current;
     bool quoted = false;
     auto flush = [&]() {
-        if (!quoted && !current.empty() && current.back() == ',')
-            current.pop_back();
         if (!current.empty())
             tokens.push_back(current);
         current.clear();
@@ -211,6 +219,8 @@ std::vector<std::string> Tokenize(const std::string& line)
         }
         else if (c == ' ' || c == '\t' || c == '\r')
             flush();
+        else if (c == ',' && current.find('=') == std::string::npos)
+            flush(); // operands are separated by commas; "types=1,2" keeps its list
         else
             current += c;
     }
@@ -245,7 +255,7 @@ std::vector<std::string> SplitOn(const std::string& text, char separator)
 
 uint32_t LoadU32(const std::vector<uint8_t>& code, size_t at)
 {
-    return uint32_t(code[at]) | uint32_t(code[at + 1]) << 8 | uint32_t(code[at + 2]) << 16 | uint32_t(code[at + 3]) << 24;
+    return VM_ReadCodeWord(code, at);
 }
 }
 
@@ -435,19 +445,20 @@ bool VM_CAssembler::bOperand(SLine& line, const std::string& token, VM_EOperandR
         return ok;
     };
     int64_t value = 0;
-    const bool numeric = ParseNumber(token, value);
+    if (ParseNumber(token, value))
+    {
+        if (!fits(value))
+            return false;
+        put(static_cast<uint32_t>(value));
+        // Numeric addresses and indexes are checked once the whole source is read.
+        if (role == VM_EROLE_Code || role == VM_EROLE_Extern || role == VM_EROLE_String)
+            m_aoFixups.push_back({role, std::string(), at, isShort, number});
+        return true;
+    }
     switch (role)
     {
     case VM_EROLE_Code:
     case VM_EROLE_Extern:
-        if (numeric)
-        {
-            if (!fits(value))
-                return false;
-            put(static_cast<uint32_t>(value));
-            m_aoFixups.push_back({role, std::string(), at, isShort, number});
-            return true;
-        }
         if (IsName(token) || (role == VM_EROLE_Extern && IsQuoted(token)))
         {
             std::string name = token;
@@ -464,14 +475,6 @@ bool VM_CAssembler::bOperand(SLine& line, const std::string& token, VM_EOperandR
         return false;
     case VM_EROLE_String:
     {
-        if (numeric)
-        {
-            if (!fits(value))
-                return false;
-            put(static_cast<uint32_t>(value));
-            m_aoFixups.push_back({role, std::string(), at, isShort, number});
-            return true;
-        }
         std::string text;
         if (!Unquote(token, text))
         {
@@ -485,15 +488,8 @@ bool VM_CAssembler::bOperand(SLine& line, const std::string& token, VM_EOperandR
         return true;
     }
     default:
-        if (!numeric)
-        {
-            vError(number, "expected a number, found '" + token + "'");
-            return false;
-        }
-        if (!fits(value))
-            return false;
-        put(static_cast<uint32_t>(value));
-        return true;
+        vError(number, "expected a number, found '" + token + "'");
+        return false;
     }
 }
 

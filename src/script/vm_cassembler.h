@@ -55,6 +55,11 @@ constexpr uint8_t VM_KIND_Top = 2;
 constexpr uint8_t VM_KIND_Code = 3;
 constexpr uint8_t VM_KIND_Stack = 6;
 
+// Whether a name can stand bare (letters, digits, '_', '.', '$', not starting with a digit).
+bool VM_IsPlainName(const std::string& name);
+// The little-endian u32 at a code offset (the caller checks that four bytes are there).
+uint32_t VM_ReadCodeWord(const std::vector<uint8_t>& code, size_t at);
+
 // Text escapes of string literals (\n \t \r \\ \" \xHH), shared with the disassembler.
 std::string VM_QuoteText(const std::string& text);
 

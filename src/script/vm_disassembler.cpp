@@ -12,19 +12,9 @@
 
 namespace
 {
-bool IsPlainName(const std::string& name)
-{
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
-        return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'))
-            return false;
-    return true;
-}
-
 uint32_t Word(const std::vector<uint8_t>& code, size_t at)
 {
-    return uint32_t(code[at]) | uint32_t(code[at + 1]) << 8 | uint32_t(code[at + 2]) << 16 | uint32_t(code[at + 3]) << 24;
+    return VM_ReadCodeWord(code, at);
 }
 
 // A float printed so that reading it back gives the same bits; empty when none does.
@@ -155,7 +145,7 @@ private:
         m_bReserved = !m_roCode.empty() && m_roCode[0] == VM_EOPCODE_nop && !m_abLabel[0];
     }
 
-    std::string Name(const std::string& name) const { return IsPlainName(name) ? name : VM_QuoteText(name); }
+    std::string Name(const std::string& name) const { return VM_IsPlainName(name) ? name : VM_QuoteText(name); }
 
     std::string CodeAddress(uint32_t address) const
     {

@@ -1,6 +1,6 @@
 #include "foundation/c_file.h"
 #include "foundation/mem_callocator.h"
-#include "support/test_support.h"
+#include "file_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +11,9 @@
 
 namespace
 {
-class FileTest : public ::testing::Test
+class FileTest : public FileTestBase
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_poLog = std::make_unique<twktest::CapturedLog>();
-        File_SetBaseDirectory(m_oDir.Path().c_str());
-    }
-    void TearDown() override
-    {
-        m_poLog.reset();
-        File_ResetForTests();
-        twktest::ResetFoundationState();
-    }
-    std::string PathOf(const std::string& name) const { return m_oDir.File(name); }
-    bool Logged(const std::string& text) const { return m_poLog->Contains(text); }
-
-    twktest::TempDir m_oDir;
-    twktest::RecordingNotifier m_oNotifier;
-    std::unique_ptr<twktest::CapturedLog> m_poLog;
     Mem_CAllocator m_oAllocator{"FileTest"};
 };
 
@@ -129,6 +111,42 @@ TEST_F(FileTest, OpenFailureOtherThanMissingIsAnAssertionReport)
     EXPECT_EQ(oFile.Open("folder", C_File_eMode_READ_BINARY, C_File_eKind_BASEDIR), C_File_eError_OPEN);
     EXPECT_FALSE(oFile.IsOpened());
     EXPECT_TRUE(Logged("ASSERT ! Failed to open file " + PathOf("folder") + " with errno=21:"));
+}
+
+TEST_F(FileTest, ModesTruncateAppendOrRead)
+{
+    struct Case
+    {
+        int mode;
+        C_File_tdeError result;
+        const char* after; // content after writing "new" (nullptr: the file is not created)
+    };
+    const Case cases[] = {
+        {C_File_eMode_WRITE_TRUNC_TEXT, C_File_eError_OK, "new"},
+        {C_File_eMode_WRITE_APPEND_TEXT, C_File_eError_OK, "oldnew"},
+        {C_File_eMode_READ_TEXT, C_File_eError_OK, "old"},
+        {C_File_eMode_WRITE_TRUNC_BINARY, C_File_eError_OK, "new"},
+        {C_File_eMode_WRITE_APPEND_BINARY, C_File_eError_OK, "oldnew"},
+        {C_File_eMode_READ_BINARY, C_File_eError_OK, "old"},
+    };
+    for (const Case& oCase : cases)
+    {
+        twktest::WriteFile(PathOf("m.txt"), "old");
+        C_File oFile;
+        ASSERT_EQ(oFile.Open("m.txt", oCase.mode, C_File_eKind_BASEDIR), oCase.result) << oCase.mode;
+        oFile.Write("new", 1, 3);
+        oFile.Close();
+        EXPECT_EQ(twktest::ReadFile(PathOf("m.txt")), oCase.after) << oCase.mode;
+
+        // A missing file is created by the write modes only.
+        std::filesystem::remove(PathOf("m.txt"));
+        const C_File_tdeError eMissing = oFile.Open("m.txt", oCase.mode, C_File_eKind_BASEDIR);
+        const bool bWrites = oCase.mode != C_File_eMode_READ_TEXT && oCase.mode != C_File_eMode_READ_BINARY;
+        EXPECT_EQ(eMissing, bWrites ? C_File_eError_OK : C_File_eError_OPEN) << oCase.mode;
+        EXPECT_EQ(std::filesystem::exists(PathOf("m.txt")), bWrites);
+        if (eMissing == C_File_eError_OK)
+            oFile.Close();
+    }
 }
 
 TEST_F(FileTest, DiskWriteThenReadBack)
@@ -252,6 +270,26 @@ TEST_F(FileTest, MemoryFileRefusesToGrowPastTheSignedLimit)
     EXPECT_EQ(oFile.GetMemoryCapacity(), 8192);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(oFile.GetMemoryData()), 3), "abc");
     oFile.Close();
+}
+
+TEST(FileMemoryCapacity, DoublesFrom8192AndStaysWithinTheSignedRange)
+{
+    constexpr int64_t GiB = int64_t(1) << 30;
+    struct Case
+    {
+        int64_t capacity;
+        int64_t needed;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {0, 1, 8192},          {0, 8192, 8192},          {0, 8193, 16384},        {8192, 8193, 16384},
+        {16384, 16385, 32768}, {8192, 100000, 131072},   {GiB, GiB, GiB},          {GiB, GiB + 1, INT32_MAX},
+        {GiB / 2, GiB + 5, INT32_MAX}, {0, INT32_MAX, INT32_MAX}, {GiB, int64_t(INT32_MAX) + 1, -1},
+        {0, int64_t(1) << 32, -1},
+    };
+    for (const Case& oCase : cases)
+        EXPECT_EQ(C_File::ComputeMemoryCapacity(oCase.capacity, oCase.needed), oCase.expected)
+            << oCase.capacity << " " << oCase.needed;
 }
 
 TEST_F(FileTest, MemoryFileWithoutAllocatorIsReportedButKeepsTheData)
@@ -494,6 +532,12 @@ TEST_F(FileTest, RenameFailuresAreReportedAndLeaveBothFiles)
     }
     EXPECT_TRUE(Logged("to " + sMissingFolder + " failed [Error=2]!"));
     EXPECT_EQ(twktest::ReadFile(PathOf("a.txt")), "A");
+
+    // A move that cannot happen leaves an existing target whole (it is never deleted first).
+    twktest::WriteFile(PathOf("target.txt"), "keep me");
+    std::filesystem::remove(PathOf("a.txt"));
+    EXPECT_FALSE(oFile.m_fn_bRename(PathOf("target.txt").c_str()));
+    EXPECT_EQ(twktest::ReadFile(PathOf("target.txt")), "keep me");
 }
 
 TEST_F(FileTest, DeleteNeedsAClosedFile)

@@ -1,5 +1,5 @@
 #include "foundation/c_file.h"
-#include "support/test_support.h"
+#include "file_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +10,7 @@
 
 namespace
 {
-class FileFoldersTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_poLog = std::make_unique<twktest::CapturedLog>();
-        File_SetBaseDirectory(m_oDir.Path().c_str());
-    }
-    void TearDown() override
-    {
-        m_poLog.reset();
-        File_ResetForTests();
-        twktest::ResetFoundationState();
-    }
-    twktest::TempDir m_oDir;
-    twktest::RecordingNotifier m_oNotifier;
-    std::unique_ptr<twktest::CapturedLog> m_poLog;
-};
+using FileFoldersTest = FileTestBase;
 
 // Restores the working directory of the test program.
 class WorkingDirectoryGuard

@@ -8,14 +8,14 @@
 
 namespace
 {
-std::string DigestOf(const std::string& text, size_t piece = 0)
+std::string DigestOf(const std::string& text, size_t step = 0)
 {
     Md5Context oContext;
-    if (piece == 0)
+    if (step == 0)
         oContext.Update(text.data(), static_cast<int32_t>(text.size()));
     else
-        for (size_t i = 0; i < text.size(); i += piece)
-            oContext.Update(text.data() + i, static_cast<int32_t>(std::min(piece, text.size() - i)));
+        for (size_t i = 0; i < text.size(); i += step)
+            oContext.Update(text.data() + i, static_cast<int32_t>(std::min(step, text.size() - i)));
     uint8_t aucDigest[Md5Context::DIGEST_SIZE];
     oContext.Final(aucDigest);
     return Md5_DigestToHex(aucDigest);
@@ -53,11 +53,11 @@ TEST(Md5Context, DigestsOfTheReferenceSuite)
         EXPECT_EQ(DigestOf(oCase.text), oCase.digest) << "length " << oCase.text.size();
 }
 
-TEST(Md5Context, PiecewiseUpdatesGiveTheSameDigest)
+TEST(Md5Context, SteppedUpdatesGiveTheSameDigest)
 {
     for (const Vector& oCase : Vectors())
-        for (size_t piece : {1u, 3u, 7u, 63u, 65u})
-            EXPECT_EQ(DigestOf(oCase.text, piece), oCase.digest) << "piece " << piece << " length " << oCase.text.size();
+        for (size_t step : {1u, 3u, 7u, 63u, 65u})
+            EXPECT_EQ(DigestOf(oCase.text, step), oCase.digest) << "step " << step << " length " << oCase.text.size();
 }
 
 TEST(Md5Context, MillionLettersAcrossManyBlocks)

@@ -1,5 +1,5 @@
 #include "foundation/mem_callocator.h"
-#include "support/test_support.h"
+#include "file_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,7 @@
 
 namespace
 {
-class MemAllocatorTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        m_poLog = std::make_unique<twktest::CapturedLog>();
-    }
-    void TearDown() override
-    {
-        m_poLog.reset();
-        twktest::ResetFoundationState();
-    }
-    bool Logged(const std::string& text) const { return m_poLog->Contains(text); }
-
-    twktest::RecordingNotifier m_oNotifier;
-    std::unique_ptr<twktest::CapturedLog> m_poLog;
-};
+using MemAllocatorTest = FileTestBase;
 } // namespace
 
 TEST_F(MemAllocatorTest, NameChecks)

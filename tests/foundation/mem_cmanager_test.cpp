@@ -1,7 +1,7 @@
 #include "foundation/mem_cmanager.h"
 #include "foundation/c_file.h"
 #include "foundation/mem_callocator.h"
-#include "support/test_support.h"
+#include "file_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +11,19 @@
 
 namespace
 {
-class MemManagerTest : public ::testing::Test
+class MemManagerTest : public FileTestBase
 {
 protected:
     void SetUp() override
     {
-        twktest::ResetFoundationState();
+        FileTestBase::SetUp();
         Mem_CManager::ResetForTests();
-        m_poLog = std::make_unique<twktest::CapturedLog>();
-        File_SetBaseDirectory(m_oDir.Path().c_str());
     }
     void TearDown() override
     {
         Mem_CManager::ResetForTests();
-        m_poLog.reset();
-        File_ResetForTests();
-        twktest::ResetFoundationState();
+        FileTestBase::TearDown();
     }
-    bool Logged(const std::string& text) const { return m_poLog->Contains(text); }
     std::string Report(const std::string& name) const { return twktest::ReadFile(m_oDir.File("MemLog/" + name)); }
     int ListLength() const
     {
@@ -37,10 +32,6 @@ protected:
             ++iCount;
         return iCount;
     }
-
-    twktest::TempDir m_oDir;
-    twktest::RecordingNotifier m_oNotifier;
-    std::unique_ptr<twktest::CapturedLog> m_poLog;
 };
 
 const char* const HEADER = "Block\t\t\t Size Ko\t\tAllocated Ko\t\t Nb malloc\n";

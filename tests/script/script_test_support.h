@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the script tests: report counting, chunk images written by hand, and assembling.
 #include "foundation/chk_csave.h"
+#include "foundation/chk_test_tree.h"
 #include "foundation/mem_callocator.h"
 #include "script/vm_cassembler.h"
 #include "script/vm_cprogram.h"
@@ -29,15 +30,7 @@ inline int CountLines(const twktest::CapturedLog& log, const std::string& needle
 inline std::vector<uint8_t> ChunkImage(const std::function<void(Chk_CSave&)>& body, bool compress = false)
 {
     static Mem_CAllocator allocator("script tests");
-    Chk_CSave save(&allocator);
-    EXPECT_EQ(0, save.vOpenFile("image", compress, true));
-    body(save);
-    if (compress)
-        save.vCompress();
-    const uint8_t* data = save.pGetMemory();
-    std::vector<uint8_t> bytes(data, data + save.uiGetSize());
-    save.vCloseFile();
-    return bytes;
+    return chktest::MemoryImage(&allocator, compress, body);
 }
 
 inline void Word(Chk_CSave& save, uint32_t value)

@@ -31,42 +31,30 @@ Bytes Program(const Body& body, bool compress = false)
 
 void Code(Chk_CSave& s, uint32_t size)
 {
-    s.vOpenChunk(VM_CHUNK_Code, nullptr);
-    s.vOpenArray(size);
-    for (uint32_t i = 0; i < size; ++i)
-    {
-        const uint8_t nop = 0;
-        s.vWrite(&nop, 1);
-    }
-    s.vCloseArray();
-    s.vCloseChunk(VM_CHUNK_Code);
+    const std::vector<uint8_t> nops(size, VM_EOPCODE_nop);
+    VM_WriteByteArrayChunk(s, VM_CHUNK_Code, nops.data(), size);
 }
 
-struct MessageSpec
+struct MessageRecord
 {
     const char* name;
     uint32_t entry;
     std::vector<uint32_t> types;
 };
 
-void Message(Chk_CSave& s, const MessageSpec& m, const Body& extra = nullptr)
+void Message(Chk_CSave& s, const MessageRecord& m, const Body& extra = nullptr)
 {
     s.vOpenChunk(VM_CHUNK_Message, m.name);
     if (extra)
         extra(s);
-    s.vOpenChunk(VM_CHUNK_MessageParameters, nullptr);
-    s.vOpenArray(static_cast<uint32_t>(m.types.size()));
-    for (uint32_t t : m.types)
-        scripttest::Word(s, t);
-    s.vCloseArray();
-    s.vCloseChunk(VM_CHUNK_MessageParameters);
+    VM_WriteWordArrayChunk(s, VM_CHUNK_MessageParameters, m.types);
     s.vOpenChunk(VM_CHUNK_MessageEntry, nullptr);
     scripttest::Word(s, m.entry);
     s.vCloseChunk(VM_CHUNK_MessageEntry);
     s.vCloseChunk(VM_CHUNK_Message);
 }
 
-void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vector<MessageSpec>>>& interfaces)
+void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vector<MessageRecord>>>& interfaces)
 {
     s.vOpenChunk(VM_CHUNK_Interfaces, nullptr);
     s.vOpenArray(static_cast<uint32_t>(interfaces.size()));
@@ -74,7 +62,7 @@ void Interfaces(Chk_CSave& s, const std::vector<std::pair<const char*, std::vect
     {
         s.vOpenChunk(VM_CHUNK_Interface, name);
         s.vOpenArray(static_cast<uint32_t>(messages.size()));
-        for (const MessageSpec& m : messages)
+        for (const MessageRecord& m : messages)
             Message(s, m);
         s.vCloseArray();
         s.vCloseChunk(VM_CHUNK_Interface);
@@ -144,17 +132,8 @@ void Externals(Chk_CSave& s, const std::vector<std::pair<const char*, uint32_t>>
 void Strings(Chk_CSave& s, const std::string& block, const std::vector<uint32_t>& offsets)
 {
     s.vOpenChunk(VM_CHUNK_StringTable, nullptr);
-    s.vOpenChunk(VM_CHUNK_StringBlock, nullptr);
-    s.vOpenArray(static_cast<uint32_t>(block.size()));
-    s.vWrite(block.data(), static_cast<uint32_t>(block.size()));
-    s.vCloseArray();
-    s.vCloseChunk(VM_CHUNK_StringBlock);
-    s.vOpenChunk(VM_CHUNK_StringOffsets, nullptr);
-    s.vOpenArray(static_cast<uint32_t>(offsets.size()));
-    for (uint32_t o : offsets)
-        scripttest::Word(s, o);
-    s.vCloseArray();
-    s.vCloseChunk(VM_CHUNK_StringOffsets);
+    VM_WriteByteArrayChunk(s, VM_CHUNK_StringBlock, block.data(), static_cast<uint32_t>(block.size()));
+    VM_WriteWordArrayChunk(s, VM_CHUNK_StringOffsets, offsets);
     s.vCloseChunk(VM_CHUNK_StringTable);
 }
 

@@ -19,17 +19,8 @@ protected:
             s.vOpenChunk(99, "skipped");
             scripttest::Word(s, 5);
             s.vCloseChunk(99);
-            s.vOpenChunk(VM_CHUNK_StringOffsets, nullptr);
-            s.vOpenArray(static_cast<uint32_t>(offsets.size()));
-            for (uint32_t offset : offsets)
-                scripttest::Word(s, offset);
-            s.vCloseArray();
-            s.vCloseChunk(VM_CHUNK_StringOffsets);
-            s.vOpenChunk(VM_CHUNK_StringBlock, nullptr);
-            s.vOpenArray(static_cast<uint32_t>(block.size()));
-            s.vWrite(block.data(), static_cast<uint32_t>(block.size()));
-            s.vCloseArray();
-            s.vCloseChunk(VM_CHUNK_StringBlock);
+            VM_WriteWordArrayChunk(s, VM_CHUNK_StringOffsets, offsets); // offsets first: any order is read
+            VM_WriteByteArrayChunk(s, VM_CHUNK_StringBlock, block.data(), static_cast<uint32_t>(block.size()));
             s.vCloseChunk(VM_CHUNK_StringTable);
         });
         static Mem_CAllocator allocator("string table tests");
