@@ -217,8 +217,10 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_uiSteps = 0;
     }
 
+    const int32_t debugDepth0 = m_poDebugger ? m_poDebugger->m_fn_iGetCallDepth() : 0;
+    const Net_CArgument empty;
     for (uint32_t i = 0; i < count && !m_bAbort; ++i)
-        m_fn_vPush(parameters[i]);
+        m_fn_vPush(parameters ? parameters[i] : empty);
     if (!m_bAbort)
     {
         Net_CArgument frame;
@@ -905,6 +907,9 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_uiIP = ip0;
         if (result)
             result->Clear();
+        // The calls this run recorded are closed too.
+        while (m_poDebugger && m_poDebugger->m_fn_iGetCallDepth() > debugDepth0)
+            m_poDebugger->m_fn_vPopCall();
         if (--m_uiRunDepth == 0)
             m_bAbort = false;
         return 0;
