@@ -24,6 +24,7 @@ VM_CMemory::VM_CMemory(VM_CParser* host, uint32_t stackSize, bool debug)
         m_auiInstructionSize[op] = VM_GetOperandSize(op);
     if (debug)
         m_poDebugger = std::make_unique<VM_CDebugCall>();
+    m_fn_vDecodeCode();
 }
 
 VM_CMemory::~VM_CMemory()
@@ -102,17 +103,7 @@ void VM_CMemory::m_fn_vSetCode(std::vector<uint8_t> code)
         return;
     m_auiCode = std::move(code);
     m_uiCodeSize = static_cast<uint32_t>(m_auiCode.size());
-    // One pass over the stream marks where each complete instruction starts (an unknown opcode
-    // is one byte); a last instruction whose operands run past the end is not marked.
-    m_auiInstructionStart.assign((m_auiCode.size() + 7) / 8, 0);
-    m_uiTruncatedStart = UINT32_MAX;
-    for (size_t ip = 0; ip < m_auiCode.size(); ip += 1 + VM_GetOperandSize(m_auiCode[ip]))
-    {
-        if (ip + 1 + VM_GetOperandSize(m_auiCode[ip]) <= m_auiCode.size())
-            m_auiInstructionStart[ip >> 3] |= static_cast<uint8_t>(1u << (ip & 7));
-        else
-            m_uiTruncatedStart = static_cast<uint32_t>(ip);
-    }
+    m_fn_vDecodeCode();
 }
 
 void VM_CMemory::m_fn_vSetStringTable(std::unique_ptr<VM_CStringTable> table)

@@ -162,10 +162,11 @@ public:
 private:
     // Stops the current top-level run (reported once); the runs unwind to where they began.
     void m_fn_vAbort(const char* reason);
-    bool m_fn_bIsInstructionStart(uint32_t address) const
-    {
-        return address < m_auiCode.size() && (m_auiInstructionStart[address >> 3] & (1u << (address & 7))) != 0;
-    }
+    // Decodes the code once: the handler of each instruction start, by its opcode and operands.
+    void m_fn_vDecodeCode();
+    // Executes the instruction at m_uiIP (already counted against the step limit) with every check;
+    // the registers are in the members.
+    void m_fn_vExecuteChecked(uint32_t sp0);
     Net_CArgument* m_fn_poDesignate(uint32_t address, uint32_t kind, int64_t offset, bool forWrite);
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
@@ -179,7 +180,10 @@ private:
     std::unique_ptr<Net_CArgument[]> m_pStack;
     std::vector<Net_CArgument> m_aoHeap;
     std::vector<uint8_t> m_auiCode;
-    std::vector<uint8_t> m_auiInstructionStart;  // bit per code byte
+    // Handler per code byte plus one for the end of the code: where an instruction starts, the
+    // handler chosen for it at load; everywhere else (operand bytes, a truncated last
+    // instruction, the end) the handler that aborts the run.
+    std::vector<uint8_t> m_auiHandler;
     uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
@@ -187,6 +191,7 @@ private:
     std::map<const Net_CArgument*, uint32_t> m_oBlocks;  // live array blocks: first cell -> count
     Net_CArgument m_oScratch;    // stands in for a cell that does not exist
     Net_CArgument m_oImmediate;  // operands of the current format-A instruction
+    std::string m_sText;         // scratch text of the concatenation
     uint8_t m_auiInstructionSize[256] = {};  // operand bytes per opcode byte (0 for unknown ones)
     bool m_bHasHeap = false;
     bool m_bHasExternalFunctions = false;

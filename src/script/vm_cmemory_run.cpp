@@ -206,6 +206,179 @@ void VM_CMemory::m_fn_vExecuteUnknown(uint8_t opcode)
     TWK_ASSERT_AS(2, false, "falsex", "opcode does not exist");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Decoding
+
+namespace
+{
+// What runs an instruction. The code is decoded once when it is set: every instruction start
+// gets a handler chosen by its opcode and operands; operand bytes, a truncated last instruction
+// and the end of the code get the handler that aborts the run. The fast handlers cover the
+// common forms; whatever they cannot finish without a check firing goes to the checked step,
+// which executes the instruction with every check and report.
+enum EHandler : uint8_t
+{
+    H_Bad,
+    H_Checked,
+    H_Skip1,
+    H_Skip5,
+    H_Skip7,
+    H_Skip9,
+    H_PushLocal,
+    H_PushHeap,
+    H_PushValue,
+    H_PushString,
+    H_StoreLocal,
+    H_StoreHeap,
+    H_Pop,
+    H_Jump,
+    H_JumpIfZero,
+    H_JumpIfNotZero,
+    H_Call,
+    H_Enter,
+    H_Return,
+    H_ReturnValue,
+    H_AddInt,
+    H_SubInt,
+    H_MulInt,
+    H_DivInt,
+    H_ModInt,
+    H_BitOr,
+    H_BitAnd,
+    H_BitXor,
+    H_LogicalOr,
+    H_LogicalAnd,
+    H_LogicalXor,
+    H_AddFloat,
+    H_SubFloat,
+    H_MulFloat,
+    H_DivFloat,
+    H_CompareInt,
+    H_CompareFloat,
+    H_CompareString,
+    H_Concat,
+    H_Count
+};
+
+bool IsPlainTag(uint8_t tag)
+{
+    return tag == eNoType || tag == i32t || tag == f32t || tag == pointert;
+}
+
+EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger)
+{
+    const uint8_t op = instruction[0];
+    // A format-A instruction with a tag no immediate may hold reports it: the checked step.
+    if (size == 8 && !IsPlainTag(instruction[5]))
+        return H_Checked;
+    const uint8_t kind = size == 8 ? instruction[6] & 0x7F : 0;
+    switch (op)
+    {
+    case VM_EOPCODE_nop: return H_Skip1;
+    case VM_EOPCODE_pop:
+    case VM_EOPCODE_output: return H_Pop;
+    case VM_EOPCODE_push:
+        if (instruction[5] == pointert && kind == VM_EPOINTER_Local)
+            return H_PushLocal;
+        if (instruction[5] == pointert && kind == VM_EPOINTER_Heap)
+            return H_PushHeap;
+        return H_Checked;
+    case VM_EOPCODE_pushImmediate: return H_PushValue;
+    case VM_EOPCODE_pushString: return H_PushString;
+    case VM_EOPCODE_store:
+        return kind == VM_EPOINTER_Local ? H_StoreLocal : kind == VM_EPOINTER_Heap ? H_StoreHeap : H_Checked;
+    case VM_EOPCODE_jump: return H_Jump;
+    case VM_EOPCODE_jumpIfZero: return H_JumpIfZero;
+    case VM_EOPCODE_jumpIfNotZero: return H_JumpIfNotZero;
+    case VM_EOPCODE_call: return H_Call;
+    case VM_EOPCODE_enter: return H_Enter;
+    case VM_EOPCODE_return: return H_Return;
+    case VM_EOPCODE_returnValue: return H_ReturnValue;
+    case VM_EOPCODE_addInt: return H_AddInt;
+    case VM_EOPCODE_subInt: return H_SubInt;
+    case VM_EOPCODE_mulInt: return H_MulInt;
+    case VM_EOPCODE_divInt: return H_DivInt;
+    case VM_EOPCODE_modInt: return H_ModInt;
+    case VM_EOPCODE_bitOr: return H_BitOr;
+    case VM_EOPCODE_bitAnd: return H_BitAnd;
+    case VM_EOPCODE_bitXor: return H_BitXor;
+    case VM_EOPCODE_logicalOr: return H_LogicalOr;
+    case VM_EOPCODE_logicalAnd: return H_LogicalAnd;
+    case VM_EOPCODE_logicalXor: return H_LogicalXor;
+    case VM_EOPCODE_addFloat: return H_AddFloat;
+    case VM_EOPCODE_subFloat: return H_SubFloat;
+    case VM_EOPCODE_mulFloat: return H_MulFloat;
+    case VM_EOPCODE_divFloat: return H_DivFloat;
+    case VM_EOPCODE_concat: return H_Concat;
+    default: break;
+    }
+    if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)
+    {
+        const EOperands operands = s_oComparisons.m_aoOps[op].m_eOperands;
+        return operands == EOperands::Int ? H_CompareInt : operands == EOperands::Float ? H_CompareFloat : H_CompareString;
+    }
+    // Without a debugger the debugging instructions do nothing.
+    const bool debugOnly = (op >= VM_EOPCODE_debugLine && op <= VM_EOPCODE_debugLeave) ||
+                           (op >= VM_EOPCODE_traceCallsOn && op <= VM_EOPCODE_traceStepsOff);
+    if (debugOnly && !debugger)
+        return size == 0 ? H_Skip1 : size == 4 ? H_Skip5 : size == 6 ? H_Skip7 : H_Skip9;
+    return H_Checked;
+}
+
+// A cell whose payload moved elsewhere returns to the constructed state without freeing it.
+inline void ForgetValue(Net_CArgument& cell)
+{
+    cell.arg.m_u64Value = 0;
+    cell.arg.m_eType = eNoType;
+    cell.arg.m_bReference = 0;
+    cell.arg.m_uiKind = NET_ARGUMENT_KIND_NONE;
+    cell.arg.m_uiCount = 0;
+}
+
+// Moves a value into a cell (the move assignment, inline for plain targets).
+inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
+{
+    if (Owns(target))
+        target = std::move(source);
+    else
+    {
+        target.arg = source.arg;
+        ForgetValue(source);
+    }
+}
+
+inline bool IsText(const Net_CArgument& cell)
+{
+    return cell.arg.m_eType == eNoType || cell.arg.m_eType == szt;
+}
+}  // namespace
+
+void VM_CMemory::m_fn_vDecodeCode()
+{
+    // One pass over the stream finds where each complete instruction starts (an unknown opcode is
+    // one byte); a last instruction whose operands run past the end is not one.
+    const uint32_t size = static_cast<uint32_t>(m_auiCode.size());
+    m_auiHandler.assign(static_cast<size_t>(size) + 1, H_Bad);
+    m_uiTruncatedStart = UINT32_MAX;
+    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
+    {
+        const uint32_t operands = m_auiInstructionSize[m_auiCode[ip]];
+        if (static_cast<uint64_t>(ip) + 1 + operands <= size)
+            m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], operands, m_poDebugger != nullptr);
+        else
+            m_uiTruncatedStart = ip;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The instruction loop
+
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(TWK_VM_SWITCH_DISPATCH)
+#define VM_COMPUTED_GOTO 1
+#else
+#define VM_COMPUTED_GOTO 0
+#endif
+
 int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgument* parameters, Net_CArgument* result)
 {
     const uint32_t ip0 = m_uiIP;
@@ -233,670 +406,501 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
     m_uiStackIndex = sp0;
     m_uiIP = entry;
 
+    // The registers live in locals while the fast handlers run; they go back to the members
+    // before anything else can see them (the checked step, a report, the end of the run).
     Net_CArgument* const S = m_pStack.get();
     const uint8_t* const code = m_auiCode.data();
+    const uint8_t* const handlers = m_auiHandler.data();
+    const uint32_t lastAddress = static_cast<uint32_t>(m_auiHandler.size() - 1);  // the end of the code
     const uint32_t codeSize = m_uiCodeSize;
-    VM_CDebugCall* const debugger = m_poDebugger.get();
+    uint32_t ip = m_uiIP;
+    uint32_t sp = m_uiSP;
+    uint32_t fb = m_uiStackIndex;
+    uint32_t stackSize = m_uiStackSize;
+    // Instructions left before the step limit (practically endless without a limit).
+    uint64_t limit = 0;
+    uint64_t budget = 0;
+    Net_CArgument* top = nullptr;
+    Net_CArgument* second = nullptr;
 
-    // Pops the top; an empty stack goes through the reporting pop.
-    auto PopTop = [this, S]() {
-        if (m_uiSP == 0)
-            return m_fn_vPop();
-        --m_uiSP;
-        FastClear(S[m_uiSP]);
-    };
+#define VM_SAVE_REGISTERS()                           \
+    do                                                \
+    {                                                 \
+        m_uiIP = ip;                                  \
+        m_uiSP = sp;                                  \
+        m_uiStackIndex = fb;                          \
+        if (limit != 0)                               \
+            m_uiSteps = limit - budget;               \
+    } while (0)
+#define VM_LOAD_REGISTERS()                                                               \
+    do                                                                                    \
+    {                                                                                     \
+        ip = m_uiIP;                                                                      \
+        sp = m_uiSP;                                                                      \
+        fb = m_uiStackIndex;                                                              \
+        stackSize = m_uiStackSize;                                                        \
+        limit = m_uiStepLimit;                                                            \
+        budget = limit == 0 ? UINT64_MAX : (m_uiSteps < limit ? limit - m_uiSteps : 0);   \
+    } while (0)
 
-    while (!m_bAbort)
+#if VM_COMPUTED_GOTO
+    static const void* const s_apvHandlers[H_Count] = {
+        &&L_H_Bad, &&L_H_Checked, &&L_H_Skip1, &&L_H_Skip5, &&L_H_Skip7, &&L_H_Skip9, &&L_H_PushLocal, &&L_H_PushHeap,
+        &&L_H_PushValue, &&L_H_PushString, &&L_H_StoreLocal, &&L_H_StoreHeap, &&L_H_Pop, &&L_H_Jump, &&L_H_JumpIfZero,
+        &&L_H_JumpIfNotZero, &&L_H_Call, &&L_H_Enter, &&L_H_Return, &&L_H_ReturnValue, &&L_H_AddInt, &&L_H_SubInt, &&L_H_MulInt,
+        &&L_H_DivInt, &&L_H_ModInt, &&L_H_BitOr, &&L_H_BitAnd, &&L_H_BitXor, &&L_H_LogicalOr, &&L_H_LogicalAnd, &&L_H_LogicalXor,
+        &&L_H_AddFloat, &&L_H_SubFloat, &&L_H_MulFloat, &&L_H_DivFloat, &&L_H_CompareInt, &&L_H_CompareFloat,
+        &&L_H_CompareString, &&L_H_Concat};
+// Every handler ends in its own copy of the dispatch (better predicted than one shared jump).
+#define VM_HANDLER(name) L_##name:
+#define VM_DISPATCH() goto* s_apvHandlers[handlers[ip]]
+#endif
+
+    VM_LOAD_REGISTERS();
+    if (m_bAbort)
+        goto aborted;
+
+#if !VM_COMPUTED_GOTO
+#define VM_HANDLER(name) case name:
+#define VM_DISPATCH() goto dispatch
+#endif
+
+// Before each instruction, in this order: has the entry function returned, does the address
+// lie inside the code (only after a jump), is the step limit reached.
+#define VM_NEXT()                          \
+    do                                     \
+    {                                      \
+        if (ip == ip0 && sp - 1 == sp0)    \
+            goto finished;                 \
+        if (budget == 0)                   \
+            goto stepLimit;                \
+        --budget;                          \
+        VM_DISPATCH();                     \
+    } while (0)
+#define VM_NEXT_ANY()                      \
+    do                                     \
+    {                                      \
+        if (ip > lastAddress)              \
+        {                                  \
+            if (ip == ip0 && sp - 1 == sp0) \
+                goto finished;             \
+            goto badAddress;               \
+        }                                  \
+        VM_NEXT();                         \
+    } while (0)
+// The stack holds fewer cells than the instruction reads: the checked step reports it.
+#define VM_NEEDS(n)                        \
+    do                                     \
+    {                                      \
+        if (sp < sp0 + (n))                \
+            goto checked;                  \
+    } while (0)
+
+    VM_NEXT_ANY();
+
+#if !VM_COMPUTED_GOTO
+dispatch:
+    switch (handlers[ip])
     {
-        const uint32_t ip = m_uiIP;
-        if (ip == ip0 && m_uiSP - 1 == sp0)
-            break;  // the entry function has returned and left its result
-        if (!m_fn_bIsInstructionStart(ip))
-        {
-            if (ip >= codeSize)
-                m_fn_vAbort(String_Format("execution left the code at %u", ip));
-            else if (ip == m_uiTruncatedStart)
-                m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
-            else
-                m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
-            break;
-        }
-        if (m_uiStepLimit != 0 && ++m_uiSteps > m_uiStepLimit)
-        {
-            m_fn_vAbort("step limit reached");
-            break;
-        }
-        const uint8_t op = code[ip];
-        const uint32_t size = m_auiInstructionSize[op];
-        // The run never reads or pops the cells of its caller.
-        if (m_uiSP < sp0 + s_oNeeds.m_auiNeeds[op])
-        {
-            m_fn_vAbort(String_Format("stack underflow at %u", ip));
-            break;
-        }
-        const uint8_t* const operands = code + ip + 1;
-        m_uiIP = ip + 1 + size;
-        Net_CArgument* const top = m_uiSP >= 1 ? &S[m_uiSP - 1] : nullptr;
-        Net_CArgument* const second = m_uiSP >= 2 ? &S[m_uiSP - 2] : nullptr;
+#endif
 
-        // The immediate argument of format A (a plain value: no text or block).
-        Net_CArgument& immediate = m_oImmediate;
-        if (size == 8)
-        {
-            immediate.arg.m_u64Value = 0;
-            immediate.arg.m_bReference = 0;
-            immediate.arg.m_u32Value = ReadU32(operands);
-            const uint8_t tag = operands[4];
-            if (tag == eNoType || tag == i32t || tag == f32t || tag == pointert)
-                immediate.arg.m_eType = tag;
-            else
-            {
-                // Only plain values are immediates: a pointer made of code bytes is never followed.
-                TWK_ASSERT_AS(2, false, "immediate tag", String_Printf("bad immediate tag %u", static_cast<unsigned>(tag)));
-                immediate.arg.m_u32Value = 0;
-                immediate.arg.m_eType = eNoType;
-            }
-            immediate.arg.m_uiKind = operands[5] & 0x7F;
-            immediate.arg.m_uiCount = ReadU16(operands + 6);
-        }
-
-        switch (op)
-        {
-        case VM_EOPCODE_nop:
-            break;
-        case VM_EOPCODE_pop:
-        case VM_EOPCODE_output:
-            --m_uiSP;
-            FastClear(S[m_uiSP]);
-            break;
-        case VM_EOPCODE_push:
-        case VM_EOPCODE_pushRef:
-        {
-            TWK_ASSERT_AS(2, m_uiSP < m_uiStackSize - 1, "m_uiSP < m_uiStackSize - 1",
-                          String_Printf("Hungry Heh ? (stack size=%d)", static_cast<int>(m_uiStackSize)));
-            if (op == VM_EOPCODE_push)
-            {
-                // Fast path: an argument or local of the running function that is no reference.
-                if (immediate.arg.m_eType == pointert && immediate.arg.m_uiKind == VM_EPOINTER_Local)
-                {
-                    const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
-                    if (index < m_uiSP && !S[index].arg.m_bReference && m_uiSP + 1 < m_uiStackSize)
-                    {
-                        FastCopy(S[m_uiSP], S[index]);
-                        ++m_uiSP;
-                        break;
-                    }
-                }
-                Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
-                if (Net_CArgument* slot = m_fn_poPushSlot(); slot && cell)
-                    FastCopy(*slot, *cell);
-            }
-            else
-            {
-                Net_CArgument reference = m_fn_vMakeReference(immediate, 0);
-                if (Net_CArgument* slot = m_fn_poPushSlot())
-                    *slot = std::move(reference);
-            }
-            break;
-        }
-        case VM_EOPCODE_pushImmediate:
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                slot->arg = immediate.arg;
-            break;
-        case VM_EOPCODE_pushString:
-        {
-            const char* text = m_fn_szGetString(static_cast<int32_t>(ReadU32(operands)));
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                slot->SetString(text);
-            break;
-        }
-        case VM_EOPCODE_newObject:
-        {
-            const uint64_t cells = static_cast<uint64_t>(ReadU32(operands)) + 1;
-            TWK_ASSERT_AS(2, cells <= VM_MAX_ARRAY_SIZE, "iObjectSize <= 65535",
-                          String_Printf("wrong object size %llu", static_cast<unsigned long long>(cells)));
-            Net_CArgument* block = cells <= VM_MAX_ARRAY_SIZE ? m_fn_poNewBlock(static_cast<uint32_t>(cells)) : nullptr;
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-            {
-                slot->SetDynamic(block);
-                slot->arg.m_uiCount = block ? static_cast<uint32_t>(cells) : 0;
-            }
-            else if (block)
-                m_fn_bDeleteBlock(block);
-            break;
-        }
-        case VM_EOPCODE_setClass:
-        {
-            Net_CArgument* object = m_fn_poResolveOrScratch(top);
-            const uint32_t cells = object->arg.m_eType == dynamict ? object->arg.m_uiCount : 0;
-            const bool valid = cells >= 1 && m_fn_uiCellsFrom(object->arg.m_pvObject) >= cells;
-            TWK_ASSERT_AS(2, valid, "object", "setClass on a value that is not an object");
-            if (valid)
-            {
-                Net_CArgument* classSlot = m_fn_poBlockCell(object->arg.m_pvObject) + (cells - 1);
-                classSlot->Clear();
-                classSlot->SetInt(static_cast<int32_t>(ReadU32(operands)));
-            }
-            break;
-        }
-        case VM_EOPCODE_newArray:
-        {
-            const int32_t size = top->Get_i32Value();
-            TWK_ASSERT_AS(2, size > 0, "iArraySize > 0", String_Printf("wrong array size %d", size));
-            TWK_ASSERT_AS(2, size < 1024, "iArraySize < 1024", String_Printf("wrong array size %d", size));
-            // Sizes the 16-bit count cannot hold are refused: the array stays null.
-            Net_CArgument* block =
-                size > 0 && static_cast<uint32_t>(size) <= VM_MAX_ARRAY_SIZE ? m_fn_poNewBlock(static_cast<uint32_t>(size)) : nullptr;
-            TWK_ASSERT_AS(2, block != nullptr || size <= 0, "iArraySize <= 65535", String_Printf("array size %d refused", size));
-            Net_CArgument* array = m_fn_poResolveOrScratch(top);
-            array->Clear();
-            array->SetDynamic(block);
-            array->arg.m_uiCount = block ? static_cast<uint32_t>(size) : 0;
-            if (array == &m_oScratch && block)
-            {
-                m_fn_bDeleteBlock(block);
-                array->Clear();
-            }
-            break;
-        }
-        case VM_EOPCODE_loadIndexed:
-        {
-            Net_CArgument* member = m_fn_poGetMember(&immediate, top->arg.m_i32Value);
-            if (member == nullptr)
-                top->Clear();
-            else if (member != top)
-            {
-                Net_CArgument copy(*member);
-                *top = std::move(copy);
-            }
-            break;
-        }
-        case VM_EOPCODE_refIndexed:
-            *top = m_fn_vMakeReference(immediate, top->arg.m_i32Value);
-            break;
-        case VM_EOPCODE_pushObject:
-        {
-            Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
-            const uint64_t value = cell ? cell->arg.m_u64Value : 0;
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-            {
-                slot->arg.m_u64Value = value;
-                slot->arg.m_eType = dynamict;
-            }
-            break;
-        }
-        case VM_EOPCODE_addFrameBase:
-            Raw(top)->arg.m_u32Value += m_uiStackIndex;
-            break;
-        case VM_EOPCODE_call:
-        case VM_EOPCODE_callIndirect:
-        {
-            uint32_t target;
-            uint32_t arguments;
-            if (op == VM_EOPCODE_call)
-            {
-                target = ReadU32(operands);
-                arguments = ReadU16(operands + 4);
-            }
-            else
-            {
-                Net_CArgument* cell = m_fn_poGetValue(immediate.arg.m_u32Value, immediate.arg.m_uiKind);
-                if (cell == nullptr)
-                {
-                    m_fn_vAbort("indirect call through no function");
-                    break;
-                }
-                target = cell->arg.m_u32Value;
-                arguments = immediate.arg.m_uiCount;
-            }
-            if (m_uiSP - sp0 < arguments)
-            {
-                m_fn_vAbort("stack underflow in a call");
-                break;
-            }
-            const uint32_t base = m_uiSP - arguments;
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                SetAddress(*slot, m_uiStackIndex, VM_EPOINTER_Local);
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                SetAddress(*slot, m_uiIP, VM_EPOINTER_Code);
-            m_uiStackIndex = base;
-            m_uiIP = target;
-            break;
-        }
-        case VM_EOPCODE_enter:
-        {
-            const uint32_t locals = ReadU32(operands);
-            // Fast path: the frame cells move up over cleared locals.
-            if (locals < 256 && static_cast<uint64_t>(m_uiSP) + locals < m_uiStackSize && !Owns(*top) && !Owns(*second))
-            {
-                const Net_SArgumentValue frameBase = second->arg;
-                const Net_SArgumentValue returnAddress = top->arg;
-                const uint32_t base = m_uiSP - 2;
-                m_uiSP += locals;
-                for (uint32_t i = base; i < m_uiSP; ++i)
-                    FastClear(S[i]);
-                S[m_uiSP - 2].arg = frameBase;
-                S[m_uiSP - 1].arg = returnAddress;
-                break;
-            }
-            const Net_CArgument returnAddress(*top);
-            const Net_CArgument frameBase(*second);
-            m_fn_vPopN(2);
-            m_fn_vReserve(ReadU32(operands));
-            if (m_bAbort)
-                break;
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                *slot = frameBase;
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                *slot = returnAddress;
-            break;
-        }
-        case VM_EOPCODE_callExternal:
-        {
-            VM_CExternalFunction* function = m_fn_poGetExternalFunction(static_cast<int32_t>(ReadU32(operands)));
-            TWK_ASSERT_AS(2, function != nullptr, "0", "Could not retreive external fucntion");
-            if (function == nullptr)
-                break;
-            const uint32_t arguments = ReadU16(operands + 4);
-            if (m_uiSP - sp0 < arguments)
-            {
-                m_fn_vAbort("stack underflow in an external call");
-                break;
-            }
-            const uint32_t savedFrame = m_uiStackIndex;
-            const uint32_t spBefore = m_uiSP;
-            m_uiStackIndex = m_uiSP - arguments;
-            Net_CArgument value;
-            m_fn_vCallExternal(*function, arguments, &S[m_uiStackIndex], &value);
-            const uint32_t type = value.arg.m_eType;
-            TWK_ASSERT_AS(2, type == eNoType || type == szt || type == i32t || type == f32t || type == dynamict,
-                          "((eType == eNoType) || (eType == szt) || (eType == i32t) || (eType == f32t) || (eType == dynamict))",
-                          "wrong type");
-            m_uiStackIndex = savedFrame;
-            // A handler that left values of its own on the stack does not shift the caller's frame.
-            while (m_uiSP > spBefore)
-                PopTop();
-            if (m_uiSP < spBefore)
-            {
-                m_fn_vAbort("a native function popped cells of the script");
-                break;
-            }
-            m_fn_vPopN(arguments);
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                *slot = std::move(value);
-            break;
-        }
-        case VM_EOPCODE_return:
-        case VM_EOPCODE_returnValue:
-        {
-            const uint32_t cells = ReadU32(operands);
-            if (static_cast<uint64_t>(m_uiSP) - sp0 < static_cast<uint64_t>(cells) + (op == VM_EOPCODE_returnValue ? 3 : 2))
-            {
-                m_fn_vAbort("stack underflow in a return");
-                break;
-            }
-            Net_CArgument value;
-            if (op == VM_EOPCODE_returnValue)
-            {
-                value = std::move(*top);
-                --m_uiSP;
-            }
-            m_uiIP = S[m_uiSP - 1].arg.m_u32Value;
-            PopTop();
-            m_uiStackIndex = S[m_uiSP - 1].arg.m_u32Value;
-            PopTop();
-            if (cells < 256)
-            {
-                for (uint32_t i = 0; i < cells; ++i)
-                    PopTop();
-            }
-            else
-                m_fn_vPopN(cells);
-            // At least two cells were popped above: the result always has room.
-            S[m_uiSP] = std::move(value);
-            ++m_uiSP;
-            break;
-        }
-        case VM_EOPCODE_pushCode:
-            if (Net_CArgument* slot = m_fn_poPushSlot())
-                slot->SetPointer(ReadU32(operands), VM_EPOINTER_Code);
-            break;
-        case VM_EOPCODE_jump:
-            m_uiIP = ReadU32(operands);
-            break;
-        case VM_EOPCODE_jumpIfZero:
-        case VM_EOPCODE_jumpIfNotZero:
-        {
-            const bool zero = m_fn_poResolveOrScratch(top)->arg.m_i32Value == 0;
-            PopTop();
-            if (zero == (op == VM_EOPCODE_jumpIfZero))
-                m_uiIP = ReadU32(operands);
-            break;
-        }
-        case VM_EOPCODE_store:
-        {
-            // Fast path: an argument or local of the running function that is no reference.
-            if (immediate.arg.m_uiKind == VM_EPOINTER_Local && !top->arg.m_bReference)
-            {
-                const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
-                if (index + 1 < m_uiSP && !S[index].arg.m_bReference && !Owns(S[index]) && !Owns(*top))
-                {
-                    S[index].arg = top->arg;
-                    --m_uiSP;
-                    FastClear(*top);
-                    break;
-                }
-            }
-            // The value moves out of its slot before the store: the target may be that slot.
-            Net_CArgument value(std::move(*top));
-            --m_uiSP;
-            if (Net_CArgument* target = m_fn_poResolve(m_fn_poDesignate(immediate.arg.m_u32Value, immediate.arg.m_uiKind, 0, true)))
-                *target = std::move(value);
-            break;
-        }
-        case VM_EOPCODE_storeIndexed:
-        {
-            const int32_t index = second->Get_i32Value();
-            m_fn_vSetValue(immediate.arg.m_u32Value + static_cast<uint32_t>(index), immediate.arg.m_uiKind, *top);
-            m_fn_vPopN(2);
-            break;
-        }
-        case VM_EOPCODE_storeElement:
-        {
-            Net_CArgument* element = m_fn_poResolveOrScratch(second);
-            Net_CArgument* cell = element->arg.m_eType == dynamict ? m_fn_poBlockCell(element->arg.m_pvObject) : nullptr;
-            TWK_ASSERT_AS(2, cell != nullptr, "pArg->arg.m_eType == dynamict", "store into no array element");
-            if (cell != nullptr)
-            {
-                Net_CArgument value(*m_fn_poResolveOrScratch(top));
-                *cell = std::move(value);
-            }
-            m_fn_vPopN(2);
-            break;
-        }
-        case VM_EOPCODE_delete:
-        {
-            Net_CArgument* array = m_fn_poResolveOrScratch(top);
-            if (array->arg.m_eType == dynamict && array->arg.m_pvObject != nullptr)
-            {
-                const bool freed = m_fn_bDeleteBlock(array->arg.m_doArgs);
-                TWK_ASSERT_AS(2, freed, "live array", "delete of a value that is no live array");
-                array->arg.m_u64Value = 0;
-                array->arg.m_uiCount = 0;
-            }
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_dereference:
-        {
-            Net_CArgument* pointer = m_fn_poResolveOrScratch(top);
-            const bool isPointer = pointer->arg.m_eType == dynamict && pointer->arg.m_pvObject != nullptr;
-            TWK_ASSERT_AS(2, isPointer, "pArg != NULL && pArg->arg.m_doArgs != NULL", "Dereferencing of nullptr");
-            Net_CArgument* cell = isPointer ? m_fn_poBlockCell(pointer->arg.m_pvObject) : nullptr;
-            TWK_ASSERT_AS(2, !isPointer || cell != nullptr, "live array element", "Dereferencing of no array element");
-            if (cell == nullptr)
-                pointer->Clear();
-            else
-            {
-                Net_CArgument value(*cell);
-                *pointer = std::move(value);
-            }
-            break;
-        }
-        case VM_EOPCODE_makeReference:
-            TWK_ASSERT_AS(2, top->arg.m_eType == dynamict, "m_pStack[m_uiSP - 1].arg.m_eType == dynamict",
-                          "Error in passing array element by ref");
-            top->arg.m_bReference = 1;
-            break;
-        case VM_EOPCODE_concat:
-        {
-            Net_CArgument* left = m_fn_poResolveOrScratch(second);
-            std::string text = left->GetString();
-            text += m_fn_poResolveOrScratch(top)->GetString();
-            left->SetString(text.c_str());
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_addInt:
-        case VM_EOPCODE_subInt:
-        case VM_EOPCODE_mulInt:
-        case VM_EOPCODE_divInt:
-        case VM_EOPCODE_modInt:
-        case VM_EOPCODE_bitOr:
-        case VM_EOPCODE_bitAnd:
-        case VM_EOPCODE_bitXor:
-        case VM_EOPCODE_logicalOr:
-        case VM_EOPCODE_logicalAnd:
-        case VM_EOPCODE_logicalXor:
-        {
-            const uint32_t b = m_fn_poResolveOrScratch(top)->arg.m_u32Value;
-            Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
-            const uint32_t a = left->arg.m_u32Value;
-            uint32_t r = 0;
-            switch (op)
-            {
-            case VM_EOPCODE_addInt: r = a + b; break;
-            case VM_EOPCODE_subInt: r = a - b; break;
-            case VM_EOPCODE_mulInt: r = a * b; break;
-            case VM_EOPCODE_divInt:
-            case VM_EOPCODE_modInt:
-            {
-                const int32_t x = static_cast<int32_t>(a);
-                const int32_t y = static_cast<int32_t>(b);
-                // Division by zero gives 0; INT_MIN / -1 gives INT_MIN and its remainder 0.
-                TWK_ASSERT_AS(2, y != 0, "divisor != 0", "integer division by zero");
-                TWK_ASSERT_AS(2, !(x == INT_MIN && y == -1), "!(dividend == INT_MIN && divisor == -1)",
-                              "integer division overflow");
-                if (y == 0)
-                    r = 0;
-                else if (y == -1)
-                    r = op == VM_EOPCODE_divInt ? 0u - a : 0u;
-                else
-                    r = static_cast<uint32_t>(op == VM_EOPCODE_divInt ? x / y : x % y);
-                break;
-            }
-            case VM_EOPCODE_bitOr: r = a | b; break;
-            case VM_EOPCODE_bitAnd: r = a & b; break;
-            case VM_EOPCODE_bitXor: r = a ^ b; break;
-            case VM_EOPCODE_logicalOr: r = (a != 0 || b != 0) ? 1 : 0; break;
-            case VM_EOPCODE_logicalAnd: r = (a != 0 && b != 0) ? 1 : 0; break;
-            default: r = a ^ b; break;  // logicalXor
-            }
-            left->arg.m_u32Value = r;
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_addFloat:
-        case VM_EOPCODE_subFloat:
-        case VM_EOPCODE_mulFloat:
-        case VM_EOPCODE_divFloat:
-        {
-            const float b = m_fn_poResolveOrScratch(top)->arg.m_f32Value;
-            Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
-            const float a = left->arg.m_f32Value;
-            left->arg.m_f32Value = op == VM_EOPCODE_addFloat   ? a + b
-                                   : op == VM_EOPCODE_subFloat ? a - b
-                                   : op == VM_EOPCODE_mulFloat ? a * b
-                                                               : a / b;
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_elementAddress:
-        {
-            Net_CArgument* array = m_fn_poResolveOrScratch(second);
-            int64_t index = m_fn_poResolveOrScratch(top)->arg.m_i32Value;
-            const uint32_t available = array->arg.m_eType == dynamict ? m_fn_uiCellsFrom(array->arg.m_pvObject) : 0;
-            TWK_ASSERT_AS(2, available > 0, "array", "element of a value that is no array");
-            if (available > 0)
-            {
-                // Clamped to the declared count and always to the real block.
-                const uint32_t count = array->arg.m_uiCount;
-                const uint32_t limit = (count != 0 && count < available) ? count : available;
-                index = index < 0 ? 0 : (index >= limit ? limit - 1 : index);
-                array->arg.m_doArgs = m_fn_poBlockCell(array->arg.m_pvObject) + index;
-            }
-            else if (array->arg.m_eType == dynamict)
-                array->arg.m_u64Value = 0;
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_toInt:
-            m_fn_poResolveOrScratch(top)->CastToInt();
-            break;
-        case VM_EOPCODE_toFloat:
-            m_fn_poResolveOrScratch(top)->CastToFloat();
-            break;
-        case VM_EOPCODE_equalInt:
-        case VM_EOPCODE_notEqualInt:
-        case VM_EOPCODE_greaterInt:
-        case VM_EOPCODE_lessInt:
-        case VM_EOPCODE_greaterEqualInt:
-        case VM_EOPCODE_lessEqualInt:
-        case VM_EOPCODE_equalFloat:
-        case VM_EOPCODE_notEqualFloat:
-        case VM_EOPCODE_greaterFloat:
-        case VM_EOPCODE_lessFloat:
-        case VM_EOPCODE_greaterEqualFloat:
-        case VM_EOPCODE_lessEqualFloat:
-        case VM_EOPCODE_equalString:
-        case VM_EOPCODE_notEqualString:
-        case VM_EOPCODE_greaterString:
-        case VM_EOPCODE_lessString:
-        case VM_EOPCODE_greaterEqualString:
-        case VM_EOPCODE_lessEqualString:
-        {
-            const SComparison comparison = s_oComparisons.m_aoOps[op];
-            Net_CArgument* left = m_fn_poResolveOrScratch(second);
-            const Net_CArgument* right = m_fn_poResolveOrScratch(top);
-            bool r;
-            if (comparison.m_eOperands == EOperands::Int)
-                r = Compare(comparison.m_eRelation, left->arg.m_i32Value, right->arg.m_i32Value);
-            else if (comparison.m_eOperands == EOperands::Float)
-                r = Compare(comparison.m_eRelation, left->arg.m_f32Value, right->arg.m_f32Value);
-            else
-                r = Compare(comparison.m_eRelation, std::strcmp(left->GetString(), right->GetString()), 0);
-            if (comparison.m_eOperands == EOperands::String)
-            {
-                // The equality of texts writes the second slot itself, the others the cell it stands for.
-                Net_CArgument* target = op == VM_EOPCODE_equalString ? second : left;
-                target->Clear();
-                target->SetInt(r ? 1 : 0);
-            }
-            else
-                SetIntResult(left, r);
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_notInt:
-        {
-            Net_CArgument* cell = m_fn_poResolveOrScratch(top);
-            SetIntResult(cell, cell->arg.m_i32Value == 0);
-            break;
-        }
-        case VM_EOPCODE_notFloat:
-        {
-            Net_CArgument* cell = m_fn_poResolveOrScratch(top);
-            SetIntResult(cell, cell->arg.m_f32Value == 0.0f);
-            break;
-        }
-        case VM_EOPCODE_bitNot:
-        {
-            Net_CArgument* cell = m_fn_poResolveOrScratch(top);
-            const int32_t value = cell->arg.m_eType == szt || cell->arg.m_eType == blobt ? 0 : cell->arg.m_i32Value;
-            cell->SetInt(~value);
-            break;
-        }
-        case VM_EOPCODE_negInt:
-        {
-            Net_CArgument* cell = Raw(m_fn_poResolveOrScratch(top));
-            cell->arg.m_u32Value = 0u - cell->arg.m_u32Value;
-            break;
-        }
-        case VM_EOPCODE_negFloat:
-            Raw(m_fn_poResolveOrScratch(top))->arg.m_u32Value ^= 0x80000000u;
-            break;
-        case VM_EOPCODE_assert:
-        {
-            if (CAssert::ModeOf(2) != 0)
-            {
-                const std::string text = m_fn_poResolveOrScratch(top)->GetString();
-                const std::string file = m_fn_szGetString(ReadU16(operands + 4));
-                (void)CAssert::Handle(2, static_cast<int>(ReadU32(operands)), file.c_str(), text.c_str(), text);
-            }
-            PopTop();
-            break;
-        }
-        case VM_EOPCODE_debugLine:
-            if (debugger)
-                debugger->m_fn_vStep(ReadU32(operands));
-            break;
-        case VM_EOPCODE_debugLocation:
-            if (debugger)
-            {
-                const uint32_t line = ReadU32(operands);
-                const uint16_t file = ReadU16(operands + 4);
-                const int32_t strings = m_poStringTable ? m_poStringTable->m_fn_iGetNumString() : 0;
-                const bool valid = file < strings && line <= 0xFFFF;
-                TWK_ASSERT_AS(2, valid, "0", "Bad index");
-                debugger->m_fn_vSetLocation(line, m_fn_szGetString(file), valid ? (static_cast<uint32_t>(file) << 16) | line : 0);
-            }
-            break;
-        case VM_EOPCODE_debugEnter:
-            if (debugger)
-                debugger->m_fn_vPushCall(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))), m_uiStackIndex,
-                                         m_uiSP >= 2 ? m_uiSP - 2 : 0);
-            break;
-        case VM_EOPCODE_debugArgument:
-            if (debugger)
-                debugger->m_fn_vAddArgument(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
-            break;
-        case VM_EOPCODE_debugLocal:
-            if (debugger)
-                debugger->m_fn_vAddLocal(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
-            break;
-        case VM_EOPCODE_debugLocalIndex:
-            if (debugger)
-                debugger->m_fn_vSetLocalIndex(static_cast<int32_t>(ReadU32(operands)));
-            break;
-        case VM_EOPCODE_debugType:
-            if (debugger)
-                debugger->m_fn_vSetLocalType(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
-            break;
-        case VM_EOPCODE_debugCheckAssignment:
-            if (debugger && immediate.arg.m_uiKind == 1 && debugger->m_fn_poGetCurrentCall() != nullptr)
-                m_fn_bCheckAssignment(immediate.arg.m_u32Value);
-            break;
-        case VM_EOPCODE_debugLeave:
-            if (debugger)
-                debugger->m_fn_vPopCall();
-            break;
-        case VM_EOPCODE_checkpoint:
-        case VM_EOPCODE_breakpoint:
-        {
-            const char* text = op == VM_EOPCODE_checkpoint ? "checkpoint" : "breakpoint";
-            if (debugger)
-                debugger->m_fn_vWriteLocated(text);
-            else
-                Log::SetSourceLocation(0, "", true).WriteLine(text);
-            if (op == VM_EOPCODE_breakpoint && DebuggerAttached())
-                std::raise(SIGTRAP);
-            break;
-        }
-        case VM_EOPCODE_traceCallsOn:
-        case VM_EOPCODE_traceCallsOff:
-            if (debugger)
-                debugger->m_iTraceCalls += op == VM_EOPCODE_traceCallsOn ? 1 : -1;
-            break;
-        case VM_EOPCODE_traceStepsOn:
-        case VM_EOPCODE_traceStepsOff:
-            if (debugger)
-                debugger->m_iTraceSteps += op == VM_EOPCODE_traceStepsOn ? 1 : -1;
-            break;
-        default:
-            m_fn_vExecuteUnknown(op);
-            break;
-        }
+    VM_HANDLER(H_Checked)
+    checked:
+    {
+        VM_SAVE_REGISTERS();
+        m_fn_vExecuteChecked(sp0);
+        if (m_bAbort)
+            goto aborted;
+        VM_LOAD_REGISTERS();
+        VM_NEXT_ANY();
     }
+
+    VM_HANDLER(H_Bad)
+    badAddress:
+    {
+        VM_SAVE_REGISTERS();
+        if (ip >= codeSize)
+            m_fn_vAbort(String_Format("execution left the code at %u", ip));
+        else if (ip == m_uiTruncatedStart)
+            m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
+        else
+            m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
+        goto aborted;
+    }
+
+    VM_HANDLER(H_Skip1)
+        ip += 1;
+        VM_NEXT();
+    VM_HANDLER(H_Skip5)
+        ip += 5;
+        VM_NEXT();
+    VM_HANDLER(H_Skip7)
+        ip += 7;
+        VM_NEXT();
+    VM_HANDLER(H_Skip9)
+        ip += 9;
+        VM_NEXT();
+
+    VM_HANDLER(H_PushLocal)
+    {
+        // An argument or local of the running function that is no reference.
+        if (sp + 1 >= stackSize)
+            goto checked;
+        const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+        if (index >= sp || S[index].arg.m_bReference)
+            goto checked;
+        FastCopy(S[sp], S[index]);
+        ++sp;
+        ip += 9;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_PushHeap)
+    {
+        const uint32_t index = ReadU32(code + ip + 1);
+        if (sp + 1 >= stackSize || index >= m_uiHeapSize || m_aoHeap[index].arg.m_bReference)
+            goto checked;
+        FastCopy(S[sp], m_aoHeap[index]);
+        ++sp;
+        ip += 9;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_PushValue)
+    {
+        if (sp + 1 >= stackSize)
+            goto checked;
+        Net_CArgument& slot = S[sp];
+        FastClear(slot);
+        const uint8_t* const operands = code + ip + 1;
+        slot.arg.m_u32Value = ReadU32(operands);
+        slot.arg.m_eType = operands[4];
+        slot.arg.m_uiKind = operands[5] & 0x7F;
+        slot.arg.m_uiCount = ReadU16(operands + 6);
+        ++sp;
+        ip += 9;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_PushString)
+    {
+        if (sp + 1 >= stackSize)
+            goto checked;
+        const char* text = m_fn_szGetString(static_cast<int32_t>(ReadU32(code + ip + 1)));
+        FastClear(S[sp]);
+        S[sp].SetString(text);
+        ++sp;
+        ip += 5;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_StoreLocal)
+    {
+        // Into an argument or local of the running function that is no reference.
+        VM_NEEDS(1);
+        top = &S[sp - 1];
+        const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+        if (top->arg.m_bReference || index + 1 >= sp || S[index].arg.m_bReference)
+            goto checked;
+        if (!Owns(S[index]) && !Owns(*top))
+        {
+            S[index].arg = top->arg;
+            FastClear(*top);
+        }
+        else
+            S[index] = std::move(*top);
+        --sp;
+        ip += 9;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_StoreHeap)
+    {
+        VM_NEEDS(1);
+        const uint32_t index = ReadU32(code + ip + 1);
+        if (index >= m_uiHeapSize || m_aoHeap[index].arg.m_bReference)
+            goto checked;
+        MoveInto(m_aoHeap[index], S[sp - 1]);
+        --sp;
+        ip += 9;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_Pop)
+        VM_NEEDS(1);
+        --sp;
+        FastClear(S[sp]);
+        ip += 1;
+        VM_NEXT();
+
+    VM_HANDLER(H_Jump)
+        ip = ReadU32(code + ip + 1);
+        VM_NEXT_ANY();
+
+    VM_HANDLER(H_JumpIfZero)
+    VM_HANDLER(H_JumpIfNotZero)
+    {
+        VM_NEEDS(1);
+        top = &S[sp - 1];
+        if (top->arg.m_bReference)
+            goto checked;
+        const bool zero = top->arg.m_i32Value == 0;
+        --sp;
+        FastClear(*top);
+        if (zero == (handlers[ip] == H_JumpIfZero))
+        {
+            ip = ReadU32(code + ip + 1);
+            VM_NEXT_ANY();
+        }
+        ip += 5;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_Call)
+    {
+        const uint32_t arguments = ReadU16(code + ip + 5);
+        if (sp - sp0 < arguments || sp + 2 >= stackSize)
+            goto checked;
+        const uint32_t base = sp - arguments;
+        FastClear(S[sp]);
+        SetAddress(S[sp], fb, VM_EPOINTER_Local);
+        FastClear(S[sp + 1]);
+        SetAddress(S[sp + 1], ip + 7, VM_EPOINTER_Code);
+        sp += 2;
+        fb = base;
+        ip = ReadU32(code + ip + 1);
+        VM_NEXT_ANY();
+    }
+
+    VM_HANDLER(H_Enter)
+    {
+        // The frame cells move up over cleared locals.
+        VM_NEEDS(2);
+        const uint32_t locals = ReadU32(code + ip + 1);
+        top = &S[sp - 1];
+        second = &S[sp - 2];
+        if (locals >= 256 || static_cast<uint64_t>(sp) + locals >= stackSize || Owns(*top) || Owns(*second))
+            goto checked;
+        const Net_SArgumentValue frameBase = second->arg;
+        const Net_SArgumentValue returnAddress = top->arg;
+        const uint32_t base = sp - 2;
+        sp += locals;
+        for (uint32_t i = base; i < sp; ++i)
+            FastClear(S[i]);
+        S[sp - 2].arg = frameBase;
+        S[sp - 1].arg = returnAddress;
+        ip += 5;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_Return)
+    VM_HANDLER(H_ReturnValue)
+    {
+        const uint32_t cells = ReadU32(code + ip + 1);
+        const uint32_t frame = handlers[ip] == H_ReturnValue ? 3 : 2;
+        if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + frame)
+            goto checked;
+        Net_CArgument value;
+        if (frame == 3)
+        {
+            --sp;
+            MoveInto(value, S[sp]);
+        }
+        ip = S[sp - 1].arg.m_u32Value;
+        --sp;
+        FastClear(S[sp]);
+        fb = S[sp - 1].arg.m_u32Value;
+        --sp;
+        FastClear(S[sp]);
+        for (uint32_t i = 0; i < cells; ++i)
+        {
+            --sp;
+            FastClear(S[sp]);
+        }
+        // At least two cells were popped above: the result always has room.
+        MoveInto(S[sp], value);
+        ++sp;
+        VM_NEXT_ANY();
+    }
+
+// The integer operations on two plain values; a text operand or a reference goes to the
+// checked step (which reports it or follows the reference).
+#define VM_INT_OPERANDS()                                                                     \
+    VM_NEEDS(2);                                                                              \
+    top = &S[sp - 1];                                                                         \
+    second = &S[sp - 2];                                                                      \
+    if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))                  \
+        goto checked;                                                                         \
+    const uint32_t b = top->arg.m_u32Value;                                                   \
+    const uint32_t a = second->arg.m_u32Value
+#define VM_INT_RESULT(expression)                                                             \
+    second->arg.m_u32Value = (expression);                                                    \
+    --sp;                                                                                     \
+    FastClear(*top);                                                                          \
+    ip += 1;                                                                                  \
+    VM_NEXT()
+
+    VM_HANDLER(H_AddInt)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a + b);
+    }
+    VM_HANDLER(H_SubInt)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a - b);
+    }
+    VM_HANDLER(H_MulInt)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a * b);
+    }
+    VM_HANDLER(H_DivInt)
+    VM_HANDLER(H_ModInt)
+    {
+        VM_INT_OPERANDS();
+        const int32_t x = static_cast<int32_t>(a);
+        const int32_t y = static_cast<int32_t>(b);
+        // Division by zero and INT_MIN / -1 are reported by the checked step.
+        if (y == 0 || (x == INT_MIN && y == -1))
+            goto checked;
+        const bool divide = handlers[ip] == H_DivInt;
+        uint32_t r;
+        if (y == -1)
+            r = divide ? 0u - a : 0u;
+        else
+            r = static_cast<uint32_t>(divide ? x / y : x % y);
+        VM_INT_RESULT(r);
+    }
+    VM_HANDLER(H_BitOr)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a | b);
+    }
+    VM_HANDLER(H_BitAnd)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a & b);
+    }
+    VM_HANDLER(H_BitXor)
+    VM_HANDLER(H_LogicalXor)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT(a ^ b);
+    }
+    VM_HANDLER(H_LogicalOr)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT((a != 0 || b != 0) ? 1u : 0u);
+    }
+    VM_HANDLER(H_LogicalAnd)
+    {
+        VM_INT_OPERANDS();
+        VM_INT_RESULT((a != 0 && b != 0) ? 1u : 0u);
+    }
+
+#define VM_FLOAT_OPERATION(op)                                                                \
+    {                                                                                         \
+        VM_NEEDS(2);                                                                          \
+        top = &S[sp - 1];                                                                     \
+        second = &S[sp - 2];                                                                  \
+        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))              \
+            goto checked;                                                                     \
+        second->arg.m_f32Value = second->arg.m_f32Value op top->arg.m_f32Value;               \
+        --sp;                                                                                 \
+        FastClear(*top);                                                                      \
+        ip += 1;                                                                              \
+        VM_NEXT();                                                                            \
+    }
+    VM_HANDLER(H_AddFloat)
+    VM_FLOAT_OPERATION(+)
+    VM_HANDLER(H_SubFloat)
+    VM_FLOAT_OPERATION(-)
+    VM_HANDLER(H_MulFloat)
+    VM_FLOAT_OPERATION(*)
+    VM_HANDLER(H_DivFloat)
+    VM_FLOAT_OPERATION(/)
+
+    VM_HANDLER(H_CompareInt)
+    VM_HANDLER(H_CompareFloat)
+    {
+        VM_NEEDS(2);
+        top = &S[sp - 1];
+        second = &S[sp - 2];
+        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))
+            goto checked;
+        const SComparison comparison = s_oComparisons.m_aoOps[code[ip]];
+        const bool r = comparison.m_eOperands == EOperands::Int
+                           ? Compare(comparison.m_eRelation, second->arg.m_i32Value, top->arg.m_i32Value)
+                           : Compare(comparison.m_eRelation, second->arg.m_f32Value, top->arg.m_f32Value);
+        second->arg.m_u64Value = r ? 1 : 0;
+        second->arg.m_eType = i32t;
+        --sp;
+        FastClear(*top);
+        ip += 1;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_CompareString)
+    {
+        VM_NEEDS(2);
+        top = &S[sp - 1];
+        second = &S[sp - 2];
+        if (top->arg.m_bReference || second->arg.m_bReference || !IsText(*top) || !IsText(*second))
+            goto checked;
+        const bool r = Compare(s_oComparisons.m_aoOps[code[ip]].m_eRelation,
+                               std::strcmp(second->GetString(), top->GetString()), 0);
+        second->Clear();
+        second->SetInt(r ? 1 : 0);
+        --sp;
+        FastClear(*top);
+        ip += 1;
+        VM_NEXT();
+    }
+
+    VM_HANDLER(H_Concat)
+    {
+        VM_NEEDS(2);
+        top = &S[sp - 1];
+        second = &S[sp - 2];
+        if (top->arg.m_bReference || second->arg.m_bReference || !IsText(*top) || !IsText(*second))
+            goto checked;
+        m_sText.assign(second->GetString());
+        m_sText.append(top->GetString());
+        second->SetString(m_sText.c_str());
+        --sp;
+        FastClear(*top);
+        ip += 1;
+        VM_NEXT();
+    }
+
+#if !VM_COMPUTED_GOTO
+    default:
+        goto checked;
+    }
+#endif
+
+stepLimit:
+    // An address outside the instructions is reported before the limit.
+    if (ip > lastAddress || handlers[ip] == H_Bad)
+        goto badAddress;
+    VM_SAVE_REGISTERS();
+    m_fn_vAbort("step limit reached");
+    goto aborted;
+
+finished:
+    VM_SAVE_REGISTERS();
+aborted:
+#undef VM_SAVE_REGISTERS
+#undef VM_LOAD_REGISTERS
+#undef VM_HANDLER
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_NEXT_ANY
+#undef VM_NEEDS
+#undef VM_INT_OPERANDS
+#undef VM_INT_RESULT
+#undef VM_FLOAT_OPERATION
 
     if (m_bAbort)
     {
@@ -926,4 +930,655 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_fn_vPop();
     --m_uiRunDepth;
     return 0;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The checked step
+
+void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
+{
+    Net_CArgument* const S = m_pStack.get();
+    const uint8_t* const code = m_auiCode.data();
+    VM_CDebugCall* const debugger = m_poDebugger.get();
+    const uint32_t ip = m_uiIP;
+
+    // Pops the top; an empty stack goes through the reporting pop.
+    auto PopTop = [this, S]() {
+        if (m_uiSP == 0)
+            return m_fn_vPop();
+        --m_uiSP;
+        FastClear(S[m_uiSP]);
+    };
+
+    const uint8_t op = code[ip];
+    const uint32_t size = m_auiInstructionSize[op];
+    // The run never reads or pops the cells of its caller.
+    if (m_uiSP < sp0 + s_oNeeds.m_auiNeeds[op])
+    {
+        m_fn_vAbort(String_Format("stack underflow at %u", ip));
+        return;
+    }
+    const uint8_t* const operands = code + ip + 1;
+    m_uiIP = ip + 1 + size;
+    Net_CArgument* const top = m_uiSP >= 1 ? &S[m_uiSP - 1] : nullptr;
+    Net_CArgument* const second = m_uiSP >= 2 ? &S[m_uiSP - 2] : nullptr;
+
+    // The immediate argument of format A (a plain value: no text or block).
+    Net_CArgument& immediate = m_oImmediate;
+    if (size == 8)
+    {
+        immediate.arg.m_u64Value = 0;
+        immediate.arg.m_bReference = 0;
+        immediate.arg.m_u32Value = ReadU32(operands);
+        const uint8_t tag = operands[4];
+        if (tag == eNoType || tag == i32t || tag == f32t || tag == pointert)
+            immediate.arg.m_eType = tag;
+        else
+        {
+            // Only plain values are immediates: a pointer made of code bytes is never followed.
+            TWK_ASSERT_AS(2, false, "immediate tag", String_Printf("bad immediate tag %u", static_cast<unsigned>(tag)));
+            immediate.arg.m_u32Value = 0;
+            immediate.arg.m_eType = eNoType;
+        }
+        immediate.arg.m_uiKind = operands[5] & 0x7F;
+        immediate.arg.m_uiCount = ReadU16(operands + 6);
+    }
+
+    switch (op)
+    {
+    case VM_EOPCODE_nop:
+        break;
+    case VM_EOPCODE_pop:
+    case VM_EOPCODE_output:
+        --m_uiSP;
+        FastClear(S[m_uiSP]);
+        break;
+    case VM_EOPCODE_push:
+    case VM_EOPCODE_pushRef:
+    {
+        TWK_ASSERT_AS(2, m_uiSP < m_uiStackSize - 1, "m_uiSP < m_uiStackSize - 1",
+                      String_Printf("Hungry Heh ? (stack size=%d)", static_cast<int>(m_uiStackSize)));
+        if (op == VM_EOPCODE_push)
+        {
+            // Fast path: an argument or local of the running function that is no reference.
+            if (immediate.arg.m_eType == pointert && immediate.arg.m_uiKind == VM_EPOINTER_Local)
+            {
+                const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
+                if (index < m_uiSP && !S[index].arg.m_bReference && m_uiSP + 1 < m_uiStackSize)
+                {
+                    FastCopy(S[m_uiSP], S[index]);
+                    ++m_uiSP;
+                    break;
+                }
+            }
+            Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
+            if (Net_CArgument* slot = m_fn_poPushSlot(); slot && cell)
+                FastCopy(*slot, *cell);
+        }
+        else
+        {
+            Net_CArgument reference = m_fn_vMakeReference(immediate, 0);
+            if (Net_CArgument* slot = m_fn_poPushSlot())
+                *slot = std::move(reference);
+        }
+        break;
+    }
+    case VM_EOPCODE_pushImmediate:
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            slot->arg = immediate.arg;
+        break;
+    case VM_EOPCODE_pushString:
+    {
+        const char* text = m_fn_szGetString(static_cast<int32_t>(ReadU32(operands)));
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            slot->SetString(text);
+        break;
+    }
+    case VM_EOPCODE_newObject:
+    {
+        const uint64_t cells = static_cast<uint64_t>(ReadU32(operands)) + 1;
+        TWK_ASSERT_AS(2, cells <= VM_MAX_ARRAY_SIZE, "iObjectSize <= 65535",
+                      String_Printf("wrong object size %llu", static_cast<unsigned long long>(cells)));
+        Net_CArgument* block = cells <= VM_MAX_ARRAY_SIZE ? m_fn_poNewBlock(static_cast<uint32_t>(cells)) : nullptr;
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+        {
+            slot->SetDynamic(block);
+            slot->arg.m_uiCount = block ? static_cast<uint32_t>(cells) : 0;
+        }
+        else if (block)
+            m_fn_bDeleteBlock(block);
+        break;
+    }
+    case VM_EOPCODE_setClass:
+    {
+        Net_CArgument* object = m_fn_poResolveOrScratch(top);
+        const uint32_t cells = object->arg.m_eType == dynamict ? object->arg.m_uiCount : 0;
+        const bool valid = cells >= 1 && m_fn_uiCellsFrom(object->arg.m_pvObject) >= cells;
+        TWK_ASSERT_AS(2, valid, "object", "setClass on a value that is not an object");
+        if (valid)
+        {
+            Net_CArgument* classSlot = m_fn_poBlockCell(object->arg.m_pvObject) + (cells - 1);
+            classSlot->Clear();
+            classSlot->SetInt(static_cast<int32_t>(ReadU32(operands)));
+        }
+        break;
+    }
+    case VM_EOPCODE_newArray:
+    {
+        const int32_t size = top->Get_i32Value();
+        TWK_ASSERT_AS(2, size > 0, "iArraySize > 0", String_Printf("wrong array size %d", size));
+        TWK_ASSERT_AS(2, size < 1024, "iArraySize < 1024", String_Printf("wrong array size %d", size));
+        // Sizes the 16-bit count cannot hold are refused: the array stays null.
+        Net_CArgument* block =
+            size > 0 && static_cast<uint32_t>(size) <= VM_MAX_ARRAY_SIZE ? m_fn_poNewBlock(static_cast<uint32_t>(size)) : nullptr;
+        TWK_ASSERT_AS(2, block != nullptr || size <= 0, "iArraySize <= 65535", String_Printf("array size %d refused", size));
+        Net_CArgument* array = m_fn_poResolveOrScratch(top);
+        array->Clear();
+        array->SetDynamic(block);
+        array->arg.m_uiCount = block ? static_cast<uint32_t>(size) : 0;
+        if (array == &m_oScratch && block)
+        {
+            m_fn_bDeleteBlock(block);
+            array->Clear();
+        }
+        break;
+    }
+    case VM_EOPCODE_loadIndexed:
+    {
+        Net_CArgument* member = m_fn_poGetMember(&immediate, top->arg.m_i32Value);
+        if (member == nullptr)
+            top->Clear();
+        else if (member != top)
+        {
+            Net_CArgument copy(*member);
+            *top = std::move(copy);
+        }
+        break;
+    }
+    case VM_EOPCODE_refIndexed:
+        *top = m_fn_vMakeReference(immediate, top->arg.m_i32Value);
+        break;
+    case VM_EOPCODE_pushObject:
+    {
+        Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
+        const uint64_t value = cell ? cell->arg.m_u64Value : 0;
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+        {
+            slot->arg.m_u64Value = value;
+            slot->arg.m_eType = dynamict;
+        }
+        break;
+    }
+    case VM_EOPCODE_addFrameBase:
+        Raw(top)->arg.m_u32Value += m_uiStackIndex;
+        break;
+    case VM_EOPCODE_call:
+    case VM_EOPCODE_callIndirect:
+    {
+        uint32_t target;
+        uint32_t arguments;
+        if (op == VM_EOPCODE_call)
+        {
+            target = ReadU32(operands);
+            arguments = ReadU16(operands + 4);
+        }
+        else
+        {
+            Net_CArgument* cell = m_fn_poGetValue(immediate.arg.m_u32Value, immediate.arg.m_uiKind);
+            if (cell == nullptr)
+            {
+                m_fn_vAbort("indirect call through no function");
+                break;
+            }
+            target = cell->arg.m_u32Value;
+            arguments = immediate.arg.m_uiCount;
+        }
+        if (m_uiSP - sp0 < arguments)
+        {
+            m_fn_vAbort("stack underflow in a call");
+            break;
+        }
+        const uint32_t base = m_uiSP - arguments;
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            SetAddress(*slot, m_uiStackIndex, VM_EPOINTER_Local);
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            SetAddress(*slot, m_uiIP, VM_EPOINTER_Code);
+        m_uiStackIndex = base;
+        m_uiIP = target;
+        break;
+    }
+    case VM_EOPCODE_enter:
+    {
+        const uint32_t locals = ReadU32(operands);
+        // Fast path: the frame cells move up over cleared locals.
+        if (locals < 256 && static_cast<uint64_t>(m_uiSP) + locals < m_uiStackSize && !Owns(*top) && !Owns(*second))
+        {
+            const Net_SArgumentValue frameBase = second->arg;
+            const Net_SArgumentValue returnAddress = top->arg;
+            const uint32_t base = m_uiSP - 2;
+            m_uiSP += locals;
+            for (uint32_t i = base; i < m_uiSP; ++i)
+                FastClear(S[i]);
+            S[m_uiSP - 2].arg = frameBase;
+            S[m_uiSP - 1].arg = returnAddress;
+            break;
+        }
+        const Net_CArgument returnAddress(*top);
+        const Net_CArgument frameBase(*second);
+        m_fn_vPopN(2);
+        m_fn_vReserve(ReadU32(operands));
+        if (m_bAbort)
+            break;
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            *slot = frameBase;
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            *slot = returnAddress;
+        break;
+    }
+    case VM_EOPCODE_callExternal:
+    {
+        VM_CExternalFunction* function = m_fn_poGetExternalFunction(static_cast<int32_t>(ReadU32(operands)));
+        TWK_ASSERT_AS(2, function != nullptr, "0", "Could not retreive external fucntion");
+        if (function == nullptr)
+            break;
+        const uint32_t arguments = ReadU16(operands + 4);
+        if (m_uiSP - sp0 < arguments)
+        {
+            m_fn_vAbort("stack underflow in an external call");
+            break;
+        }
+        const uint32_t savedFrame = m_uiStackIndex;
+        const uint32_t spBefore = m_uiSP;
+        m_uiStackIndex = m_uiSP - arguments;
+        Net_CArgument value;
+        m_fn_vCallExternal(*function, arguments, &S[m_uiStackIndex], &value);
+        const uint32_t type = value.arg.m_eType;
+        TWK_ASSERT_AS(2, type == eNoType || type == szt || type == i32t || type == f32t || type == dynamict,
+                      "((eType == eNoType) || (eType == szt) || (eType == i32t) || (eType == f32t) || (eType == dynamict))",
+                      "wrong type");
+        m_uiStackIndex = savedFrame;
+        // A handler that left values of its own on the stack does not shift the caller's frame.
+        while (m_uiSP > spBefore)
+            PopTop();
+        if (m_uiSP < spBefore)
+        {
+            m_fn_vAbort("a native function popped cells of the script");
+            break;
+        }
+        m_fn_vPopN(arguments);
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            *slot = std::move(value);
+        break;
+    }
+    case VM_EOPCODE_return:
+    case VM_EOPCODE_returnValue:
+    {
+        const uint32_t cells = ReadU32(operands);
+        if (static_cast<uint64_t>(m_uiSP) - sp0 < static_cast<uint64_t>(cells) + (op == VM_EOPCODE_returnValue ? 3 : 2))
+        {
+            m_fn_vAbort("stack underflow in a return");
+            break;
+        }
+        Net_CArgument value;
+        if (op == VM_EOPCODE_returnValue)
+        {
+            value = std::move(*top);
+            --m_uiSP;
+        }
+        m_uiIP = S[m_uiSP - 1].arg.m_u32Value;
+        PopTop();
+        m_uiStackIndex = S[m_uiSP - 1].arg.m_u32Value;
+        PopTop();
+        if (cells < 256)
+        {
+            for (uint32_t i = 0; i < cells; ++i)
+                PopTop();
+        }
+        else
+            m_fn_vPopN(cells);
+        // At least two cells were popped above: the result always has room.
+        S[m_uiSP] = std::move(value);
+        ++m_uiSP;
+        break;
+    }
+    case VM_EOPCODE_pushCode:
+        if (Net_CArgument* slot = m_fn_poPushSlot())
+            slot->SetPointer(ReadU32(operands), VM_EPOINTER_Code);
+        break;
+    case VM_EOPCODE_jump:
+        m_uiIP = ReadU32(operands);
+        break;
+    case VM_EOPCODE_jumpIfZero:
+    case VM_EOPCODE_jumpIfNotZero:
+    {
+        const bool zero = m_fn_poResolveOrScratch(top)->arg.m_i32Value == 0;
+        PopTop();
+        if (zero == (op == VM_EOPCODE_jumpIfZero))
+            m_uiIP = ReadU32(operands);
+        break;
+    }
+    case VM_EOPCODE_store:
+    {
+        // Fast path: an argument or local of the running function that is no reference.
+        if (immediate.arg.m_uiKind == VM_EPOINTER_Local && !top->arg.m_bReference)
+        {
+            const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
+            if (index + 1 < m_uiSP && !S[index].arg.m_bReference && !Owns(S[index]) && !Owns(*top))
+            {
+                S[index].arg = top->arg;
+                --m_uiSP;
+                FastClear(*top);
+                break;
+            }
+        }
+        // The value moves out of its slot before the store: the target may be that slot.
+        Net_CArgument value(std::move(*top));
+        --m_uiSP;
+        if (Net_CArgument* target = m_fn_poResolve(m_fn_poDesignate(immediate.arg.m_u32Value, immediate.arg.m_uiKind, 0, true)))
+            *target = std::move(value);
+        break;
+    }
+    case VM_EOPCODE_storeIndexed:
+    {
+        const int32_t index = second->Get_i32Value();
+        m_fn_vSetValue(immediate.arg.m_u32Value + static_cast<uint32_t>(index), immediate.arg.m_uiKind, *top);
+        m_fn_vPopN(2);
+        break;
+    }
+    case VM_EOPCODE_storeElement:
+    {
+        Net_CArgument* element = m_fn_poResolveOrScratch(second);
+        Net_CArgument* cell = element->arg.m_eType == dynamict ? m_fn_poBlockCell(element->arg.m_pvObject) : nullptr;
+        TWK_ASSERT_AS(2, cell != nullptr, "pArg->arg.m_eType == dynamict", "store into no array element");
+        if (cell != nullptr)
+        {
+            Net_CArgument value(*m_fn_poResolveOrScratch(top));
+            *cell = std::move(value);
+        }
+        m_fn_vPopN(2);
+        break;
+    }
+    case VM_EOPCODE_delete:
+    {
+        Net_CArgument* array = m_fn_poResolveOrScratch(top);
+        if (array->arg.m_eType == dynamict && array->arg.m_pvObject != nullptr)
+        {
+            const bool freed = m_fn_bDeleteBlock(array->arg.m_doArgs);
+            TWK_ASSERT_AS(2, freed, "live array", "delete of a value that is no live array");
+            array->arg.m_u64Value = 0;
+            array->arg.m_uiCount = 0;
+        }
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_dereference:
+    {
+        Net_CArgument* pointer = m_fn_poResolveOrScratch(top);
+        const bool isPointer = pointer->arg.m_eType == dynamict && pointer->arg.m_pvObject != nullptr;
+        TWK_ASSERT_AS(2, isPointer, "pArg != NULL && pArg->arg.m_doArgs != NULL", "Dereferencing of nullptr");
+        Net_CArgument* cell = isPointer ? m_fn_poBlockCell(pointer->arg.m_pvObject) : nullptr;
+        TWK_ASSERT_AS(2, !isPointer || cell != nullptr, "live array element", "Dereferencing of no array element");
+        if (cell == nullptr)
+            pointer->Clear();
+        else
+        {
+            Net_CArgument value(*cell);
+            *pointer = std::move(value);
+        }
+        break;
+    }
+    case VM_EOPCODE_makeReference:
+        TWK_ASSERT_AS(2, top->arg.m_eType == dynamict, "m_pStack[m_uiSP - 1].arg.m_eType == dynamict",
+                      "Error in passing array element by ref");
+        top->arg.m_bReference = 1;
+        break;
+    case VM_EOPCODE_concat:
+    {
+        Net_CArgument* left = m_fn_poResolveOrScratch(second);
+        std::string text = left->GetString();
+        text += m_fn_poResolveOrScratch(top)->GetString();
+        left->SetString(text.c_str());
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_addInt:
+    case VM_EOPCODE_subInt:
+    case VM_EOPCODE_mulInt:
+    case VM_EOPCODE_divInt:
+    case VM_EOPCODE_modInt:
+    case VM_EOPCODE_bitOr:
+    case VM_EOPCODE_bitAnd:
+    case VM_EOPCODE_bitXor:
+    case VM_EOPCODE_logicalOr:
+    case VM_EOPCODE_logicalAnd:
+    case VM_EOPCODE_logicalXor:
+    {
+        const uint32_t b = m_fn_poResolveOrScratch(top)->arg.m_u32Value;
+        Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
+        const uint32_t a = left->arg.m_u32Value;
+        uint32_t r = 0;
+        switch (op)
+        {
+        case VM_EOPCODE_addInt: r = a + b; break;
+        case VM_EOPCODE_subInt: r = a - b; break;
+        case VM_EOPCODE_mulInt: r = a * b; break;
+        case VM_EOPCODE_divInt:
+        case VM_EOPCODE_modInt:
+        {
+            const int32_t x = static_cast<int32_t>(a);
+            const int32_t y = static_cast<int32_t>(b);
+            // Division by zero gives 0; INT_MIN / -1 gives INT_MIN and its remainder 0.
+            TWK_ASSERT_AS(2, y != 0, "divisor != 0", "integer division by zero");
+            TWK_ASSERT_AS(2, !(x == INT_MIN && y == -1), "!(dividend == INT_MIN && divisor == -1)",
+                          "integer division overflow");
+            if (y == 0)
+                r = 0;
+            else if (y == -1)
+                r = op == VM_EOPCODE_divInt ? 0u - a : 0u;
+            else
+                r = static_cast<uint32_t>(op == VM_EOPCODE_divInt ? x / y : x % y);
+            break;
+        }
+        case VM_EOPCODE_bitOr: r = a | b; break;
+        case VM_EOPCODE_bitAnd: r = a & b; break;
+        case VM_EOPCODE_bitXor: r = a ^ b; break;
+        case VM_EOPCODE_logicalOr: r = (a != 0 || b != 0) ? 1 : 0; break;
+        case VM_EOPCODE_logicalAnd: r = (a != 0 && b != 0) ? 1 : 0; break;
+        default: r = a ^ b; break;  // logicalXor
+        }
+        left->arg.m_u32Value = r;
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_addFloat:
+    case VM_EOPCODE_subFloat:
+    case VM_EOPCODE_mulFloat:
+    case VM_EOPCODE_divFloat:
+    {
+        const float b = m_fn_poResolveOrScratch(top)->arg.m_f32Value;
+        Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
+        const float a = left->arg.m_f32Value;
+        left->arg.m_f32Value = op == VM_EOPCODE_addFloat   ? a + b
+                               : op == VM_EOPCODE_subFloat ? a - b
+                               : op == VM_EOPCODE_mulFloat ? a * b
+                                                           : a / b;
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_elementAddress:
+    {
+        Net_CArgument* array = m_fn_poResolveOrScratch(second);
+        int64_t index = m_fn_poResolveOrScratch(top)->arg.m_i32Value;
+        const uint32_t available = array->arg.m_eType == dynamict ? m_fn_uiCellsFrom(array->arg.m_pvObject) : 0;
+        TWK_ASSERT_AS(2, available > 0, "array", "element of a value that is no array");
+        if (available > 0)
+        {
+            // Clamped to the declared count and always to the real block.
+            const uint32_t count = array->arg.m_uiCount;
+            const uint32_t limit = (count != 0 && count < available) ? count : available;
+            index = index < 0 ? 0 : (index >= limit ? limit - 1 : index);
+            array->arg.m_doArgs = m_fn_poBlockCell(array->arg.m_pvObject) + index;
+        }
+        else if (array->arg.m_eType == dynamict)
+            array->arg.m_u64Value = 0;
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_toInt:
+        m_fn_poResolveOrScratch(top)->CastToInt();
+        break;
+    case VM_EOPCODE_toFloat:
+        m_fn_poResolveOrScratch(top)->CastToFloat();
+        break;
+    case VM_EOPCODE_equalInt:
+    case VM_EOPCODE_notEqualInt:
+    case VM_EOPCODE_greaterInt:
+    case VM_EOPCODE_lessInt:
+    case VM_EOPCODE_greaterEqualInt:
+    case VM_EOPCODE_lessEqualInt:
+    case VM_EOPCODE_equalFloat:
+    case VM_EOPCODE_notEqualFloat:
+    case VM_EOPCODE_greaterFloat:
+    case VM_EOPCODE_lessFloat:
+    case VM_EOPCODE_greaterEqualFloat:
+    case VM_EOPCODE_lessEqualFloat:
+    case VM_EOPCODE_equalString:
+    case VM_EOPCODE_notEqualString:
+    case VM_EOPCODE_greaterString:
+    case VM_EOPCODE_lessString:
+    case VM_EOPCODE_greaterEqualString:
+    case VM_EOPCODE_lessEqualString:
+    {
+        const SComparison comparison = s_oComparisons.m_aoOps[op];
+        Net_CArgument* left = m_fn_poResolveOrScratch(second);
+        const Net_CArgument* right = m_fn_poResolveOrScratch(top);
+        bool r;
+        if (comparison.m_eOperands == EOperands::Int)
+            r = Compare(comparison.m_eRelation, left->arg.m_i32Value, right->arg.m_i32Value);
+        else if (comparison.m_eOperands == EOperands::Float)
+            r = Compare(comparison.m_eRelation, left->arg.m_f32Value, right->arg.m_f32Value);
+        else
+            r = Compare(comparison.m_eRelation, std::strcmp(left->GetString(), right->GetString()), 0);
+        if (comparison.m_eOperands == EOperands::String)
+        {
+            // The equality of texts writes the second slot itself, the others the cell it stands for.
+            Net_CArgument* target = op == VM_EOPCODE_equalString ? second : left;
+            target->Clear();
+            target->SetInt(r ? 1 : 0);
+        }
+        else
+            SetIntResult(left, r);
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_notInt:
+    {
+        Net_CArgument* cell = m_fn_poResolveOrScratch(top);
+        SetIntResult(cell, cell->arg.m_i32Value == 0);
+        break;
+    }
+    case VM_EOPCODE_notFloat:
+    {
+        Net_CArgument* cell = m_fn_poResolveOrScratch(top);
+        SetIntResult(cell, cell->arg.m_f32Value == 0.0f);
+        break;
+    }
+    case VM_EOPCODE_bitNot:
+    {
+        Net_CArgument* cell = m_fn_poResolveOrScratch(top);
+        const int32_t value = cell->arg.m_eType == szt || cell->arg.m_eType == blobt ? 0 : cell->arg.m_i32Value;
+        cell->SetInt(~value);
+        break;
+    }
+    case VM_EOPCODE_negInt:
+    {
+        Net_CArgument* cell = Raw(m_fn_poResolveOrScratch(top));
+        cell->arg.m_u32Value = 0u - cell->arg.m_u32Value;
+        break;
+    }
+    case VM_EOPCODE_negFloat:
+        Raw(m_fn_poResolveOrScratch(top))->arg.m_u32Value ^= 0x80000000u;
+        break;
+    case VM_EOPCODE_assert:
+    {
+        if (CAssert::ModeOf(2) != 0)
+        {
+            const std::string text = m_fn_poResolveOrScratch(top)->GetString();
+            const std::string file = m_fn_szGetString(ReadU16(operands + 4));
+            (void)CAssert::Handle(2, static_cast<int>(ReadU32(operands)), file.c_str(), text.c_str(), text);
+        }
+        PopTop();
+        break;
+    }
+    case VM_EOPCODE_debugLine:
+        if (debugger)
+            debugger->m_fn_vStep(ReadU32(operands));
+        break;
+    case VM_EOPCODE_debugLocation:
+        if (debugger)
+        {
+            const uint32_t line = ReadU32(operands);
+            const uint16_t file = ReadU16(operands + 4);
+            const int32_t strings = m_poStringTable ? m_poStringTable->m_fn_iGetNumString() : 0;
+            const bool valid = file < strings && line <= 0xFFFF;
+            TWK_ASSERT_AS(2, valid, "0", "Bad index");
+            debugger->m_fn_vSetLocation(line, m_fn_szGetString(file), valid ? (static_cast<uint32_t>(file) << 16) | line : 0);
+        }
+        break;
+    case VM_EOPCODE_debugEnter:
+        if (debugger)
+            debugger->m_fn_vPushCall(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))), m_uiStackIndex,
+                                     m_uiSP >= 2 ? m_uiSP - 2 : 0);
+        break;
+    case VM_EOPCODE_debugArgument:
+        if (debugger)
+            debugger->m_fn_vAddArgument(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
+        break;
+    case VM_EOPCODE_debugLocal:
+        if (debugger)
+            debugger->m_fn_vAddLocal(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
+        break;
+    case VM_EOPCODE_debugLocalIndex:
+        if (debugger)
+            debugger->m_fn_vSetLocalIndex(static_cast<int32_t>(ReadU32(operands)));
+        break;
+    case VM_EOPCODE_debugType:
+        if (debugger)
+            debugger->m_fn_vSetLocalType(m_fn_szGetString(static_cast<int32_t>(ReadU32(operands))));
+        break;
+    case VM_EOPCODE_debugCheckAssignment:
+        if (debugger && immediate.arg.m_uiKind == 1 && debugger->m_fn_poGetCurrentCall() != nullptr)
+            m_fn_bCheckAssignment(immediate.arg.m_u32Value);
+        break;
+    case VM_EOPCODE_debugLeave:
+        if (debugger)
+            debugger->m_fn_vPopCall();
+        break;
+    case VM_EOPCODE_checkpoint:
+    case VM_EOPCODE_breakpoint:
+    {
+        const char* text = op == VM_EOPCODE_checkpoint ? "checkpoint" : "breakpoint";
+        if (debugger)
+            debugger->m_fn_vWriteLocated(text);
+        else
+            Log::SetSourceLocation(0, "", true).WriteLine(text);
+        if (op == VM_EOPCODE_breakpoint && DebuggerAttached())
+            std::raise(SIGTRAP);
+        break;
+    }
+    case VM_EOPCODE_traceCallsOn:
+    case VM_EOPCODE_traceCallsOff:
+        if (debugger)
+            debugger->m_iTraceCalls += op == VM_EOPCODE_traceCallsOn ? 1 : -1;
+        break;
+    case VM_EOPCODE_traceStepsOn:
+    case VM_EOPCODE_traceStepsOff:
+        if (debugger)
+            debugger->m_iTraceSteps += op == VM_EOPCODE_traceStepsOn ? 1 : -1;
+        break;
+    default:
+        m_fn_vExecuteUnknown(op);
+        break;
+    }
 }
