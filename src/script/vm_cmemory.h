@@ -167,6 +167,9 @@ private:
     // Executes the instruction at m_uiIP (already counted against the step limit) with every check;
     // the registers are in the members.
     void m_fn_vExecuteChecked(uint32_t sp0);
+    // Runs instructions until the run ends (false) or the step limit is set or cleared (true).
+    template <bool kCounted>
+    bool m_fn_bExecute(uint32_t ip0, uint32_t sp0);
     Net_CArgument* m_fn_poDesignate(uint32_t address, uint32_t kind, int64_t offset, bool forWrite);
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
@@ -184,6 +187,9 @@ private:
     // handler chosen for it at load; everywhere else (operand bytes, a truncated last
     // instruction, the end) the handler that aborts the run.
     std::vector<uint8_t> m_auiHandler;
+    // The code as the loop runs it: each instruction start holds its handler instead of its
+    // opcode (and the instruction a run returns to, the handler that ends the run).
+    std::vector<uint8_t> m_auiExecutable;
     uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;

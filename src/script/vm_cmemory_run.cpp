@@ -220,6 +220,7 @@ enum EHandler : uint8_t
 {
     H_Bad,
     H_Checked,
+    H_Exit,
     H_Skip1,
     H_Skip5,
     H_Skip7,
@@ -253,8 +254,18 @@ enum EHandler : uint8_t
     H_SubFloat,
     H_MulFloat,
     H_DivFloat,
-    H_CompareInt,
-    H_CompareFloat,
+    H_EqualInt,
+    H_NotEqualInt,
+    H_GreaterInt,
+    H_LessInt,
+    H_GreaterEqualInt,
+    H_LessEqualInt,
+    H_EqualFloat,
+    H_NotEqualFloat,
+    H_GreaterFloat,
+    H_LessFloat,
+    H_GreaterEqualFloat,
+    H_LessEqualFloat,
     H_CompareString,
     H_Concat,
     H_Count
@@ -265,7 +276,8 @@ bool IsPlainTag(uint8_t tag)
     return tag == eNoType || tag == i32t || tag == f32t || tag == pointert;
 }
 
-EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger)
+// starts: the handler table of the first pass, where H_Bad marks what is no instruction start.
+EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger, const std::vector<uint8_t>& starts)
 {
     const uint8_t op = instruction[0];
     // A format-A instruction with a tag no immediate may hold reports it: the checked step.
@@ -287,10 +299,18 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger)
     case VM_EOPCODE_pushString: return H_PushString;
     case VM_EOPCODE_store:
         return kind == VM_EPOINTER_Local ? H_StoreLocal : kind == VM_EPOINTER_Heap ? H_StoreHeap : H_Checked;
-    case VM_EOPCODE_jump: return H_Jump;
-    case VM_EOPCODE_jumpIfZero: return H_JumpIfZero;
-    case VM_EOPCODE_jumpIfNotZero: return H_JumpIfNotZero;
-    case VM_EOPCODE_call: return H_Call;
+    case VM_EOPCODE_jump:
+    case VM_EOPCODE_jumpIfZero:
+    case VM_EOPCODE_jumpIfNotZero:
+    case VM_EOPCODE_call:
+    {
+        // A target that is no instruction start is left to the checked step (and its report).
+        const uint32_t target = ReadU32(instruction + 1);
+        if (target >= starts.size() || starts[target] == H_Bad)
+            return H_Checked;
+        return op == VM_EOPCODE_jump ? H_Jump : op == VM_EOPCODE_jumpIfZero ? H_JumpIfZero
+                                                 : op == VM_EOPCODE_jumpIfNotZero ? H_JumpIfNotZero : H_Call;
+    }
     case VM_EOPCODE_enter: return H_Enter;
     case VM_EOPCODE_return: return H_Return;
     case VM_EOPCODE_returnValue: return H_ReturnValue;
@@ -314,8 +334,12 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger)
     }
     if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)
     {
-        const EOperands operands = s_oComparisons.m_aoOps[op].m_eOperands;
-        return operands == EOperands::Int ? H_CompareInt : operands == EOperands::Float ? H_CompareFloat : H_CompareString;
+        // Six relations on integers, then the same on floats, in the order of ERelation.
+        const SComparison comparison = s_oComparisons.m_aoOps[op];
+        if (comparison.m_eOperands == EOperands::String)
+            return H_CompareString;
+        const int first = comparison.m_eOperands == EOperands::Int ? H_EqualInt : H_EqualFloat;
+        return static_cast<EHandler>(first + static_cast<int>(comparison.m_eRelation));
     }
     // Without a debugger the debugging instructions do nothing.
     const bool debugOnly = (op >= VM_EOPCODE_debugLine && op <= VM_EOPCODE_debugLeave) ||
@@ -355,19 +379,29 @@ inline bool IsText(const Net_CArgument& cell)
 
 void VM_CMemory::m_fn_vDecodeCode()
 {
-    // One pass over the stream finds where each complete instruction starts (an unknown opcode is
-    // one byte); a last instruction whose operands run past the end is not one.
+    // First pass: where each complete instruction starts (an unknown opcode is one byte); a
+    // last instruction whose operands run past the end is not one.
     const uint32_t size = static_cast<uint32_t>(m_auiCode.size());
     m_auiHandler.assign(static_cast<size_t>(size) + 1, H_Bad);
     m_uiTruncatedStart = UINT32_MAX;
     for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
     {
-        const uint32_t operands = m_auiInstructionSize[m_auiCode[ip]];
-        if (static_cast<uint64_t>(ip) + 1 + operands <= size)
-            m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], operands, m_poDebugger != nullptr);
+        if (static_cast<uint64_t>(ip) + 1 + m_auiInstructionSize[m_auiCode[ip]] <= size)
+            m_auiHandler[ip] = H_Checked;
         else
             m_uiTruncatedStart = ip;
     }
+    // Second pass: the handler of each start, now that jump targets can be checked.
+    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
+        if (m_auiHandler[ip] != H_Bad)
+            m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], m_auiInstructionSize[m_auiCode[ip]],
+                                             m_poDebugger != nullptr, m_auiHandler);
+    // The copy the loop runs: handlers in place of the opcodes, the operands as they are, and
+    // the abort handler at the end and on a truncated last instruction.
+    m_auiExecutable.assign(m_auiCode.begin(), m_auiCode.end());
+    m_auiExecutable.push_back(H_Bad);
+    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
+        m_auiExecutable[ip] = m_auiHandler[ip];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,6 +412,40 @@ void VM_CMemory::m_fn_vDecodeCode()
 #else
 #define VM_COMPUTED_GOTO 0
 #endif
+
+namespace
+{
+// While a run is under way the instruction its caller continues with carries the handler that
+// ends the run (sequential flow and checked jumps reach it without any other test); the
+// handler goes back when the run ends, however it ends.
+class CExitMark
+{
+public:
+    CExitMark(std::vector<uint8_t>& executable, const std::vector<uint8_t>& handlers, uint32_t address,
+              uint32_t truncatedStart)
+    {
+        const uint32_t end = static_cast<uint32_t>(handlers.size() - 1);
+        // Reached without a jump: instruction starts, a truncated last instruction, the end.
+        if (address <= end && (handlers[address] != H_Bad || address == end || address == truncatedStart))
+        {
+            m_puiCell = &executable[address];
+            m_uiSaved = *m_puiCell;
+            *m_puiCell = H_Exit;
+        }
+    }
+    ~CExitMark()
+    {
+        if (m_puiCell)
+            *m_puiCell = m_uiSaved;
+    }
+    CExitMark(const CExitMark&) = delete;
+    CExitMark& operator=(const CExitMark&) = delete;
+
+private:
+    uint8_t* m_puiCell = nullptr;
+    uint8_t m_uiSaved = 0;
+};
+}  // namespace
 
 int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgument* parameters, Net_CArgument* result)
 {
@@ -406,22 +474,74 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
     m_uiStackIndex = sp0;
     m_uiIP = entry;
 
+    if (!m_bAbort)
+    {
+        const CExitMark mark(m_auiExecutable, m_auiHandler, ip0, m_uiTruncatedStart);
+        // Without a step limit no step is counted; the loop changes over when a native
+        // function sets or clears the limit.
+        while (m_uiStepLimit != 0 ? m_fn_bExecute<true>(ip0, sp0) : m_fn_bExecute<false>(ip0, sp0))
+        {
+        }
+    }
+
+    if (m_bAbort)
+    {
+        // Unwind this run: its stack cells go, the caller's frame and position come back.
+        while (m_uiSP > sp0)
+            m_fn_vPop();
+        m_uiStackIndex = frame0;
+        m_uiIP = ip0;
+        if (result)
+            result->Clear();
+        // The calls this run recorded are closed too.
+        while (m_poDebugger && m_poDebugger->m_fn_iGetCallDepth() > debugDepth0)
+            m_poDebugger->m_fn_vPopCall();
+        if (--m_uiRunDepth == 0)
+            m_bAbort = false;
+        return 0;
+    }
+    m_uiIP = ip0;
+    m_uiStackIndex = frame0;
+    if (result)
+        m_fn_vPopInto(*result);
+    else
+        m_fn_vPop();
+    TWK_ASSERT_AS(2, m_uiSP == sp0, "oldSP == m_uiSP",
+                  String_Printf("pb with stack %d/%d", static_cast<int>(sp0), static_cast<int>(m_uiSP)));
+    while (m_uiSP > sp0)
+        m_fn_vPop();
+    --m_uiRunDepth;
+    return 0;
+}
+
+// GCC merges the dispatch tails of the handlers into one shared jump unless told not to.
+#if VM_COMPUTED_GOTO && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-crossjumping")
+#define VM_LOOP_OPTIONS_PUSHED 1
+#endif
+
+template <bool kCounted>
+bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
+{
     // The registers live in locals while the fast handlers run; they go back to the members
-    // before anything else can see them (the checked step, a report, the end of the run).
+    // before anything else can see them (the checked step, a report, the end of the loop).
     Net_CArgument* const S = m_pStack.get();
-    const uint8_t* const code = m_auiCode.data();
+    const uint8_t* const code = m_auiExecutable.data();
     const uint8_t* const handlers = m_auiHandler.data();
-    const uint32_t lastAddress = static_cast<uint32_t>(m_auiHandler.size() - 1);  // the end of the code
-    const uint32_t codeSize = m_uiCodeSize;
-    uint32_t ip = m_uiIP;
-    uint32_t sp = m_uiSP;
-    uint32_t fb = m_uiStackIndex;
-    uint32_t stackSize = m_uiStackSize;
-    // Instructions left before the step limit (practically endless without a limit).
+    const uint32_t end = static_cast<uint32_t>(m_auiHandler.size() - 1);
+    uint32_t ip;
+    uint32_t sp;
+    uint32_t fb;
+    uint32_t stackSize;
+    // Instructions left before the step limit (counted runs only).
     uint64_t limit = 0;
     uint64_t budget = 0;
-    Net_CArgument* top = nullptr;
-    Net_CArgument* second = nullptr;
+    Net_CArgument* top;
+    Net_CArgument* second;
+#if !VM_COMPUTED_GOTO
+    uint8_t handler;
+#endif
 
 #define VM_SAVE_REGISTERS()                           \
     do                                                \
@@ -429,64 +549,79 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_uiIP = ip;                                  \
         m_uiSP = sp;                                  \
         m_uiStackIndex = fb;                          \
-        if (limit != 0)                               \
+        if (kCounted)                                 \
             m_uiSteps = limit - budget;               \
     } while (0)
-#define VM_LOAD_REGISTERS()                                                               \
-    do                                                                                    \
-    {                                                                                     \
-        ip = m_uiIP;                                                                      \
-        sp = m_uiSP;                                                                      \
-        fb = m_uiStackIndex;                                                              \
-        stackSize = m_uiStackSize;                                                        \
-        limit = m_uiStepLimit;                                                            \
-        budget = limit == 0 ? UINT64_MAX : (m_uiSteps < limit ? limit - m_uiSteps : 0);   \
+#define VM_LOAD_REGISTERS()                                                    \
+    do                                                                         \
+    {                                                                          \
+        ip = m_uiIP;                                                           \
+        sp = m_uiSP;                                                           \
+        fb = m_uiStackIndex;                                                   \
+        stackSize = m_uiStackSize;                                             \
+        if (kCounted)                                                          \
+        {                                                                      \
+            limit = m_uiStepLimit;                                             \
+            budget = m_uiSteps < limit ? limit - m_uiSteps : 0;                \
+        }                                                                      \
     } while (0)
 
 #if VM_COMPUTED_GOTO
     static const void* const s_apvHandlers[H_Count] = {
-        &&L_H_Bad, &&L_H_Checked, &&L_H_Skip1, &&L_H_Skip5, &&L_H_Skip7, &&L_H_Skip9, &&L_H_PushLocal, &&L_H_PushHeap,
-        &&L_H_PushValue, &&L_H_PushString, &&L_H_StoreLocal, &&L_H_StoreHeap, &&L_H_Pop, &&L_H_Jump, &&L_H_JumpIfZero,
-        &&L_H_JumpIfNotZero, &&L_H_Call, &&L_H_Enter, &&L_H_Return, &&L_H_ReturnValue, &&L_H_AddInt, &&L_H_SubInt, &&L_H_MulInt,
-        &&L_H_DivInt, &&L_H_ModInt, &&L_H_BitOr, &&L_H_BitAnd, &&L_H_BitXor, &&L_H_LogicalOr, &&L_H_LogicalAnd, &&L_H_LogicalXor,
-        &&L_H_AddFloat, &&L_H_SubFloat, &&L_H_MulFloat, &&L_H_DivFloat, &&L_H_CompareInt, &&L_H_CompareFloat,
-        &&L_H_CompareString, &&L_H_Concat};
+        &&L_H_Bad, &&L_H_Checked, &&L_H_Exit, &&L_H_Skip1, &&L_H_Skip5, &&L_H_Skip7, &&L_H_Skip9, &&L_H_PushLocal,
+        &&L_H_PushHeap, &&L_H_PushValue, &&L_H_PushString, &&L_H_StoreLocal, &&L_H_StoreHeap, &&L_H_Pop,
+        &&L_H_Jump, &&L_H_JumpIfZero, &&L_H_JumpIfNotZero, &&L_H_Call, &&L_H_Enter, &&L_H_Return,
+        &&L_H_ReturnValue, &&L_H_AddInt, &&L_H_SubInt, &&L_H_MulInt, &&L_H_DivInt, &&L_H_ModInt, &&L_H_BitOr,
+        &&L_H_BitAnd, &&L_H_BitXor, &&L_H_LogicalOr, &&L_H_LogicalAnd, &&L_H_LogicalXor, &&L_H_AddFloat,
+        &&L_H_SubFloat, &&L_H_MulFloat, &&L_H_DivFloat, &&L_H_EqualInt, &&L_H_NotEqualInt, &&L_H_GreaterInt,
+        &&L_H_LessInt, &&L_H_GreaterEqualInt, &&L_H_LessEqualInt, &&L_H_EqualFloat, &&L_H_NotEqualFloat,
+        &&L_H_GreaterFloat, &&L_H_LessFloat, &&L_H_GreaterEqualFloat, &&L_H_LessEqualFloat, &&L_H_CompareString,
+        &&L_H_Concat};
 // Every handler ends in its own copy of the dispatch (better predicted than one shared jump).
 #define VM_HANDLER(name) L_##name:
-#define VM_DISPATCH() goto* s_apvHandlers[handlers[ip]]
-#endif
-
-    VM_LOAD_REGISTERS();
-    if (m_bAbort)
-        goto aborted;
-
-#if !VM_COMPUTED_GOTO
+#define VM_DISPATCH() goto* s_apvHandlers[code[ip]]
+#define VM_DISPATCH_TO(h) goto* s_apvHandlers[h]
+#else
 #define VM_HANDLER(name) case name:
-#define VM_DISPATCH() goto dispatch
+#define VM_DISPATCH() \
+    do                \
+    {                 \
+        handler = code[ip]; \
+        goto dispatch; \
+    } while (0)
+#define VM_DISPATCH_TO(h) \
+    do                    \
+    {                     \
+        handler = (h);    \
+        goto dispatch;    \
+    } while (0)
 #endif
 
-// Before each instruction, in this order: has the entry function returned, does the address
-// lie inside the code (only after a jump), is the step limit reached.
+// Before each instruction the step limit (counted runs only). The end of the run is the
+// handler the caller's instruction carries.
 #define VM_NEXT()                          \
     do                                     \
     {                                      \
-        if (ip == ip0 && sp - 1 == sp0)    \
-            goto finished;                 \
-        if (budget == 0)                   \
-            goto stepLimit;                \
-        --budget;                          \
+        if (kCounted)                      \
+        {                                  \
+            if (budget == 0)               \
+                goto stepLimit;            \
+            --budget;                      \
+        }                                  \
         VM_DISPATCH();                     \
     } while (0)
-#define VM_NEXT_ANY()                      \
-    do                                     \
-    {                                      \
-        if (ip > lastAddress)              \
-        {                                  \
-            if (ip == ip0 && sp - 1 == sp0) \
-                goto finished;             \
-            goto badAddress;               \
-        }                                  \
-        VM_NEXT();                         \
+// After a jump to an address read at run time: has the entry function returned, is the address
+// an instruction start; then as after any instruction.
+#define VM_NEXT_ANY()                                  \
+    do                                                 \
+    {                                                  \
+        if (ip > end || handlers[ip] == H_Bad)         \
+        {                                              \
+            if (ip == ip0 && sp - 1 == sp0)            \
+                goto finished;                         \
+            goto badAddress;                           \
+        }                                              \
+        VM_NEXT();                                     \
     } while (0)
 // The stack holds fewer cells than the instruction reads: the checked step reports it.
 #define VM_NEEDS(n)                        \
@@ -496,11 +631,12 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
             goto checked;                  \
     } while (0)
 
+    VM_LOAD_REGISTERS();
     VM_NEXT_ANY();
 
 #if !VM_COMPUTED_GOTO
 dispatch:
-    switch (handlers[ip])
+    switch (handler)
     {
 #endif
 
@@ -510,22 +646,38 @@ dispatch:
         VM_SAVE_REGISTERS();
         m_fn_vExecuteChecked(sp0);
         if (m_bAbort)
-            goto aborted;
+            return false;
+        // A native function may have set or cleared the step limit.
+        if ((m_uiStepLimit != 0) != kCounted)
+            return true;
         VM_LOAD_REGISTERS();
         VM_NEXT_ANY();
+    }
+
+    VM_HANDLER(H_Exit)
+    {
+        // The instruction the caller continues with: the run ends once its entry function has
+        // returned and left its result; otherwise the instruction runs as usual.
+        if (ip == ip0 && sp - 1 == sp0)
+        {
+            if (kCounted)
+                ++budget;  // the end is no step
+            goto finished;
+        }
+        VM_DISPATCH_TO(handlers[ip]);
     }
 
     VM_HANDLER(H_Bad)
     badAddress:
     {
         VM_SAVE_REGISTERS();
-        if (ip >= codeSize)
+        if (ip >= m_uiCodeSize)
             m_fn_vAbort(String_Format("execution left the code at %u", ip));
         else if (ip == m_uiTruncatedStart)
             m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
         else
             m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
-        goto aborted;
+        return false;
     }
 
     VM_HANDLER(H_Skip1)
@@ -633,28 +785,29 @@ dispatch:
         ip += 1;
         VM_NEXT();
 
+    // Jumps and calls whose target was checked at load.
     VM_HANDLER(H_Jump)
         ip = ReadU32(code + ip + 1);
-        VM_NEXT_ANY();
-
-    VM_HANDLER(H_JumpIfZero)
-    VM_HANDLER(H_JumpIfNotZero)
-    {
-        VM_NEEDS(1);
-        top = &S[sp - 1];
-        if (top->arg.m_bReference)
-            goto checked;
-        const bool zero = top->arg.m_i32Value == 0;
-        --sp;
-        FastClear(*top);
-        if (zero == (handlers[ip] == H_JumpIfZero))
-        {
-            ip = ReadU32(code + ip + 1);
-            VM_NEXT_ANY();
-        }
-        ip += 5;
         VM_NEXT();
+
+// A handler reached through the end-of-run handler finds that one in the code: what the
+// handlers share is told apart by their labels, never by the code byte.
+#define VM_JUMP_IF(whenZero)                                                                  \
+    {                                                                                         \
+        VM_NEEDS(1);                                                                          \
+        top = &S[sp - 1];                                                                     \
+        if (top->arg.m_bReference)                                                            \
+            goto checked;                                                                     \
+        const bool zero = top->arg.m_i32Value == 0;                                           \
+        --sp;                                                                                 \
+        FastClear(*top);                                                                      \
+        ip = zero == (whenZero) ? ReadU32(code + ip + 1) : ip + 5;                            \
+        VM_NEXT();                                                                            \
     }
+    VM_HANDLER(H_JumpIfZero)
+    VM_JUMP_IF(true)
+    VM_HANDLER(H_JumpIfNotZero)
+    VM_JUMP_IF(false)
 
     VM_HANDLER(H_Call)
     {
@@ -669,7 +822,7 @@ dispatch:
         sp += 2;
         fb = base;
         ip = ReadU32(code + ip + 1);
-        VM_NEXT_ANY();
+        VM_NEXT();
     }
 
     VM_HANDLER(H_Enter)
@@ -693,35 +846,37 @@ dispatch:
         VM_NEXT();
     }
 
-    VM_HANDLER(H_Return)
-    VM_HANDLER(H_ReturnValue)
-    {
-        const uint32_t cells = ReadU32(code + ip + 1);
-        const uint32_t frame = handlers[ip] == H_ReturnValue ? 3 : 2;
-        if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + frame)
-            goto checked;
-        Net_CArgument value;
-        if (frame == 3)
-        {
-            --sp;
-            MoveInto(value, S[sp]);
-        }
-        ip = S[sp - 1].arg.m_u32Value;
-        --sp;
-        FastClear(S[sp]);
-        fb = S[sp - 1].arg.m_u32Value;
-        --sp;
-        FastClear(S[sp]);
-        for (uint32_t i = 0; i < cells; ++i)
-        {
-            --sp;
-            FastClear(S[sp]);
-        }
-        // At least two cells were popped above: the result always has room.
-        MoveInto(S[sp], value);
-        ++sp;
-        VM_NEXT_ANY();
+#define VM_RETURN(frame)                                                                      \
+    {                                                                                         \
+        const uint32_t cells = ReadU32(code + ip + 1);                                        \
+        if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + (frame)) \
+            goto checked;                                                                     \
+        Net_CArgument value;                                                                  \
+        if ((frame) == 3)                                                                     \
+        {                                                                                     \
+            --sp;                                                                             \
+            MoveInto(value, S[sp]);                                                           \
+        }                                                                                     \
+        ip = S[sp - 1].arg.m_u32Value;                                                        \
+        --sp;                                                                                 \
+        FastClear(S[sp]);                                                                     \
+        fb = S[sp - 1].arg.m_u32Value;                                                        \
+        --sp;                                                                                 \
+        FastClear(S[sp]);                                                                     \
+        for (uint32_t i = 0; i < cells; ++i)                                                  \
+        {                                                                                     \
+            --sp;                                                                             \
+            FastClear(S[sp]);                                                                 \
+        }                                                                                     \
+        /* At least two cells were popped above: the result always has room. */              \
+        MoveInto(S[sp], value);                                                               \
+        ++sp;                                                                                 \
+        VM_NEXT_ANY();                                                                        \
     }
+    VM_HANDLER(H_Return)
+    VM_RETURN(2)
+    VM_HANDLER(H_ReturnValue)
+    VM_RETURN(3)
 
 // The integer operations on two plain values; a text operand or a reference goes to the
 // checked step (which reports it or follows the reference).
@@ -755,23 +910,25 @@ dispatch:
         VM_INT_OPERANDS();
         VM_INT_RESULT(a * b);
     }
-    VM_HANDLER(H_DivInt)
-    VM_HANDLER(H_ModInt)
-    {
-        VM_INT_OPERANDS();
-        const int32_t x = static_cast<int32_t>(a);
-        const int32_t y = static_cast<int32_t>(b);
-        // Division by zero and INT_MIN / -1 are reported by the checked step.
-        if (y == 0 || (x == INT_MIN && y == -1))
-            goto checked;
-        const bool divide = handlers[ip] == H_DivInt;
-        uint32_t r;
-        if (y == -1)
-            r = divide ? 0u - a : 0u;
-        else
-            r = static_cast<uint32_t>(divide ? x / y : x % y);
-        VM_INT_RESULT(r);
+#define VM_DIVIDE(divide)                                                                     \
+    {                                                                                         \
+        VM_INT_OPERANDS();                                                                    \
+        const int32_t x = static_cast<int32_t>(a);                                            \
+        const int32_t y = static_cast<int32_t>(b);                                            \
+        /* Division by zero and INT_MIN / -1 are reported by the checked step. */             \
+        if (y == 0 || (x == INT_MIN && y == -1))                                              \
+            goto checked;                                                                     \
+        uint32_t r;                                                                           \
+        if (y == -1)                                                                          \
+            r = (divide) ? 0u - a : 0u;                                                       \
+        else                                                                                  \
+            r = static_cast<uint32_t>((divide) ? x / y : x % y);                              \
+        VM_INT_RESULT(r);                                                                     \
     }
+    VM_HANDLER(H_DivInt)
+    VM_DIVIDE(true)
+    VM_HANDLER(H_ModInt)
+    VM_DIVIDE(false)
     VM_HANDLER(H_BitOr)
     {
         VM_INT_OPERANDS();
@@ -821,25 +978,45 @@ dispatch:
     VM_HANDLER(H_DivFloat)
     VM_FLOAT_OPERATION(/)
 
-    VM_HANDLER(H_CompareInt)
-    VM_HANDLER(H_CompareFloat)
-    {
-        VM_NEEDS(2);
-        top = &S[sp - 1];
-        second = &S[sp - 2];
-        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))
-            goto checked;
-        const SComparison comparison = s_oComparisons.m_aoOps[code[ip]];
-        const bool r = comparison.m_eOperands == EOperands::Int
-                           ? Compare(comparison.m_eRelation, second->arg.m_i32Value, top->arg.m_i32Value)
-                           : Compare(comparison.m_eRelation, second->arg.m_f32Value, top->arg.m_f32Value);
-        second->arg.m_u64Value = r ? 1 : 0;
-        second->arg.m_eType = i32t;
-        --sp;
-        FastClear(*top);
-        ip += 1;
-        VM_NEXT();
+// IEEE rules for floats: every comparison with a NaN is false except "not equal".
+#define VM_COMPARE(field, op)                                                                 \
+    {                                                                                         \
+        VM_NEEDS(2);                                                                          \
+        top = &S[sp - 1];                                                                     \
+        second = &S[sp - 2];                                                                  \
+        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))              \
+            goto checked;                                                                     \
+        second->arg.m_u64Value = (second->arg.field op top->arg.field) ? 1 : 0;               \
+        second->arg.m_eType = i32t;                                                           \
+        --sp;                                                                                 \
+        FastClear(*top);                                                                      \
+        ip += 1;                                                                              \
+        VM_NEXT();                                                                            \
     }
+    VM_HANDLER(H_EqualInt)
+    VM_COMPARE(m_i32Value, ==)
+    VM_HANDLER(H_NotEqualInt)
+    VM_COMPARE(m_i32Value, !=)
+    VM_HANDLER(H_GreaterInt)
+    VM_COMPARE(m_i32Value, >)
+    VM_HANDLER(H_LessInt)
+    VM_COMPARE(m_i32Value, <)
+    VM_HANDLER(H_GreaterEqualInt)
+    VM_COMPARE(m_i32Value, >=)
+    VM_HANDLER(H_LessEqualInt)
+    VM_COMPARE(m_i32Value, <=)
+    VM_HANDLER(H_EqualFloat)
+    VM_COMPARE(m_f32Value, ==)
+    VM_HANDLER(H_NotEqualFloat)
+    VM_COMPARE(m_f32Value, !=)
+    VM_HANDLER(H_GreaterFloat)
+    VM_COMPARE(m_f32Value, >)
+    VM_HANDLER(H_LessFloat)
+    VM_COMPARE(m_f32Value, <)
+    VM_HANDLER(H_GreaterEqualFloat)
+    VM_COMPARE(m_f32Value, >=)
+    VM_HANDLER(H_LessEqualFloat)
+    VM_COMPARE(m_f32Value, <=)
 
     VM_HANDLER(H_CompareString)
     {
@@ -848,7 +1025,7 @@ dispatch:
         second = &S[sp - 2];
         if (top->arg.m_bReference || second->arg.m_bReference || !IsText(*top) || !IsText(*second))
             goto checked;
-        const bool r = Compare(s_oComparisons.m_aoOps[code[ip]].m_eRelation,
+        const bool r = Compare(s_oComparisons.m_aoOps[m_auiCode[ip]].m_eRelation,
                                std::strcmp(second->GetString(), top->GetString()), 0);
         second->Clear();
         second->SetInt(r ? 1 : 0);
@@ -881,57 +1058,43 @@ dispatch:
 #endif
 
 stepLimit:
-    // An address outside the instructions is reported before the limit.
-    if (ip > lastAddress || handlers[ip] == H_Bad)
+    // The end of the run and an address outside the instructions come before the limit.
+    if (ip == ip0 && sp - 1 == sp0)
+        goto finished;
+    if (handlers[ip] == H_Bad)
         goto badAddress;
     VM_SAVE_REGISTERS();
     m_fn_vAbort("step limit reached");
-    goto aborted;
+    return false;
 
 finished:
     VM_SAVE_REGISTERS();
-aborted:
+    return false;
+
 #undef VM_SAVE_REGISTERS
 #undef VM_LOAD_REGISTERS
 #undef VM_HANDLER
 #undef VM_DISPATCH
+#undef VM_DISPATCH_TO
 #undef VM_NEXT
 #undef VM_NEXT_ANY
 #undef VM_NEEDS
 #undef VM_INT_OPERANDS
 #undef VM_INT_RESULT
 #undef VM_FLOAT_OPERATION
-
-    if (m_bAbort)
-    {
-        // Unwind this run: its stack cells go, the caller's frame and position come back.
-        while (m_uiSP > sp0)
-            m_fn_vPop();
-        m_uiStackIndex = frame0;
-        m_uiIP = ip0;
-        if (result)
-            result->Clear();
-        // The calls this run recorded are closed too.
-        while (m_poDebugger && m_poDebugger->m_fn_iGetCallDepth() > debugDepth0)
-            m_poDebugger->m_fn_vPopCall();
-        if (--m_uiRunDepth == 0)
-            m_bAbort = false;
-        return 0;
-    }
-    m_uiIP = ip0;
-    m_uiStackIndex = frame0;
-    if (result)
-        m_fn_vPopInto(*result);
-    else
-        m_fn_vPop();
-    TWK_ASSERT_AS(2, m_uiSP == sp0, "oldSP == m_uiSP",
-                  String_Printf("pb with stack %d/%d", static_cast<int>(sp0), static_cast<int>(m_uiSP)));
-    while (m_uiSP > sp0)
-        m_fn_vPop();
-    --m_uiRunDepth;
-    return 0;
+#undef VM_JUMP_IF
+#undef VM_RETURN
+#undef VM_DIVIDE
+#undef VM_COMPARE
 }
 
+template bool VM_CMemory::m_fn_bExecute<true>(uint32_t, uint32_t);
+template bool VM_CMemory::m_fn_bExecute<false>(uint32_t, uint32_t);
+
+#ifdef VM_LOOP_OPTIONS_PUSHED
+#pragma GCC pop_options
+#undef VM_LOOP_OPTIONS_PUSHED
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // The checked step
