@@ -9,6 +9,7 @@
 #include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
+#include "foundation/mem_callocator.h"
 #include "foundation/strings.h"
 #include "net/net_cclient.h"
 #include "net/net_cclientlist.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,25 @@ bool CheckKind(int32_t kind)
     TWK_ASSERT_AS(2, valid, "_iKind == 0 || _iKind == 1", String_Format("wrong diff kind %d", kind));
     return valid;
 }
+
+// Memory files need an allocator: the database's, else one of the operation's own.
+class CFileAllocator
+{
+public:
+    explicit CFileAllocator(Mem_CAllocator* database) : m_poDatabase(database) {}
+    Mem_CAllocator* Get()
+    {
+        if (m_poDatabase != nullptr)
+            return m_poDatabase;
+        if (!m_poOwn)
+            m_poOwn = std::make_unique<Mem_CAllocator>("DBS_CDatabase synchronisation");
+        return m_poOwn.get();
+    }
+
+private:
+    Mem_CAllocator* m_poDatabase;
+    std::unique_ptr<Mem_CAllocator> m_poOwn;
+};
 
 // The two-text message that follows every transfer.
 void SendMessage(Net_CClient& client, const char* name, const char* text)
@@ -174,7 +195,8 @@ bool DBS_CDatabase::Send(Net_CClient* _poClient, const char* _szText, bool _bCom
     TWK_ASSERT_AS(2, _poClient != nullptr, "_poClient != NULL", "no client to send the database to");
     if (_poClient == nullptr)
         return false;
-    Chk_CSave save(m_poAllocator);
+    CFileAllocator allocator(m_poAllocator);
+    Chk_CSave save(allocator.Get());
     if (save.vOpenFile(DATABASE_SEND_FILE, _bCompress, true) != C_File_eError_OK)
         return false;
     Write(save);
@@ -215,7 +237,8 @@ bool DBS_CDatabaseData::ReadImage(const void* _pImage, uint32_t _uiSize, const c
         DBS_CDatabaseData trial(nullptr, m_poAllocator);
         if (m_iNumTables != 0)
             trial.CopyFrom(*this);
-        Chk_CLoad load(m_poAllocator);
+        CFileAllocator allocator(m_poAllocator);
+        Chk_CLoad load(allocator.Get());
         const bool opened = OpenImage(load, _pImage, _uiSize, _szLabel);
         const bool ok = opened && trial.Read(load, _szLabel);
         if (opened)
@@ -224,7 +247,8 @@ bool DBS_CDatabaseData::ReadImage(const void* _pImage, uint32_t _uiSize, const c
         if (!ok)
             return false;
     }
-    Chk_CLoad load(m_poAllocator);
+    CFileAllocator allocator(m_poAllocator);
+    Chk_CLoad load(allocator.Get());
     if (!OpenImage(load, _pImage, _uiSize, _szLabel))
         return false;
     const bool ok = Read(load, _szLabel);
@@ -330,7 +354,8 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
     std::vector<STablePlan> plan;
     std::vector<const DBS_CTable*> planned;
     {
-        Chk_CLoad load(m_poAllocator);
+        CFileAllocator allocator(m_poAllocator);
+        Chk_CLoad load(allocator.Get());
         bool ok = OpenImage(load, _pImage, _uiSize, _szLabel);
         ok = ok && WalkDiffFile(load, [&](Chk_CLoad& chunk, const char* name, uint32_t) {
                  const DBS_CTable* table = GetTableByName(name);
@@ -349,7 +374,8 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
             return false;
     }
     const auto applyInto = [&](DBS_CDatabaseData& target) {
-        Chk_CLoad load(m_poAllocator);
+        CFileAllocator allocator(m_poAllocator);
+        Chk_CLoad load(allocator.Get());
         if (!OpenImage(load, _pImage, _uiSize, _szLabel))
             return false;
         const bool ok = WalkDiffFile(load, [&](Chk_CLoad& chunk, const char*, uint32_t position) {
@@ -378,7 +404,8 @@ void DBS_CDatabaseData::SendDiff(const std::vector<Net_CClient*>& _apoClients, i
 {
     if (!CheckKind(_iKind))
         return;
-    Chk_CSave save(m_poAllocator);
+    CFileAllocator allocator(m_poAllocator);
+    Chk_CSave save(allocator.Get());
     if (save.vOpenFile(DIFF_SEND_FILE, true, true) != C_File_eError_OK)
         return;
     WriteDiff(save, _iKind);
@@ -462,7 +489,8 @@ bool DBS_CDatabaseData::SaveDelta(const char* _szFileName, bool _bCompress)
         return false;
     // Built in memory and written beside the target, then renamed over it: a failed save leaves
     // the previous delta file whole.
-    Chk_CSave save(m_poAllocator);
+    CFileAllocator allocator(m_poAllocator);
+    Chk_CSave save(allocator.Get());
     if (save.vOpenFile(_szFileName, _bCompress, true) != C_File_eError_OK)
         return false;
     WriteDiff(save, DBS_CTableDiffHook::KIND_GLOBAL_DELTA);
@@ -480,28 +508,30 @@ bool DBS_CDatabaseData::SaveDelta(const char* _szFileName, bool _bCompress)
 bool DBS_CDatabaseData::LoadDelta(const char* _szFileName)
 {
     const std::string name = _szFileName ? _szFileName : "";
-    // A file that cannot be read, or is not a chunk file, counts as not opened.
-    const auto open = [&](const std::string& path, std::string& bytes) {
-        if (!DBS_ReadFile(path, bytes) || bytes.size() > uint32_t(std::numeric_limits<int32_t>::max()))
-            return false;
-        Chk_CLoad load(m_poAllocator);
-        if (!OpenImage(load, bytes.data(), uint32_t(bytes.size()), path.c_str()))
-            return false;
-        load.vCloseFile();
-        return true;
+    const auto apply = [&](const std::string& bytes, const std::string& path) {
+        return bytes.size() <= uint32_t(std::numeric_limits<int32_t>::max()) &&
+               ApplyDiffImage(bytes.data(), uint32_t(bytes.size()), path.c_str(), DBS_CTableDiffHook::KIND_GLOBAL_DELTA);
     };
+    // A file that cannot be applied changes nothing, so its backup can be tried next.
     std::string bytes;
-    bool opened = !name.empty() && open(name, bytes);
-    if (!opened && name.size() >= 3)
+    const bool exists = !name.empty() && DBS_ReadFile(name, bytes);
+    if (exists && apply(bytes, name))
+        return true;
+    bool found = exists;
+    if (name.size() >= 3)
     {
-        // The backup: the last three characters replaced, whatever the extension.
+        // The backup: the last three characters replaced, whatever the extension. It replaces
+        // a missing file; a file that is there but unreadable is left as it is.
         const std::string backup = name.substr(0, name.size() - 3) + "bkp";
-        opened = open(backup, bytes);
-        if (opened)
-            DBS_CopyFile(backup, name);
+        if (DBS_ReadFile(backup, bytes))
+        {
+            found = true;
+            if (!exists)
+                DBS_CopyFile(backup, name);
+            if (apply(bytes, backup))
+                return true;
+        }
     }
-    TWK_ASSERT_AS(2, opened, "eResult == C_File_eError_OK", String_Format("Database diff %s not found", name.c_str()));
-    if (!opened)
-        return false;
-    return ApplyDiffImage(bytes.data(), uint32_t(bytes.size()), name.c_str(), DBS_CTableDiffHook::KIND_GLOBAL_DELTA);
+    TWK_ASSERT_AS(2, found, "eResult == C_File_eError_OK", String_Format("Database diff %s not found", name.c_str()));
+    return false;
 }
