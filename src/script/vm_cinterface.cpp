@@ -36,12 +36,7 @@ bool VM_CMessage::m_fn_bLoad(VM_CChunkWalker& walker)
 void VM_CMessage::m_fn_vSave(Chk_CSave& save) const
 {
     save.vOpenChunk(VM_CHUNK_Message, m_sName.empty() ? nullptr : m_sName.c_str());
-    save.vOpenChunk(VM_CHUNK_MessageParameters, nullptr);
-    save.vOpenArray(static_cast<uint32_t>(m_auiParameterTypes.size()));
-    for (uint32_t type : m_auiParameterTypes)
-        VM_WriteWord(save, type);
-    save.vCloseArray();
-    save.vCloseChunk(VM_CHUNK_MessageParameters);
+    VM_WriteWordArrayChunk(save, VM_CHUNK_MessageParameters, m_auiParameterTypes);
     save.vOpenChunk(VM_CHUNK_MessageEntry, nullptr);
     VM_WriteWord(save, m_uiEntry);
     save.vCloseChunk(VM_CHUNK_MessageEntry);

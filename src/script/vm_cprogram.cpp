@@ -171,6 +171,25 @@ void VM_WriteWord(Chk_CSave& save, uint32_t value)
     save.vWrite(bytes, 4);
 }
 
+void VM_WriteByteArrayChunk(Chk_CSave& save, uint32_t id, const void* bytes, uint32_t count)
+{
+    save.vOpenChunk(id, nullptr);
+    save.vOpenArray(count);
+    save.vWrite(bytes, count);
+    save.vCloseArray();
+    save.vCloseChunk(id);
+}
+
+void VM_WriteWordArrayChunk(Chk_CSave& save, uint32_t id, const std::vector<uint32_t>& words)
+{
+    save.vOpenChunk(id, nullptr);
+    save.vOpenArray(static_cast<uint32_t>(words.size()));
+    for (uint32_t word : words)
+        VM_WriteWord(save, word);
+    save.vCloseArray();
+    save.vCloseChunk(id);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Program
 
@@ -453,11 +472,7 @@ void VM_SaveProgram(const VM_CProgram& program, Chk_CSave& save)
     save.vCloseArray();
     save.vCloseChunk(VM_CHUNK_Interfaces);
 
-    save.vOpenChunk(VM_CHUNK_Code, nullptr);
-    save.vOpenArray(static_cast<uint32_t>(program.m_aucCode.size()));
-    save.vWrite(program.m_aucCode.data(), static_cast<uint32_t>(program.m_aucCode.size()));
-    save.vCloseArray();
-    save.vCloseChunk(VM_CHUNK_Code);
+    VM_WriteByteArrayChunk(save, VM_CHUNK_Code, program.m_aucCode.data(), static_cast<uint32_t>(program.m_aucCode.size()));
 
     save.vOpenChunk(VM_CHUNK_ExternalFunctions, nullptr);
     save.vOpenArray(static_cast<uint32_t>(program.m_apoExternalFunctions.size()));

@@ -80,6 +80,9 @@ bool VM_SaveProgramFile(const VM_CProgram& program, const char* fileName, bool c
 std::vector<uint8_t> VM_SaveProgramImage(const VM_CProgram& program, bool compress);
 
 void VM_WriteWord(Chk_CSave& save, uint32_t value);
+// A chunk of the given id holding one array of bytes, or of u32 words.
+void VM_WriteByteArrayChunk(Chk_CSave& save, uint32_t id, const void* bytes, uint32_t count);
+void VM_WriteWordArrayChunk(Chk_CSave& save, uint32_t id, const std::vector<uint32_t>& words);
 
 // Walks the chunks of an untrusted file: keeps count of the chunks it opened, notices errors
 // the reader counts and wrong ids, and bounds every count by the bytes the chunk still holds.

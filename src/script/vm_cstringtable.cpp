@@ -39,17 +39,8 @@ bool VM_CStringTable::m_fn_bLoad(VM_CChunkWalker& walker)
 
 void VM_CStringTable::m_fn_vSave(Chk_CSave& save) const
 {
-    save.vOpenChunk(VM_CHUNK_StringBlock, nullptr);
-    save.vOpenArray(static_cast<uint32_t>(m_acBlock.size()));
-    save.vWrite(m_acBlock.data(), static_cast<uint32_t>(m_acBlock.size()));
-    save.vCloseArray();
-    save.vCloseChunk(VM_CHUNK_StringBlock);
-    save.vOpenChunk(VM_CHUNK_StringOffsets, nullptr);
-    save.vOpenArray(static_cast<uint32_t>(m_auiOffsets.size()));
-    for (uint32_t offset : m_auiOffsets)
-        VM_WriteWord(save, offset);
-    save.vCloseArray();
-    save.vCloseChunk(VM_CHUNK_StringOffsets);
+    VM_WriteByteArrayChunk(save, VM_CHUNK_StringBlock, m_acBlock.data(), static_cast<uint32_t>(m_acBlock.size()));
+    VM_WriteWordArrayChunk(save, VM_CHUNK_StringOffsets, m_auiOffsets);
 }
 
 bool VM_CStringTable::m_fn_bSet(std::vector<char> block, std::vector<uint32_t> offsets)
