@@ -97,34 +97,46 @@ struct STablePlan
     bool m_bApply = false;
 };
 
+// The reading idiom: visits every chunk at the reader's level, the reader inside it; the visitor
+// returns false to stop. False when the walk stopped early or on a reader error.
+template <typename Visitor>
+bool ForEachChunk(Chk_CLoad& load, Visitor&& visit)
+{
+    bool go = true;
+    while (go && !load.bEndOfChunks() && load.uiGetErrorCount() == 0)
+    {
+        load.vOpenChunk(0);
+        if (load.uiGetErrorCount() != 0)
+            break;
+        go = visit(load.uiGetCurrentChunkID());
+        load.vCloseChunk(0);
+    }
+    return go && load.uiGetErrorCount() == 0;
+}
+
 // Walks a table chunk (the reader inside chunk 16) to its first column chunk: rows are matched
 // by key, so a body whose first column is not the key cannot be applied. True also for a body
 // without columns.
 bool FirstColumnIsKey(Chk_CLoad& load, const DBS_CTable& table)
 {
     bool isKey = true;
-    while (!load.bEndOfChunks() && load.uiGetErrorCount() == 0)
-    {
-        load.vOpenChunk(0);
-        if (load.uiGetErrorCount() != 0)
-            break;
-        if (load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMNS)
+    ForEachChunk(load, [&](uint32_t id) {
+        if (id != DBS_DIFF_CHUNK_COLUMNS)
+            return true;
+        uint32_t count = 0;
+        load.vOpenArray(count);
+        if (count != 0 && load.uiGetErrorCount() == 0 && !load.bEndOfChunks())
         {
-            uint32_t count = 0;
-            load.vOpenArray(count);
-            if (count != 0 && load.uiGetErrorCount() == 0 && !load.bEndOfChunks())
-            {
-                load.vOpenChunk(0);
-                if (load.uiGetErrorCount() != 0)
-                    return false;
-                const char* name = load.szGetCurrentChunkDesc();
-                isKey = load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMN && name != nullptr &&
-                        table.GetColumnIndex(name, true) == 0;
-                load.vCloseChunk(0);
-            }
+            load.vOpenChunk(0);
+            if (load.uiGetErrorCount() != 0)
+                return false;
+            const char* name = load.szGetCurrentChunkDesc();
+            isKey = load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMN && name != nullptr &&
+                    table.GetColumnIndex(name, true) == 0;
+            load.vCloseChunk(0);
         }
-        load.vCloseChunk(0);
-    }
+        return true;
+    });
     return isKey;
 }
 
@@ -140,34 +152,28 @@ bool WalkDiffFile(Chk_CLoad& load, Visitor&& visit)
     if (load.uiGetErrorCount() != 0)
         return false;
     uint32_t position = 0;
-    bool ok = true;
-    while (ok && !load.bEndOfChunks() && load.uiGetErrorCount() == 0)
-    {
-        load.vOpenChunk(0);
-        if (load.uiGetErrorCount() != 0)
-            break;
-        if (load.uiGetCurrentChunkID() == DBS_CHUNK_TABLES)
+    const bool ok = ForEachChunk(load, [&](uint32_t id) {
+        if (id != DBS_CHUNK_TABLES)
+            return true;
+        uint32_t count = 0;
+        load.vOpenArray(count);
+        for (uint32_t element = 0; element < count; ++element)
         {
-            uint32_t count = 0;
-            load.vOpenArray(count);
-            for (uint32_t element = 0; ok && element < count; ++element)
-            {
-                ok = load.uiGetErrorCount() == 0 && !load.bEndOfChunks();
-                if (!ok)
-                    break;
-                load.vOpenChunk(0);
-                ok = load.uiGetErrorCount() == 0 && load.uiGetCurrentChunkID() == DBS_CHUNK_TABLE &&
-                     load.szGetCurrentChunkDesc() != nullptr;
-                // The name is copied: a failed read inside the chunk drops the reader's chunks.
-                if (ok)
-                    ok = visit(load, std::string(load.szGetCurrentChunkDesc()), position++);
-                load.vCloseChunk(0);
-            }
-            if (ok)
-                load.vCloseArray();
+            if (load.uiGetErrorCount() != 0 || load.bEndOfChunks())
+                return false;
+            load.vOpenChunk(0);
+            bool good = load.uiGetErrorCount() == 0 && load.uiGetCurrentChunkID() == DBS_CHUNK_TABLE &&
+                        load.szGetCurrentChunkDesc() != nullptr;
+            // The name is copied: a failed read inside the chunk drops the reader's chunks.
+            if (good)
+                good = visit(load, std::string(load.szGetCurrentChunkDesc()), position++);
+            load.vCloseChunk(0);
+            if (!good)
+                return false;
         }
-        load.vCloseChunk(0);
-    }
+        load.vCloseArray();
+        return true;
+    });
     load.vCloseChunk(0);
     return ok && load.uiGetErrorCount() == 0;
 }
