@@ -705,3 +705,23 @@ TEST_F(SyncTest, PendingChangesAreAskedOfDistributedDatabasesWithoutPendingDelet
     database->HasSynchronizationChanges();
     EXPECT_TRUE(Logged("DeleteNow is missing (m_iNumRowsToBeDeleted==0)"));
 }
+
+TEST_F(SyncTest, AClientBelongsToAtMost32Lists)
+{
+    Feeder feeder;
+    std::vector<std::unique_ptr<Net_CClientList>> lists;
+    for (int i = 0; i < NET_MAX_CLIENTLISTS; ++i)
+    {
+        lists.push_back(std::make_unique<Net_CClientList>(&feeder.manager));
+        feeder.client.AddToClientList(lists.back().get());
+    }
+    auto database = Named(Build(SOURCE));
+    database->BeginSynchronize();
+    database->AddNetClient(&feeder.client);
+    EXPECT_TRUE(Logged("too many parent client list (m_iNumClientLists<NET_MAX_CLIENTLISTS)"));
+    ASSERT_NE(nullptr, database->GetClientList());
+    EXPECT_EQ(0, database->GetClientList()->GetCount());
+    lists.pop_back();
+    database->AddNetClient(&feeder.client);
+    EXPECT_EQ(1, database->GetClientList()->GetCount());
+}
