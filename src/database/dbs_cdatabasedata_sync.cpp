@@ -63,22 +63,36 @@ private:
     std::unique_ptr<Mem_CAllocator> m_poOwn;
 };
 
-// The two-text message that follows every transfer.
-void SendMessage(Net_CClient& client, const char* name, const char* text)
+// The two-text message that follows every transfer, as a frame for the client; its length, 0
+// (reported) when the texts do not fit a message.
+uint16_t WriteMessage(const Net_CClient& client, const char* name, const char* text,
+                      uint8_t (&frame)[NET_MESSAGE_BUFFER_SIZE])
 {
     Net_CMessage message;
     message.AddString(name);
     message.AddString(text);
-    client.SendMessage(message);
+    const uint16_t length = message.CreateBinary(frame, sizeof(frame), client.CarriesLocalReferences());
+    TWK_CHECK(length != 0, String_Format("%s : the message does not fit", name));
+    return length;
 }
 
-// A data frame holding the image, then the message; nothing when the frame cannot be sent.
+void SendMessage(Net_CClient& client, const char* name, const char* text)
+{
+    uint8_t frame[NET_MESSAGE_BUFFER_SIZE];
+    if (const uint16_t length = WriteMessage(client, name, text, frame))
+        client.AppendToBuffer(frame, length, true);
+}
+
+// A data frame holding the image, then the message; nothing when either cannot be sent, so a
+// peer never takes the bytes of another transfer for these.
 bool SendImage(Net_CClient& client, const uint8_t* image, uint32_t size, const char* name, const char* text)
 {
-    const bool sent = client.SendData(image, size, true) != 0;
-    TWK_CHECK(sent, String_Format("%s : %u bytes could not be sent", name, size));
+    uint8_t frame[NET_MESSAGE_BUFFER_SIZE];
+    const uint16_t length = WriteMessage(client, name, text, frame);
+    const bool sent = length != 0 && client.SendData(image, size, true) != 0;
+    TWK_CHECK(length == 0 || sent, String_Format("%s : %u bytes could not be sent", name, size));
     if (sent)
-        SendMessage(client, name, text);
+        client.AppendToBuffer(frame, length, true);
     return sent;
 }
 

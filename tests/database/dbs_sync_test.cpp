@@ -725,3 +725,15 @@ TEST_F(SyncTest, AClientBelongsToAtMost32Lists)
     database->AddNetClient(&feeder.client);
     EXPECT_EQ(1, database->GetClientList()->GetCount());
 }
+
+TEST_F(SyncTest, ATextTooLongForTheMessageSendsNothing)
+{
+    auto database = Named(Build(SOURCE));
+    Instance instance, atServer;
+    Net_CTCPLocalClient* end = nullptr;
+    Connect(instance, atServer, end);
+    Pump();
+    EXPECT_FALSE(database->Send(end, std::string(3000, 'x').c_str(), false));
+    EXPECT_EQ(0u, end->GetOutgoingLength());
+    EXPECT_TRUE(Logged("Database_Data : the message does not fit"));
+}
