@@ -1,0 +1,276 @@
+// The script machine against Lua 5.4 on the same three loops: numeric work, function calls and
+// string building. Each pair computes the same result; the benchmark stops with an error if
+// the results differ. Compare the times of BM_Vm_X and BM_Lua_X for the ratio per loop.
+#include "foundation/cassert.h"
+#include "script/vm_cassembler.h"
+#include "script/vm_cinterface.h"
+#include "script/vm_cmemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int32_t kNumericCount = 100000;
+constexpr int32_t kCallCount = 100000;
+constexpr int32_t kStringCount = 2000;
+
+const char* const s_szScript = R"(
+.interface Exports
+.export Numeric
+.export Calls
+.export Strings
+
+; s = 0; for (i = 0; i < n; i++) s = s + (i * 7) % 13 ; return s
+.func Numeric args=1 locals=2
+    pushImmediate i:0
+    store local:1
+    pushImmediate i:0
+    store local:2
+numeric_loop:
+    push local:2
+    push local:0
+    lessInt
+    jumpIfZero numeric_done
+    push local:1
+    push local:2
+    pushImmediate i:7
+    mulInt
+    pushImmediate i:13
+    modInt
+    addInt
+    store local:1
+    push local:2
+    pushImmediate i:1
+    addInt
+    store local:2
+    jump numeric_loop
+numeric_done:
+    push local:1
+    returnValue
+.endfunc
+
+.func Add args=2
+    push local:0
+    push local:1
+    addInt
+    returnValue
+.endfunc
+
+; s = 0; for (i = 0; i < n; i++) s = Add(s, i) ; return s
+.func Calls args=1 locals=2
+    pushImmediate i:0
+    store local:1
+    pushImmediate i:0
+    store local:2
+calls_loop:
+    push local:2
+    push local:0
+    lessInt
+    jumpIfZero calls_done
+    push local:1
+    push local:2
+    call Add, 2
+    store local:1
+    push local:2
+    pushImmediate i:1
+    addInt
+    store local:2
+    jump calls_loop
+calls_done:
+    push local:1
+    returnValue
+.endfunc
+
+; s = ""; for (i = 0; i < n; i++) s = s .. "ab" ; return s
+.func Strings args=1 locals=2
+    pushString ""
+    store local:1
+    pushImmediate i:0
+    store local:2
+strings_loop:
+    push local:2
+    push local:0
+    lessInt
+    jumpIfZero strings_done
+    push local:1
+    pushString "ab"
+    concat
+    store local:1
+    push local:2
+    pushImmediate i:1
+    addInt
+    store local:2
+    jump strings_loop
+strings_done:
+    push local:1
+    returnValue
+.endfunc
+)";
+
+const char* const s_szLua = R"(
+function Numeric(n)
+  local s = 0
+  for i = 0, n - 1 do s = s + (i * 7) % 13 end
+  return s
+end
+local function Add(a, b) return a + b end
+function Calls(n)
+  local s = 0
+  for i = 0, n - 1 do s = Add(s, i) end
+  return s
+end
+function Strings(n)
+  local s = ""
+  for i = 0, n - 1 do s = s .. "ab" end
+  return s
+end
+)";
+
+struct SVm
+{
+    std::unique_ptr<VM_CMemory> memory;
+    SVm()
+    {
+        CAssert::SetAssertMode(0);
+        VM_CAssembler assembler;
+        if (!assembler.m_fn_bAssemble(s_szScript, "bench.tws"))
+            return;
+        memory = std::make_unique<VM_CMemory>(nullptr, VM_STACK_SIZE_DEBUG, true);
+        memory->m_fn_vTakeProgram(assembler.m_fn_roGetProgram());
+    }
+    Net_CArgument Call(const char* name, int32_t n)
+    {
+        Net_CArgument parameter;
+        parameter.SetInt(n);
+        Net_CArgument result;
+        memory->m_fn_iCallFunction(name, 1, &parameter, &result);
+        return result;
+    }
+};
+
+struct SLua
+{
+    lua_State* L = luaL_newstate();
+    SLua()
+    {
+        luaL_openlibs(L);
+        luaL_dostring(L, s_szLua);
+    }
+    ~SLua() { lua_close(L); }
+    // Calls the global function with n; leaves its result on the Lua stack.
+    void Call(const char* name, int32_t n)
+    {
+        lua_getglobal(L, name);
+        lua_pushinteger(L, n);
+        lua_call(L, 1, 1);
+    }
+};
+
+int64_t NumericExpected(int32_t n)
+{
+    int64_t s = 0;
+    for (int64_t i = 0; i < n; ++i)
+        s += (i * 7) % 13;
+    return s;
+}
+
+void BM_Vm_Numeric(benchmark::State& state)
+{
+    SVm vm;
+    if (!vm.memory)
+        return state.SkipWithError("assembly failed");
+    for (auto _ : state)
+    {
+        Net_CArgument r = vm.Call("Numeric", kNumericCount);
+        if (r.arg.m_i32Value != NumericExpected(kNumericCount))
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kNumericCount);
+}
+
+void BM_Lua_Numeric(benchmark::State& state)
+{
+    SLua lua;
+    for (auto _ : state)
+    {
+        lua.Call("Numeric", kNumericCount);
+        const int64_t r = lua_tointeger(lua.L, -1);
+        lua_pop(lua.L, 1);
+        if (r != NumericExpected(kNumericCount))
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kNumericCount);
+}
+
+void BM_Vm_Calls(benchmark::State& state)
+{
+    SVm vm;
+    if (!vm.memory)
+        return state.SkipWithError("assembly failed");
+    const int64_t expected = int64_t(kCallCount) * (kCallCount - 1) / 2;
+    for (auto _ : state)
+    {
+        Net_CArgument r = vm.Call("Calls", kCallCount);
+        if (r.arg.m_i32Value != static_cast<int32_t>(expected))
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kCallCount);
+}
+
+void BM_Lua_Calls(benchmark::State& state)
+{
+    SLua lua;
+    const int64_t expected = int64_t(kCallCount) * (kCallCount - 1) / 2;
+    for (auto _ : state)
+    {
+        lua.Call("Calls", kCallCount);
+        const int64_t r = lua_tointeger(lua.L, -1);
+        lua_pop(lua.L, 1);
+        if (r != expected)
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kCallCount);
+}
+
+void BM_Vm_Strings(benchmark::State& state)
+{
+    SVm vm;
+    if (!vm.memory)
+        return state.SkipWithError("assembly failed");
+    for (auto _ : state)
+    {
+        Net_CArgument r = vm.Call("Strings", kStringCount);
+        if (std::strlen(r.GetString()) != 2u * kStringCount)
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kStringCount);
+}
+
+void BM_Lua_Strings(benchmark::State& state)
+{
+    SLua lua;
+    for (auto _ : state)
+    {
+        lua.Call("Strings", kStringCount);
+        size_t length = 0;
+        lua_tolstring(lua.L, -1, &length);
+        lua_pop(lua.L, 1);
+        if (length != 2u * kStringCount)
+            return state.SkipWithError("wrong result");
+    }
+    state.SetItemsProcessed(state.iterations() * kStringCount);
+}
+}  // namespace
+
+BENCHMARK(BM_Vm_Numeric)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lua_Numeric)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vm_Calls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lua_Calls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vm_Strings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lua_Strings)->Unit(benchmark::kMicrosecond);

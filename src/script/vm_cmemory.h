@@ -1,0 +1,189 @@
+#pragma once
+// Everything a running script needs: the value stack, the heap (the program's constants and
+// globals), the code, the string table, the interfaces, the external functions and the debug
+// call stack. Every stack and heap cell is a Net_CArgument.
+//
+// Script addresses: a pointert argument designates a cell by its kind
+//   0 heap slot a, 1 stack slot (frame base + a), 2 stack slot (top + a, a negative),
+//   3 code address (no cell), 6 absolute stack slot a.
+// A cell whose reference flag is set stands for another cell: a dynamict reference for the
+// array element it points at, a pointert reference for the cell its address designates.
+//
+// The program is untrusted (mods): every cell an address or an array pointer designates is
+// checked before it is touched. Arrays and objects are blocks of cells that this memory
+// allocates and keeps track of; a dynamict pointer that does not lie inside a live block is
+// never followed. A full stack, a fetch beyond the code or a jump into the middle of an
+// instruction abort the current top-level run.
+#include "net/net_cargument.h"
+#include "script/vm_cexternalfunction.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VM_CDebugCall;
+class VM_CExternalFunction;
+class VM_CInterface;
+class VM_CParser;
+class VM_CProgram;
+class VM_CStringTable;
+
+enum VM_EPointerKind : uint32_t
+{
+    VM_EPOINTER_Heap = 0,
+    VM_EPOINTER_Local = 1,
+    VM_EPOINTER_Top = 2,
+    VM_EPOINTER_Code = 3,
+    VM_EPOINTER_Stack = 6
+};
+
+// Stack sizes the host asks for (with and without the debug call stack).
+constexpr uint32_t VM_STACK_SIZE_DEBUG = 12288;
+constexpr uint32_t VM_STACK_SIZE_RELEASE = 4096;
+// Largest element count of a script array or object (the count is 16 bits wide).
+constexpr uint32_t VM_MAX_ARRAY_SIZE = 65535;
+
+class VM_CMemory
+{
+public:
+    VM_CMemory(VM_CParser* host, uint32_t stackSize, bool debug);
+    ~VM_CMemory();
+    VM_CMemory(const VM_CMemory&) = delete;
+    VM_CMemory& operator=(const VM_CMemory&) = delete;
+
+    // The current memory (the last one constructed and not yet destroyed); null when none.
+    static VM_CMemory* m_fn_poGetCurrent();
+
+    // ---- Program (filled by the program loader) ----
+    // Reads a compiled program file and takes it over; 0 on success, otherwise the loader's
+    // code, and the memory keeps what it held.
+    int32_t m_fn_iLoadProgram(const char* fileName);
+    // Takes over the parts of a loaded or assembled program (the program is left empty).
+    void m_fn_vTakeProgram(VM_CProgram& program);
+    // The heap image. Slots whose tag is not one a constant can hold (empty, text, integer,
+    // float, address) are emptied with a report: a pointer value from a file is never followed.
+    void m_fn_vSetHeap(std::vector<Net_CArgument> heap);
+    bool m_fn_bHasHeap() const { return m_bHasHeap; }
+    // The instruction stream; also records where instructions start, so that a jump into the
+    // middle of one is refused.
+    void m_fn_vSetCode(std::vector<uint8_t> code);
+    const std::vector<uint8_t>& m_fn_roGetCode() const { return m_auiCode; }
+    void m_fn_vSetStringTable(std::unique_ptr<VM_CStringTable> table);
+    VM_CStringTable* m_fn_poGetStringTable() const { return m_poStringTable.get(); }
+    // Interface table; entries may be null until the loader fills them. Interface 0 exports.
+    std::vector<std::unique_ptr<VM_CInterface>>& m_fn_roGetInterfaces() { return m_apoInterfaces; }
+    void m_fn_vSetExternalFunctions(std::vector<std::unique_ptr<VM_CExternalFunction>> functions);
+    bool m_fn_bHasExternalFunctions() const { return m_bHasExternalFunctions; }
+    VM_CParser* m_fn_poGetHost() const { return m_poHost; }
+    VM_CDebugCall* m_fn_poGetDebugger() const { return m_poDebugger.get(); }
+
+    // ---- Stack ----
+    void m_fn_vPush(const Net_CArgument& argument);
+    void m_fn_vPop();
+    void m_fn_vPopInto(Net_CArgument& argument);
+    void m_fn_vPopN(uint32_t count);
+    void m_fn_vReserve(uint32_t count);
+    // Stack slot frame base + i (null beyond the stack).
+    Net_CArgument* GetParam(uint32_t index);
+    Net_CArgument* m_fn_poGetStackSlot(uint32_t index) { return index < m_uiStackSize ? &m_pStack[index] : nullptr; }
+
+    // ---- Addresses ----
+    // The cell a pointert of kind 0, 1, 2 or 6 designates, plus the offset; any other argument
+    // is itself. Null (after a report) when the cell lies outside the heap or the stack.
+    Net_CArgument* m_fn_poGetMember(Net_CArgument* argument, int32_t offset);
+    // The slot itself, or the cell a reference stands for; null (after a report) when the
+    // reference designates no valid cell.
+    Net_CArgument* m_fn_poResolve(Net_CArgument* slot);
+    // The designated cell, resolved; null (after a report) outside the memory or for a kind
+    // that designates no cell.
+    Net_CArgument* m_fn_poGetValue(uint32_t address, uint32_t kind);
+    // Copies the value into the designated cell, resolved; nothing is stored outside the memory.
+    void m_fn_vSetValue(uint32_t address, uint32_t kind, const Net_CArgument& value);
+    Net_CArgument m_fn_vMakeReference(const Net_CArgument& address, int32_t offset);
+    // String-table entry; the empty string for a negative index or without a table.
+    const char* m_fn_szGetString(int32_t index) const;
+
+    // ---- Arrays and objects ----
+    // A new block of count default cells (1..VM_MAX_ARRAY_SIZE), owned by this memory until a
+    // script deletes it or the memory is destroyed; null for another count.
+    Net_CArgument* m_fn_poNewBlock(uint32_t count);
+    // Frees a block by its first cell; false (nothing freed) when it is not a live block start.
+    bool m_fn_bDeleteBlock(Net_CArgument* first);
+    // Number of cells from the given cell to the end of its live block; 0 when the pointer
+    // designates no cell of a live block.
+    uint32_t m_fn_uiCellsFrom(const void* cell) const;
+    uint32_t m_fn_uiGetNumBlocks() const { return static_cast<uint32_t>(m_oBlocks.size()); }
+
+    // ---- Running ----
+    // Runs the code at the entry address with n parameters; result receives the value the
+    // function returns (may be null). Always 0.
+    int32_t m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgument* parameters, Net_CArgument* result);
+    // Calls an exported function (interface 0) by name; missing parameters are empty values.
+    int32_t m_fn_iCallFunction(const char* name, uint32_t count, const Net_CArgument* parameters,
+                               Net_CArgument* result);
+    VM_CInterface* m_fn_poGetInterface(int32_t index);
+    VM_CInterface* m_fn_poGetExportInterface() const;
+    int32_t m_fn_iGetNumInterfaces() const { return static_cast<int32_t>(m_apoInterfaces.size()); }
+    // True while a run is being unwound after a fault (full stack, bad fetch, bad jump).
+    bool m_fn_bIsAborting() const { return m_bAbort; }
+    uint32_t m_fn_uiGetRunDepth() const { return m_uiRunDepth; }
+
+    // ---- External functions ----
+    bool m_fn_bLinkExternalFunction(void* user, const char* name, VM_FnExternalCallback callback);
+    // Binds only when the name is declared and still unbound; silent otherwise.
+    void m_fn_vLinkExternalFunctionIfFree(void* user, const char* name, VM_FnExternalCallback callback);
+    int32_t m_fn_iFindExternalFunction(const char* name) const;
+    VM_CExternalFunction* m_fn_poGetExternalFunction(int32_t index) const;
+    int32_t m_fn_iGetNumExternalFunctions() const { return static_cast<int32_t>(m_apoExternalFunctions.size()); }
+    // Calls the function's handler; without one reports and leaves the result untouched.
+    void m_fn_vCallExternal(VM_CExternalFunction& function, uint32_t count, Net_CArgument* parameters,
+                            Net_CArgument* result);
+
+    // ---- Diagnostics ----
+    bool m_fn_bCheckAssignment(uint32_t local);
+    // Call-stack text of the current memory, for crash and error reports.
+    static std::string m_fn_szDumpCallStack();
+
+    // Registers (the fields keep their conventional names).
+    uint32_t m_uiCodeSize = 0;
+    uint32_t m_uiHeapSize = 0;
+    uint32_t m_uiStackSize = 0;
+    uint32_t m_uiIP = 0;
+    uint32_t m_uiSP = 0;
+    uint32_t m_uiStackIndex = 0;
+
+private:
+    // Stops the current top-level run (reported once); the runs unwind to where they began.
+    void m_fn_vAbort(const char* reason);
+    bool m_fn_bIsInstructionStart(uint32_t address) const
+    {
+        return address < m_auiCode.size() && (m_auiInstructionStart[address >> 3] & (1u << (address & 7))) != 0;
+    }
+    Net_CArgument* m_fn_poDesignate(uint32_t address, uint32_t kind, int64_t offset, bool forWrite);
+    Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
+    // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
+    Net_CArgument* m_fn_poPushSlot();
+    // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.
+    Net_CArgument* m_fn_poResolveOrScratch(Net_CArgument* slot);
+    void m_fn_vExecuteUnknown(uint8_t opcode);
+
+    std::unique_ptr<VM_CDebugCall> m_poDebugger;
+    VM_CParser* m_poHost;
+    std::unique_ptr<Net_CArgument[]> m_pStack;
+    std::vector<Net_CArgument> m_aoHeap;
+    std::vector<uint8_t> m_auiCode;
+    std::vector<uint8_t> m_auiInstructionStart;  // bit per code byte
+    std::unique_ptr<VM_CStringTable> m_poStringTable;
+    std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
+    std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
+    std::map<const Net_CArgument*, uint32_t> m_oBlocks;  // live array blocks: first cell -> count
+    Net_CArgument m_oScratch;    // stands in for a cell that does not exist
+    Net_CArgument m_oImmediate;  // operands of the current format-A instruction
+    uint8_t m_auiInstructionSize[256] = {};  // operand bytes per opcode byte (0 for unknown ones)
+    bool m_bHasHeap = false;
+    bool m_bHasExternalFunctions = false;
+    bool m_bAbort = false;
+    uint32_t m_uiRunDepth = 0;
+};
