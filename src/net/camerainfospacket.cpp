@@ -1,0 +1,82 @@
+#include "net/camerainfospacket.h"
+
+#include "foundation/cassert.h"
+
+CameraInfosPacket::CameraInfosPacket(int32_t numVehicles, int32_t bufferEntries)
+    : InRacePacketOf(eInRacePacket_CameraInfos, NUM_DATA_TYPES, numVehicles, bufferEntries)
+{
+}
+
+void CameraInfosPacket::RegisterCamera(int32_t iIndex, CameraPacketInterface* poCamera)
+{
+    StoreEntry(iIndex, poCamera, "_poCamera!=NULL", "registering a NULL Camera!");
+}
+
+void CameraInfosPacket::BuildLayout()
+{
+    if (!BeginLayout())
+        return;
+    m_poDataBuffer->SetDataType(0, 0, 8, 0);
+    m_poDataBuffer->SetDataType(1, 0, 2, 0);
+    m_poDataBuffer->SetDataTypeUsed(0, true);
+    m_poDataBuffer->SetDataTypeUsed(1, true);
+}
+
+const uint8_t* CameraInfosPacket::GetAdditionalHeader(int32_t& iSize)
+{
+    return GetLODHeader(iSize);
+}
+
+int32_t CameraInfosPacket::SetAdditionalHeader(const uint8_t* puiBytes, int32_t iAvailable, int32_t)
+{
+    return SetLODHeader(puiBytes, iAvailable);
+}
+
+void CameraInfosPacket::WriteData()
+{
+    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
+    {
+        if (!m_poDataBuffer->IsDataTypeUsed(type))
+            continue;
+        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
+        {
+            CameraPacketInterface* camera = GetEntry(i);
+            const int32_t value = camera ? (type == 0 ? camera->GetAccompaniedRider() : camera->GetCameraValue()) : 0;
+            m_poDataBuffer->WriteInt(value, type);
+        }
+    }
+}
+
+bool CameraInfosPacket::DecodeData()
+{
+    m_aiStaged.clear();
+    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
+    {
+        if (!m_poDataBuffer->IsDataTypeUsed(type))
+            continue;
+        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
+            m_aiStaged.push_back(m_poDataBuffer->ReadInt(type));
+    }
+    return !m_poDataBuffer->HasReadError();
+}
+
+void CameraInfosPacket::ApplyData()
+{
+    size_t next = 0;
+    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
+    {
+        if (!m_poDataBuffer->IsDataTypeUsed(type))
+            continue;
+        for (int32_t i = m_iNumEntries - 1; i >= 0 && next < m_aiStaged.size(); --i, ++next)
+        {
+            CameraPacketInterface* camera = GetEntry(i);
+            if (camera == nullptr)
+                continue;
+            if (type == 0)
+                camera->SetAccompaniedRider(m_aiStaged[next]);
+            else
+                camera->SetCameraValue(m_aiStaged[next]);
+        }
+    }
+    NotifyRead();
+}
