@@ -6,6 +6,7 @@
 #include "net/clientpacketset.h"
 #include "net/cyclistinfospacket.h"
 #include "net/cyclistpacketinterface.h"
+#include "net/net_bytes.h"
 #include "net/net_cmanager.h"
 #include "net/positionactorinterface.h"
 #include "net/positionpacket.h"
@@ -46,6 +47,7 @@ struct FakeActor : PositionActorInterface
 {
     float position = 0.0f, speed = 0.0f, third = 0.0f, line = 0.0f;
     int sets = 0;
+    FakeActor(float p = 0.0f, float s = 0.0f, float t = 0.0f, float l = 0.0f) : position(p), speed(s), third(t), line(l) {}
     float GetPosition() override { return position; }
     float GetSpeed() override { return speed; }
     float GetThirdValue() override { return third; }
