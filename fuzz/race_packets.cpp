@@ -1,0 +1,139 @@
+// Reads arbitrary received bytes as in-race packets: every packet kind and rider information
+// variant, through the race view's lookup by kind and directly, then once more handed over as
+// local bits. No read may leave the bytes or the bit buffer, and every value handed to a race
+// object must come from them.
+//
+// Input layout: [variant] [number of entries] [flags] then the inflated packet bytes.
+#include "foundation/cassert.h"
+#include "net/camerainfospacket.h"
+#include "net/clientpacketset.h"
+#include "net/cyclistinfospacket.h"
+#include "net/positionpacket.h"
+#include "net/raceweatherinterface.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Rider final : CyclistPacketInterface
+{
+    std::array<double, NUM_VALUES + 1> values{};
+#define FUZZ_GET(number, type, name)                                                                   \
+    type Get##name() override { return static_cast<type>(values[number]); }
+    TWK_CYCLIST_PACKET_VALUES(FUZZ_GET)
+#undef FUZZ_GET
+#define FUZZ_SET(number, type, name)                                                                   \
+    void Set##name(type value) override { values[number] = static_cast<double>(value); }
+    TWK_CYCLIST_PACKET_VALUES(FUZZ_SET)
+#undef FUZZ_SET
+};
+
+struct Actor final : PositionActorInterface
+{
+    float v[4] = {};
+    float GetPosition() override { return v[0]; }
+    float GetSpeed() override { return v[1]; }
+    float GetThirdValue() override { return v[2]; }
+    float GetLateralLine() override { return v[3]; }
+    void SetPosition(float x) override { v[0] = x; }
+    void SetSpeed(float x) override { v[1] = x; }
+    void SetThirdValue(float x) override { v[2] = x; }
+    void SetLateralLine(float x) override { v[3] = x; }
+};
+
+struct Camera final : CameraPacketInterface
+{
+    int rider = 0, value = 0;
+    int GetAccompaniedRider() override { return rider; }
+    int GetCameraValue() override { return value; }
+    void SetAccompaniedRider(int x) override { rider = x; }
+    void SetCameraValue(int x) override { value = x; }
+};
+
+struct Weather final : RaceWeatherInterface
+{
+    float snow = 0.0f, wind[3] = {};
+    float GetSnowIntensity() override { return snow; }
+    void GetWindVector(float (&out)[3]) override
+    {
+        for (int k = 0; k < 3; ++k)
+            out[k] = wind[k];
+    }
+    void SetSnowIntensity(float x) override { snow = x; }
+    void SetWindVector(const float (&x)[3]) override
+    {
+        for (int k = 0; k < 3; ++k)
+            wind[k] = x[k];
+    }
+};
+
+struct View final : ClientPacketSet
+{
+    std::vector<Rider> riders;
+    std::vector<Actor> actors;
+    std::vector<Camera> cameras;
+    Weather weather;
+    std::unique_ptr<CyclistInfosPacket> infos;
+    std::unique_ptr<PositionPacket> positions;
+    std::unique_ptr<PositionAndWeatherPacket> vehicles;
+    std::unique_ptr<CameraInfosPacket> cameraPacket;
+
+    View(eCyclistInfosVariant variant, int n, int bufferEntries)
+        : riders(static_cast<size_t>(n)), actors(static_cast<size_t>(n)), cameras(static_cast<size_t>(n)),
+          infos(CyclistInfosPacket_Create(variant, n, bufferEntries)),
+          positions(std::make_unique<PositionPacket>(eInRacePacket_Position, n, bufferEntries)),
+          vehicles(std::make_unique<PositionAndWeatherPacket>(n, bufferEntries, &weather)),
+          cameraPacket(std::make_unique<CameraInfosPacket>(n, bufferEntries))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            infos->RegisterCyclist(i, &riders[static_cast<size_t>(i)]);
+            positions->RegisterActor(i, &actors[static_cast<size_t>(i)]);
+            vehicles->RegisterActor(i, &actors[static_cast<size_t>(i)]);
+            cameraPacket->RegisterCamera(i, &cameras[static_cast<size_t>(i)]);
+        }
+    }
+    CyclistInfosPacket* GetCyclistInfosPacket() override { return infos.get(); }
+    PositionPacket* GetPositionPacket() override { return positions.get(); }
+    PositionAndWeatherPacket* GetPositionAndWeatherPacket() override { return vehicles.get(); }
+    CameraInfosPacket* GetCameraInfosPacket() override { return cameraPacket.get(); }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3 || size > 0x40000)
+        return 0;
+    const auto variant = static_cast<eCyclistInfosVariant>(data[0] % eCyclistInfos_Count);
+    const int entries = data[1] % (InRacePacket::MAX_ENTRIES + 1);
+    const uint8_t flags = data[2];
+    const uint8_t* packet = data + 3;
+    const uint32_t packetSize = static_cast<uint32_t>(size - 3);
+    // Half the runs with the checks evaluated and reported: the bounds must hold either way.
+    CAssert::SetAssertMode((flags & 1) ? 1 : 0);
+
+    View view(variant, entries, (flags & 2) ? entries : 0);
+    if (packetSize >= 4)
+        view.ReadNetworkPacket(static_cast<int32_t>(packet[0] | packet[1] << 8 | packet[2] << 16 | packet[3] << 24),
+                               packet, packetSize);
+    for (int kind = 0; kind < 4; ++kind)
+        view.GetPacketOfKind(kind)->ReadFromBuffer(packet, packetSize);
+
+    // The same bytes as the bits of a local hand-over, at the level the flags choose.
+    if (flags & 4)
+        for (int kind = 0; kind < 4; ++kind)
+        {
+            InRacePacket* target = view.GetPacketOfKind(kind);
+            target->SetPacketLOD((flags >> 3) & 1);
+            target->GetDataBuffer().SetBuffer(packet, static_cast<int32_t>(packetSize));
+            NetActor_SHeader header;
+            header.m_ePacketKind = kind;
+            target->ReceiveLocal(header);
+        }
+    CAssert::SetAssertMode(1);
+    return 0;
+}
