@@ -120,8 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (packetSize >= 4)
         view.ReadNetworkPacket(static_cast<int32_t>(packet[0] | packet[1] << 8 | packet[2] << 16 | packet[3] << 24),
                                packet, packetSize);
+    // The same bytes as a packet of every kind (a packet of another kind is not read).
+    std::vector<uint8_t> copy(packet, packet + packetSize);
     for (int kind = 0; kind < 4; ++kind)
-        view.GetPacketOfKind(kind)->ReadFromBuffer(packet, packetSize);
+    {
+        if (copy.size() >= 4)
+            copy[0] = static_cast<uint8_t>(kind), copy[1] = copy[2] = copy[3] = 0;
+        view.GetPacketOfKind(kind)->ReadFromBuffer(copy.data(), packetSize);
+    }
 
     // The same bytes as the bits of a local hand-over, at the level the flags choose.
     if (flags & 4)

@@ -169,6 +169,12 @@ bool NetActor::ReadFromBuffer(const uint8_t* puiBuffer, uint32_t uiSize)
         return false;
 
     const NetActor_SHeader header = NetActor_SHeader::Read(puiBuffer);
+    // The layout to read follows from the packet class: a packet of another kind is not read.
+    const bool sameKind = header.m_ePacketKind == m_oHeader.m_ePacketKind;
+    TWK_ASSERT_AS(2, sameKind, "m_oHeader.m_ePacketKind==_puiBuffer.m_ePacketKind",
+                  "NetActor : packet of another kind, dropped");
+    if (!sameKind)
+        return false;
     const bool finite = std::isfinite(header.m_fTimeScale) && std::isfinite(header.m_fRateFactor) &&
                         std::isfinite(header.m_fDeltaTimeFromStartRaceInS);
     TWK_CHECK(finite, "NetActor : header value not a number, dropped");

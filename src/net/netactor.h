@@ -8,10 +8,10 @@
 //   offset 16   A bytes    additional header of the packet class (0, 4, 8 or 28)
 //   offset 16+A            the packed bits (the whole bit buffer, zero beyond the bits written)
 //
-// Received packets are untrusted: a packet shorter than its headers, an additional header the
-// packet class refuses (a level of detail or bit format it cannot read), a bit buffer shorter
-// than the values the layout reads, or a header with a non-finite value is dropped with a report
-// and changes no registered object, no header and no clock.
+// Received packets are untrusted: a packet of another kind, a packet shorter than its headers,
+// an additional header the packet class refuses (a level of detail or bit format it cannot
+// read), a bit buffer shorter than the values the layout reads, or a header with a non-finite
+// value is dropped with a report and changes no registered object, no header and no clock.
 #include "foundation/bitdata.h"
 
 #include <cstdint>

@@ -129,6 +129,13 @@ TEST_F(NetActorTest, NullBufferAndNonFiniteHeadersAreRefused)
     EXPECT_FALSE(pair.viewPacket->ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())));
     EXPECT_EQ(Reports(log, "NetActor : header value not a number, dropped", "finite"), 1);
     EXPECT_EQ(pair.viewPacket->GetClock().m_iNewData, 0);
+
+    Net_PutU32(packet.data() + 12, 0);
+    Net_PutU32(packet.data(), eInRacePacket_Position);
+    EXPECT_FALSE(pair.viewPacket->ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())));
+    EXPECT_EQ(Reports(log, "NetActor : packet of another kind, dropped", "m_oHeader.m_ePacketKind==_puiBuffer.m_ePacketKind"), 1);
+    EXPECT_EQ(pair.viewPacket->GetPacketKind(), eInRacePacket_CameraInfos);
+    EXPECT_EQ(pair.viewPacket->GetClock().m_iNewData, 0);
 }
 
 TEST_F(NetActorTest, NegativeTimeStampIsReportedAndRead)
