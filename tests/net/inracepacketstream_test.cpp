@@ -159,8 +159,8 @@ TEST_F(PacketStreamTest, SendPeriod)
 TEST_F(PacketStreamTest, RoadRaceSetsGoToOneConnectionInTurn)
 {
     Net_CManager manager;
+    std::vector<std::unique_ptr<FakeConnection>> peers; // outlive the list
     Net_CClientList connections(&manager);
-    std::vector<std::unique_ptr<FakeConnection>> peers;
     for (int i = 0; i < 3; ++i)
     {
         peers.push_back(std::make_unique<FakeConnection>(&manager));
@@ -219,8 +219,8 @@ TEST_F(PacketStreamTest, TrackRaceSendsBothPacketsToUpTo32Connections)
     {
         SCOPED_TRACE(n);
         Net_CManager manager;
-        Net_CClientList connections(&manager);
         std::vector<std::unique_ptr<FakeConnection>> peers;
+        Net_CClientList connections(&manager);
         for (int i = 0; i < n; ++i)
         {
             peers.push_back(std::make_unique<FakeConnection>(&manager));
