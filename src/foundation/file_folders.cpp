@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +17,8 @@ struct FolderState
 {
     CriticalSectionLock oLock;
     bool bCaptured = false;
-    char szBase[FILE_DEF_MAXCHAR_FOLDER + 1] = {};
-    char szCurrent[FILE_DEF_MAXCHAR_FOLDER + 1] = {};
+    std::string sBase;
+    std::string sCurrent;
 };
 
 FolderState& State()
@@ -26,25 +27,24 @@ FolderState& State()
     return s_oState;
 }
 
-// The working directory, cut to 1,023 characters; "" when it cannot be read.
-bool ReadWorkingDirectory(char (&folder)[FILE_DEF_MAXCHAR_FOLDER + 1])
+// The working directory, whole whatever its length; "" when it cannot be read.
+bool ReadWorkingDirectory(std::string& folder)
 {
-    char szBuffer[4096];
-    if (::getcwd(szBuffer, sizeof(szBuffer)) == nullptr)
+    char* szBuffer = ::getcwd(nullptr, 0);
+    if (szBuffer == nullptr)
     {
-        folder[0] = '\0';
+        folder.clear();
         return false;
     }
-    const size_t uiLength = strnlen(szBuffer, FILE_DEF_MAXCHAR_FOLDER);
-    std::memcpy(folder, szBuffer, uiLength);
-    folder[uiLength] = '\0';
+    folder = szBuffer;
+    std::free(szBuffer);
     return true;
 }
 
 void CaptureLocked(FolderState& state)
 {
-    ReadWorkingDirectory(state.szBase);
-    std::memcpy(state.szCurrent, state.szBase, sizeof(state.szBase));
+    ReadWorkingDirectory(state.sBase);
+    state.sCurrent = state.sBase;
     state.bCaptured = true;
 }
 
@@ -75,7 +75,7 @@ bool ComposeFolder(const char* path, int32_t kind, const char* tooLongText, bool
 
 const char* File_szGetBaseDirectory()
 {
-    return CapturedState().szBase;
+    return CapturedState().sBase.c_str();
 }
 
 const char* File_CaptureBaseDirectory()
@@ -83,7 +83,7 @@ const char* File_CaptureBaseDirectory()
     FolderState& state = State();
     CriticalSectionGuard guard(state.oLock);
     CaptureLocked(state);
-    return state.szBase;
+    return state.sBase.c_str();
 }
 
 bool File_SetBaseDirectory(const char* _szFolder)
@@ -92,15 +92,15 @@ bool File_SetBaseDirectory(const char* _szFolder)
         return false;
     FolderState& state = State();
     CriticalSectionGuard guard(state.oLock);
-    std::memcpy(state.szBase, _szFolder, std::strlen(_szFolder) + 1);
-    std::memcpy(state.szCurrent, state.szBase, sizeof(state.szBase));
+    state.sBase = _szFolder;
+    state.sCurrent = state.sBase;
     state.bCaptured = true;
     return true;
 }
 
 const char* File_szGetCurrentDirectory()
 {
-    return CapturedState().szCurrent;
+    return CapturedState().sCurrent.c_str();
 }
 
 int32_t File_ChangeDirectory(const char* _szPath, int32_t _iKind)
@@ -111,7 +111,7 @@ int32_t File_ChangeDirectory(const char* _szPath, int32_t _iKind)
         return 1;
     FolderState& state = CapturedState();
     CriticalSectionGuard guard(state.oLock);
-    const bool bRead = ReadWorkingDirectory(state.szCurrent);
+    const bool bRead = ReadWorkingDirectory(state.sCurrent);
     TWK_CHECK(bRead, "Cannot get the current directory.");
     return 0;
 }
@@ -128,10 +128,10 @@ int32_t File_ReturnToBaseDirectory()
 {
     FolderState& state = CapturedState();
     CriticalSectionGuard guard(state.oLock);
-    const std::string sFolder = std::string(state.szBase) + '/';
+    const std::string sFolder = state.sBase + '/';
     if (::chdir(sFolder.c_str()) != 0)
         return 1;
-    const bool bRead = ReadWorkingDirectory(state.szCurrent);
+    const bool bRead = ReadWorkingDirectory(state.sCurrent);
     TWK_CHECK(bRead, "Cannot get the current directory.");
     return 0;
 }

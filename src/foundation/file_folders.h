@@ -10,12 +10,13 @@
 constexpr int FILE_DEF_MAXCHAR_FILE = 1024;  // a file name is shorter than this
 constexpr int MEM_DEF_MAXCHAR_DIR = 1024;    // a directory is shorter than this
 constexpr int FILE_DEF_MAXCHAR_PATH = 2050;  // most characters of a composed path
-constexpr int FILE_DEF_MAXCHAR_FOLDER = 1023; // most characters of the base and current folders
+constexpr int FILE_DEF_MAXCHAR_FOLDER = 1023; // most characters of a folder given to File_SetBaseDirectory
 
 // The base folder (no trailing separator unless it is the root). The text stays valid until the
 // next File_CaptureBaseDirectory or File_SetBaseDirectory.
 const char* File_szGetBaseDirectory();
-// Takes the working directory as the base folder and copies it to the current folder.
+// Takes the working directory (whole, whatever its length) as the base folder and copies it to
+// the current folder.
 const char* File_CaptureBaseDirectory();
 // Makes the given folder the base folder and the current folder without touching the working
 // directory (start-up code that knows its data root, and tests). Refused (false) when the text

@@ -58,6 +58,9 @@ public:
     uint32_t vReload();
 
     int32_t iGetPreviousSeed() const { return m_iPreviousSeed; }
+    // The recorded seeds only; the state and the numbers to come do not change.
+    void vRestorePreviousSeed() { m_iSeed = m_iPreviousSeed; }
+    void vSetPreviousSeed(int32_t seed) { m_iPreviousSeed = seed; }
 
 private:
     int32_t m_iSeed = 1;

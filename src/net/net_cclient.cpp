@@ -5,6 +5,8 @@
 #include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
+#include "foundation/folder_provider.h"
+#include "foundation/pathstring.h"
 #include "foundation/strings.h"
 #include "net/net_cmanager.h"
 #include "net/net_cmessage.h"
@@ -12,6 +14,7 @@
 #include "net/net_iscriptcomponent.h"
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -40,6 +43,18 @@ std::string& ReceiveFolder()
 {
     static std::string folder;
     return folder;
+}
+
+// The kinds of file peers exchange: databases, stage descriptions and their XML companions.
+std::vector<std::string> DefaultReceiveExtensions()
+{
+    return {".wdb", ".cds", ".zces", ".cdx", ".xml"};
+}
+
+std::vector<std::string>& ReceiveExtensions()
+{
+    static std::vector<std::string> extensions = DefaultReceiveExtensions();
+    return extensions;
 }
 
 // Counts the receive loops running; decremented on every way out.
@@ -180,30 +195,40 @@ const std::string& Net_CClient::GetReceiveFolder()
 
 bool Net_CClient::MakeReceivePath(const std::string& name, std::string& outPath)
 {
-    const std::string mapped = Platform_MapSeparators(name);
-    if (mapped.empty() || mapped.front() == '/' || (mapped.size() >= 2 && mapped[1] == ':'))
+    // A peer names the file it sends: only a single plain name of a transfer kind is accepted,
+    // and it lands in the receive folder, so a peer can never replace the program's own data.
+    if (!PathString_IsPlainFileName(name) || !IsReceivableFileName(name))
         return false;
-    // Every component must be a plain name: no empty, ".", ".." or control characters.
-    size_t start = 0;
-    while (start <= mapped.size())
-    {
-        size_t end = mapped.find('/', start);
-        if (end == std::string::npos)
-            end = mapped.size();
-        const std::string component = mapped.substr(start, end - start);
-        if (component.empty() || component == "." || component == "..")
-            return false;
-        for (unsigned char c : component)
-            if (c < 0x20 || c == ':')
-                return false;
-        start = end + 1;
-    }
-    const std::string& folder = ReceiveFolder();
+    std::string folder = ReceiveFolder();
     if (folder.empty())
-        outPath = mapped;
-    else
-        outPath = folder + (folder.back() == '/' ? "" : "/") + mapped;
+        folder = Folder_GetScratchFolder();
+    if (folder.empty())
+        return false; // no transfer folder set up yet: nothing is accepted
+    outPath = folder + (folder.back() == '/' ? "" : "/") + name;
     return true;
+}
+
+bool Net_CClient::IsReceivableFileName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = String_ToLowerCopy(name.substr(dot));
+    const std::vector<std::string>& allowed = ReceiveExtensions();
+    return std::find(allowed.begin(), allowed.end(), extension) != allowed.end();
+}
+
+void Net_CClient::SetReceiveExtensions(const std::vector<std::string>& extensions)
+{
+    std::vector<std::string>& allowed = ReceiveExtensions();
+    allowed.clear();
+    for (const std::string& extension : extensions)
+        allowed.push_back(String_ToLowerCopy(extension));
+}
+
+void Net_CClient::ResetReceiveExtensions()
+{
+    ReceiveExtensions() = DefaultReceiveExtensions();
 }
 
 void Net_CClient::RemoveFront(uint32_t count)

@@ -118,12 +118,19 @@ public:
     uint32_t GetIncomingLength() const { return m_iIncommingLength; }
     uint32_t GetIncomingCapacity() const { return static_cast<uint32_t>(m_aucIncoming.size()); }
 
-    // Folder under which received files are saved ("" = the working folder). Process-wide.
+    // Folder in which received files are saved, set by the feature that owns the transfers
+    // ("" = the foundation's scratch folder; when that is not set up either, nothing is saved).
+    // Process-wide.
     static void SetReceiveFolder(const std::string& folder);
     static const std::string& GetReceiveFolder();
-    // True when a peer's destination name is a relative name staying inside the receive
-    // folder; gives the path to write.
+    // True when a peer's destination name is a single plain file name of an allowed kind; gives
+    // the path to write inside the receive folder.
     static bool MakeReceivePath(const std::string& name, std::string& outPath);
+    // The extensions a received file may have (".wdb", ".cds", ".zces", ".cdx", ".xml" by
+    // default; compared without regard to case). Process-wide.
+    static bool IsReceivableFileName(const std::string& name);
+    static void SetReceiveExtensions(const std::vector<std::string>& extensions);
+    static void ResetReceiveExtensions();
     // Process-wide nesting count of receive loops.
     static int s_iCallCounter;
 

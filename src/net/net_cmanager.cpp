@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 Net_CManager* Net_CManager::s_poInstance = nullptr;

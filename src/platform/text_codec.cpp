@@ -461,15 +461,11 @@ locale_t Platform_GetUtf8CaseLocale()
     return s_locale;
 }
 
-char32_t Platform_ToLowerWide(char32_t c)
+namespace
 {
-    const locale_t locale = Platform_GetUtf8CaseLocale();
-    if (!locale)
-        return static_cast<char32_t>(Platform_AsciiToLower(static_cast<int>(c)));
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
-}
-
-std::u16string Platform_ToLowerUtf16(std::u16string_view text)
+// Maps every code point of a UTF-16 text; an unpaired surrogate stays as it is.
+template <class FnMap>
+std::u16string MapUtf16(std::u16string_view text, FnMap map)
 {
     std::u16string out;
     out.reserve(text.size());
@@ -480,13 +476,34 @@ std::u16string Platform_ToLowerUtf16(std::u16string_view text)
         const char32_t c = Utf16DecodeNext(text, pos);
         if (c == kReplacement && text[start] != kReplacement)
         {
-            out.push_back(text[start]); // an unpaired surrogate stays as it is
+            out.push_back(text[start]);
             continue;
         }
         char16_t units[2];
-        const char32_t lower = Platform_ToLowerWide(c);
-        PutUtf16(lower, units);
-        out.append(units, Utf16Units(lower));
+        const char32_t mapped = map(c);
+        PutUtf16(mapped, units);
+        out.append(units, Utf16Units(mapped));
     }
     return out;
 }
+}
+
+char32_t Platform_ToLowerWide(char32_t c)
+{
+    const locale_t locale = Platform_GetUtf8CaseLocale();
+    if (!locale)
+        return static_cast<char32_t>(Platform_AsciiToLower(static_cast<int>(c)));
+    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
+}
+
+char32_t Platform_ToUpperWide(char32_t c)
+{
+    const locale_t locale = Platform_GetUtf8CaseLocale();
+    if (!locale)
+        return static_cast<char32_t>(Platform_AsciiToUpper(static_cast<int>(c)));
+    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+}
+
+std::u16string Platform_ToLowerUtf16(std::u16string_view text) { return MapUtf16(text, Platform_ToLowerWide); }
+
+std::u16string Platform_ToUpperUtf16(std::u16string_view text) { return MapUtf16(text, Platform_ToUpperWide); }

@@ -80,6 +80,8 @@ inline int Platform_AsciiToUpper(int c) { return (c >= 'a' && c <= 'z') ? c - ('
 // C locale when C.UTF-8 is missing). For towlower_l and friends.
 locale_t Platform_GetUtf8CaseLocale();
 
-// Unicode lower case of one code point, and of a UTF-16 text (surrogate pairs handled).
+// Unicode lower / upper case of one code point, and of a UTF-16 text (surrogate pairs handled).
 char32_t Platform_ToLowerWide(char32_t c);
 std::u16string Platform_ToLowerUtf16(std::u16string_view text);
+char32_t Platform_ToUpperWide(char32_t c);
+std::u16string Platform_ToUpperUtf16(std::u16string_view text);

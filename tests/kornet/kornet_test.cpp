@@ -163,6 +163,15 @@ TEST_F(KorNetTest, OpenBindsPortsAndRefusesTakenOnes)
     EXPECT_GE(Port(b), Fabric::FIRST_EPHEMERAL_PORT);
     a.Close();
     EXPECT_EQ(a.GetTransport(), nullptr);
+    // A closed endpoint takes every call and does nothing.
+    Send(a, 17851, "x");
+    a.Disconnect(Fabric::MakeAddress(1));
+    EXPECT_FALSE(a.FindConnection(Fabric::MakeAddress(Port(b))));
+    std::vector<Address> none{Address()};
+    a.GetConnections(none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(a.PollMessage(), nullptr);
+    EXPECT_TRUE(Drain(b).empty());
     EXPECT_TRUE(c.Open(17851)) << "released by Close";
 }
 

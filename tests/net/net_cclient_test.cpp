@@ -2,6 +2,7 @@
 #include "net/net_cclientlist.h"
 
 #include "foundation/chk_csave.h"
+#include "foundation/folder_provider.h"
 #include "foundation/mem_callocator.h"
 #include "net_test_support.h"
 
@@ -313,14 +314,16 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
         std::string expected;
     } cases[] = {
         {"plain name", "stage.cds", "stage bytes", 11, true, "stage bytes"},
-        {"backslash sub-folder", "sub\\inner.txt", "inner", 5, true, "inner"},
+        {"extension in another case", "Career.WDB", "db", 2, true, "db"},
         // A lying size gets no more than the chunk holds (its zero padding included).
-        {"stated size beyond the chunk", "short.bin", "abc", 1000, true, std::string("abc\0", 4)},
-        {"parent step", "..\\escape.txt", "x", 1, false, ""},
-        {"absolute", "/tmp/abs.txt", "x", 1, false, ""},
-        {"drive", "C:\\x.txt", "x", 1, false, ""},
-        {"missing folder", "nofolder/x.txt", "x", 1, false, ""},
-        {"control character", "a\nb.txt", "x", 1, false, ""},
+        {"stated size beyond the chunk", "short.xml", "abc", 1000, true, std::string("abc\0", 4)},
+        {"sub-folder", "sub\\inner.xml", "inner", 5, false, ""},
+        {"parent step", "..\\escape.xml", "x", 1, false, ""},
+        {"absolute", "/tmp/abs.xml", "x", 1, false, ""},
+        {"drive", "C:\\x.xml", "x", 1, false, ""},
+        {"control character", "a\nb.xml", "x", 1, false, ""},
+        {"program file", "TWK.wxe", "x", 1, false, ""},
+        {"no extension", "README", "x", 1, false, ""},
     };
     twktest::WriteFile(dir.File("placeholder"), "");
     std::filesystem::create_directory(dir.File("sub"));
@@ -344,7 +347,30 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
             EXPECT_TRUE(log.Contains("could not save file " + shown)) << c.name;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../escape.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sub/inner.xml")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("TWK.wxe")));
+}
+
+TEST_F(FramingTest, ReceivedFilesNeedAFolderAndAnAllowedKind)
+{
+    std::string path;
+    Net_CClient::SetReceiveFolder("");
+    Folder_SetScratchFolder("");
+    EXPECT_FALSE(Net_CClient::MakeReceivePath("stage.cds", path)) << "no transfer folder: nothing is saved";
+    Folder_SetScratchFolder("/tmp/scratch/");
+    ASSERT_TRUE(Net_CClient::MakeReceivePath("stage.cds", path));
+    EXPECT_EQ("/tmp/scratch/stage.cds", path);
+    Folder_SetScratchFolder("");
+
+    Net_CClient::SetReceiveFolder("/srv/in");
+    Net_CClient::SetReceiveExtensions({".PNG"});
+    EXPECT_TRUE(Net_CClient::MakeReceivePath("logo.png", path));
+    EXPECT_EQ("/srv/in/logo.png", path);
+    EXPECT_FALSE(Net_CClient::MakeReceivePath("stage.cds", path));
+    Net_CClient::ResetReceiveExtensions();
+    EXPECT_TRUE(Net_CClient::MakeReceivePath("stage.cds", path));
+    Net_CClient::SetReceiveFolder("");
 }
 
 TEST_F(FramingTest, SendFileRoundTrip)
@@ -352,8 +378,8 @@ TEST_F(FramingTest, SendFileRoundTrip)
     twktest::TempDir source, target;
     twktest::WriteFile(source.File("in.bin"), std::string(3000, 'r') + "end");
     Net_CClient::SetReceiveFolder(target.Path());
-    EXPECT_FALSE(m_poClient->SendFile(source.File("absent").c_str(), "out.bin"));
-    ASSERT_TRUE(m_poClient->SendFile(source.File("in.bin").c_str(), "out.bin"));
+    EXPECT_FALSE(m_poClient->SendFile(source.File("absent").c_str(), "out.wdb"));
+    ASSERT_TRUE(m_poClient->SendFile(source.File("in.bin").c_str(), "out.wdb"));
     Net_CClient receiver(&m_oManager, nullptr, nullptr);
     // The client's outgoing bytes are what a peer would receive.
     uint32_t length = m_poClient->GetOutgoingLength();
@@ -361,7 +387,7 @@ TEST_F(FramingTest, SendFileRoundTrip)
     const Bytes sent(m_poClient->GetOutgoingData(), m_poClient->GetOutgoingData() + length);
     EXPECT_EQ(sent[0] | (sent[1] << 8), NET_TCP_FILE_HEADER);
     receiver.ReceiveLoop(sent.data(), length);
-    EXPECT_EQ(twktest::ReadFile(target.File("out.bin")), std::string(3000, 'r') + "end");
+    EXPECT_EQ(twktest::ReadFile(target.File("out.wdb")), std::string(3000, 'r') + "end");
 }
 
 TEST_F(FramingTest, HandlersFeedingReceiveLoopsAgain)

@@ -374,7 +374,9 @@ TEST_F(VmInterpreter, BadCodeAbortsTheRun)
          "jump into the middle of an instruction"},
         {"falls off the end", [](CodeBuilder& b) { b.Int(1); }, "execution left the code"},
         {"stack underflow", [](CodeBuilder& b) { b.Op(VM_EOPCODE_pop).Op(VM_EOPCODE_pop).Op(VM_EOPCODE_addInt); },
-         "stack underflow"},
+         "stack underflow at"},
+        {"return pops the caller's cells", [](CodeBuilder& b) { b.B4(VM_EOPCODE_return, 3); }, "stack underflow in a return"},
+        {"step limit", [](CodeBuilder& b) { b.Label("loop").B4(VM_EOPCODE_jump, "loop"); }, "step limit reached"},
     };
     for (const Case& c : cases)
     {
@@ -383,8 +385,15 @@ TEST_F(VmInterpreter, BadCodeAbortsTheRun)
         b.Op(VM_EOPCODE_nop).Label("f").B4(VM_EOPCODE_enter, 0);
         c.build(b);
         Load(b);
+        memory->m_uiStepLimit = 1000;
+        // Two cells of a caller lie below the run; they stay.
+        memory->m_fn_vPush(IntArg(1));
+        memory->m_fn_vPush(StrArg("caller"));
         Net_CArgument r = IntArg(5);
         memory->m_fn_iRun(b.At("f"), 0, nullptr, &r);
+        EXPECT_EQ(memory->m_uiSP, 2u) << c.name;
+        EXPECT_STREQ(memory->m_fn_poGetStackSlot(1)->GetString(), "caller") << c.name;
+        memory->m_fn_vPopN(2);
         EXPECT_EQ(r.GetType(), eNoType) << c.name;
         EXPECT_EQ(memory->m_uiSP, 0u) << c.name;
         EXPECT_EQ(CountReports(log, c.report), 1) << c.name << log.Text();
@@ -483,5 +492,25 @@ TEST_F(VmInterpreter, AssembledProgramRunsByName)
     memory->m_fn_iCallFunction("Greet", 2, parameters, &result);
     EXPECT_STREQ(result.GetString(), "Hello Anna");
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(memory->m_uiSP, 0u);
+}
+
+TEST_F(VmInterpreter, ElementOfAnUncountedHandleIsClampedToItsBlockAndIndexedStoresAreBounded)
+{
+    // a = new array(4); a[3] = 30; h = pushObject a (count 0); return *(h + 9)
+    CodeBuilder b;
+    b.Op(VM_EOPCODE_nop).Label("f").B4(VM_EOPCODE_enter, 1).Int(4).Op(VM_EOPCODE_newArray).StoreLocal(0);
+    b.PushLocal(0).Int(3).Op(VM_EOPCODE_elementAddress).Int(30).Op(VM_EOPCODE_storeElement);
+    b.Addr(VM_EOPCODE_pushObject, 0, VM_EPOINTER_Local).Int(9).Op(VM_EOPCODE_elementAddress);
+    b.Op(VM_EOPCODE_dereference).B4(VM_EOPCODE_returnValue, 1);
+    // v[5000] = 7 on the locals: far beyond the stack, dropped.
+    b.Label("g").B4(VM_EOPCODE_enter, 1).Int(5000).Int(7).Addr(VM_EOPCODE_storeIndexed, 0, VM_EPOINTER_Local);
+    b.PushLocal(0).B4(VM_EOPCODE_returnValue, 1);
+    Load(b);
+    twktest::CapturedLog log;
+    Net_CArgument r = Run(b.At("f"));
+    EXPECT_EQ(r.Get_i32Value(), 30);
+    EXPECT_EQ(Run(b.At("g")).GetType(), eNoType);
+    EXPECT_EQ(CountReports(log, "Hungry Heh ? (stack size=1024)"), 1);
     EXPECT_EQ(memory->m_uiSP, 0u);
 }

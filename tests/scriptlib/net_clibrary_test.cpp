@@ -250,7 +250,9 @@ TEST_F(NetLibraryTest, ServerDestroyedFromItsOwnEventGoesAtTheNextUpdate)
     const Net_CArgument server = ScriptServer(5000, m_oServerEvents);
     m_oServerEvents.onEvent = [&] {
         if (m_oServerEvents.events.back().rfind("Connect", 0) == 0)
+        {
             EXPECT_EQ(1, Lobby("StopHosting", {server}).Get_i32Value());
+        }
     };
     ScriptClient("127.0.0.1:5000", m_oClientEvents);
     Update();

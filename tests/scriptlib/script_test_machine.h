@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,13 @@ inline void LoadAssembledProgram(VM_CMemory& memory, const std::string& source)
 }
 
 // A script machine running a small program that declares the given external functions and
-// exports, for each of them and each parameter count k of 0..3, a script function "<name>__<k>"
+// exports, for each of them and each parameter count k of 0..4, a script function "<name>__<k>"
 // that passes its k parameters to the external function and returns its result. The libraries
 // bind their handlers on the machine's memory; calls run through the interpreter.
 class TestScriptMachine
 {
 public:
-    static constexpr uint32_t MAX_PARAMS = 3;
+    static constexpr uint32_t MAX_PARAMS = 4;
 
     explicit TestScriptMachine(const std::vector<std::string>& declared) : memory(nullptr, VM_STACK_SIZE_RELEASE, false)
     {
@@ -86,6 +87,24 @@ public:
 
     VM_CMemory memory;
 };
+
+// The names of a library's function table, in binding order.
+inline std::vector<std::string> FunctionNames(std::span<const ScriptLib_SFunction> functions)
+{
+    std::vector<std::string> names;
+    for (const ScriptLib_SFunction& function : functions)
+        names.emplace_back(function.m_szName);
+    return names;
+}
+
+// The number of assertion reports in a log text.
+inline size_t CountReports(const std::string& text)
+{
+    size_t count = 0;
+    for (size_t at = text.find("ASSERT ! "); at != std::string::npos; at = text.find("ASSERT ! ", at + 1))
+        ++count;
+    return count;
+}
 
 using vmtest::FloatArg;
 using vmtest::IntArg;
