@@ -7,7 +7,7 @@
 #include "net/cyclistinfospacket.h"
 #include "net/net_cmanager.h"
 #include "net/positionpacket.h"
-#include "net/raceweatherinterface.h"
+#include "net/racepacketvalues.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,66 +22,14 @@ constexpr int RIDERS = 200;
 constexpr int VEHICLES = 12;
 constexpr double CYCLES_PER_SECOND = 10.0; // the 0.1 s send period
 
-struct Rider final : CyclistPacketInterface
-{
-    std::array<double, NUM_VALUES + 1> v{};
-#define BENCH_GET(number, type, name)                                                                  \
-    type Get##name() override { return static_cast<type>(v[number]); }
-    TWK_CYCLIST_PACKET_VALUES(BENCH_GET)
-#undef BENCH_GET
-#define BENCH_SET(number, type, name)                                                                  \
-    void Set##name(type value) override { v[number] = static_cast<double>(value); }
-    TWK_CYCLIST_PACKET_VALUES(BENCH_SET)
-#undef BENCH_SET
-};
-
-struct Actor final : PositionActorInterface
-{
-    float position = 0.0f, speed = 0.0f, line = 0.0f;
-    float GetPosition() override { return position; }
-    float GetSpeed() override { return speed; }
-    float GetThirdValue() override { return 0.0f; }
-    float GetLateralLine() override { return line; }
-    void SetPosition(float x) override { position = x; }
-    void SetSpeed(float x) override { speed = x; }
-    void SetThirdValue(float) override {}
-    void SetLateralLine(float x) override { line = x; }
-};
-
-struct Camera final : CameraPacketInterface
-{
-    int rider = NO_RIDER, value = 0;
-    int GetAccompaniedRider() override { return rider; }
-    int GetCameraValue() override { return value; }
-    void SetAccompaniedRider(int x) override { rider = x; }
-    void SetCameraValue(int x) override { value = x; }
-};
-
-struct Weather final : RaceWeatherInterface
-{
-    float snow = 0.0f, wind[3] = {2.0f, -1.0f, 0.0f};
-    float GetSnowIntensity() override { return snow; }
-    void GetWindVector(float (&out)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            out[k] = wind[k];
-    }
-    void SetSnowIntensity(float x) override { snow = x; }
-    void SetWindVector(const float (&x)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            wind[k] = x[k];
-    }
-};
-
 // One side of the race: its objects and its four packets.
 struct Side
 {
-    std::vector<Rider> riders = std::vector<Rider>(RIDERS);
-    std::vector<Actor> riderActors = std::vector<Actor>(RIDERS);
-    std::vector<Actor> vehicleActors = std::vector<Actor>(VEHICLES);
-    std::vector<Camera> cameras = std::vector<Camera>(VEHICLES);
-    Weather weather;
+    std::vector<CyclistPacketValues> riders = std::vector<CyclistPacketValues>(RIDERS);
+    std::vector<PositionActorValues> riderActors = std::vector<PositionActorValues>(RIDERS);
+    std::vector<PositionActorValues> vehicleActors = std::vector<PositionActorValues>(VEHICLES);
+    std::vector<CameraPacketValues> cameras = std::vector<CameraPacketValues>(VEHICLES);
+    RaceWeatherValues weather;
     RoadRaceCyclistInfosPacket infos;
     PositionPacket positions;
     PositionAndWeatherPacket vehicles;
@@ -110,34 +58,34 @@ void FillServer(Side& side, int step)
 {
     for (int i = 0; i < RIDERS; ++i)
     {
-        Rider& r = side.riders[static_cast<size_t>(i)];
-        r.v[1] = (i + step) % 40;
-        r.v[2] = i % 30;
-        r.v[4] = (i * 7) % RIDERS;
-        r.v[12] = 120.0 + (i + step) % 80;
-        r.v[13] = 2.0 + 0.011 * ((i * 13 + step) % 500);
-        r.v[14] = 0.5 + 0.003 * i;
-        r.v[15] = 4.0;
-        r.v[16] = 1.0 + 0.02 * (i % 90);
-        r.v[17] = 0.75 * (i % 9);
-        r.v[29] = 3.0 + 0.01 * i;
-        r.v[30] = -5.0 + 0.05 * i;
-        r.v[39] = i % 12;
-        r.v[41] = 10.0 * (i % 150) - 500.0;
-        r.v[43] = 20.0 + i % 90;
-        r.v[35] = i == 17;
-        r.v[36] = ((i + step) % 25) == 0;
-        Actor& a = side.riderActors[static_cast<size_t>(i)];
-        a.position = 40000.0f + 0.5f * static_cast<float>(step) + 10.0f * static_cast<float>((i * 37) % 200);
-        a.speed = 11.0f + 0.02f * static_cast<float>(i % 100);
-        a.line = static_cast<float>(i % 64) / 64.0f;
+        CyclistPacketValues& r = side.riders[static_cast<size_t>(i)];
+        r.m_adValues[1] = (i + step) % 40;
+        r.m_adValues[2] = i % 30;
+        r.m_adValues[4] = (i * 7) % RIDERS;
+        r.m_adValues[12] = 120.0 + (i + step) % 80;
+        r.m_adValues[13] = 2.0 + 0.011 * ((i * 13 + step) % 500);
+        r.m_adValues[14] = 0.5 + 0.003 * i;
+        r.m_adValues[15] = 4.0;
+        r.m_adValues[16] = 1.0 + 0.02 * (i % 90);
+        r.m_adValues[17] = 0.75 * (i % 9);
+        r.m_adValues[29] = 3.0 + 0.01 * i;
+        r.m_adValues[30] = -5.0 + 0.05 * i;
+        r.m_adValues[39] = i % 12;
+        r.m_adValues[41] = 10.0 * (i % 150) - 500.0;
+        r.m_adValues[43] = 20.0 + i % 90;
+        r.m_adValues[35] = i == 17;
+        r.m_adValues[36] = ((i + step) % 25) == 0;
+        PositionActorValues& a = side.riderActors[static_cast<size_t>(i)];
+        a.m_fPosition = 40000.0f + 0.5f * static_cast<float>(step) + 10.0f * static_cast<float>((i * 37) % 200);
+        a.m_fSpeed = 11.0f + 0.02f * static_cast<float>(i % 100);
+        a.m_fLine = static_cast<float>(i % 64) / 64.0f;
     }
     for (int i = 0; i < VEHICLES; ++i)
     {
-        side.vehicleActors[static_cast<size_t>(i)].position = 40100.0f + 150.0f * static_cast<float>(i);
-        side.vehicleActors[static_cast<size_t>(i)].speed = 12.0f;
-        side.cameras[static_cast<size_t>(i)].rider = (i * 11) % RIDERS;
-        side.cameras[static_cast<size_t>(i)].value = i % 4;
+        side.vehicleActors[static_cast<size_t>(i)].m_fPosition = 40100.0f + 150.0f * static_cast<float>(i);
+        side.vehicleActors[static_cast<size_t>(i)].m_fSpeed = 12.0f;
+        side.cameras[static_cast<size_t>(i)].m_iRider = (i * 11) % RIDERS;
+        side.cameras[static_cast<size_t>(i)].m_iCameraValue = i % 4;
     }
 }
 

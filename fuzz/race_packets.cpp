@@ -9,9 +9,8 @@
 #include "net/clientpacketset.h"
 #include "net/cyclistinfospacket.h"
 #include "net/positionpacket.h"
-#include "net/raceweatherinterface.h"
+#include "net/racepacketvalues.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,64 +18,12 @@
 
 namespace
 {
-struct Rider final : CyclistPacketInterface
-{
-    std::array<double, NUM_VALUES + 1> values{};
-#define FUZZ_GET(number, type, name)                                                                   \
-    type Get##name() override { return static_cast<type>(values[number]); }
-    TWK_CYCLIST_PACKET_VALUES(FUZZ_GET)
-#undef FUZZ_GET
-#define FUZZ_SET(number, type, name)                                                                   \
-    void Set##name(type value) override { values[number] = static_cast<double>(value); }
-    TWK_CYCLIST_PACKET_VALUES(FUZZ_SET)
-#undef FUZZ_SET
-};
-
-struct Actor final : PositionActorInterface
-{
-    float v[4] = {};
-    float GetPosition() override { return v[0]; }
-    float GetSpeed() override { return v[1]; }
-    float GetThirdValue() override { return v[2]; }
-    float GetLateralLine() override { return v[3]; }
-    void SetPosition(float x) override { v[0] = x; }
-    void SetSpeed(float x) override { v[1] = x; }
-    void SetThirdValue(float x) override { v[2] = x; }
-    void SetLateralLine(float x) override { v[3] = x; }
-};
-
-struct Camera final : CameraPacketInterface
-{
-    int rider = 0, value = 0;
-    int GetAccompaniedRider() override { return rider; }
-    int GetCameraValue() override { return value; }
-    void SetAccompaniedRider(int x) override { rider = x; }
-    void SetCameraValue(int x) override { value = x; }
-};
-
-struct Weather final : RaceWeatherInterface
-{
-    float snow = 0.0f, wind[3] = {};
-    float GetSnowIntensity() override { return snow; }
-    void GetWindVector(float (&out)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            out[k] = wind[k];
-    }
-    void SetSnowIntensity(float x) override { snow = x; }
-    void SetWindVector(const float (&x)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            wind[k] = x[k];
-    }
-};
-
 struct View final : ClientPacketSet
 {
-    std::vector<Rider> riders;
-    std::vector<Actor> actors;
-    std::vector<Camera> cameras;
-    Weather weather;
+    std::vector<CyclistPacketValues> riders;
+    std::vector<PositionActorValues> actors;
+    std::vector<CameraPacketValues> cameras;
+    RaceWeatherValues weather;
     std::unique_ptr<CyclistInfosPacket> infos;
     std::unique_ptr<PositionPacket> positions;
     std::unique_ptr<PositionAndWeatherPacket> vehicles;

@@ -34,49 +34,29 @@ int32_t CameraInfosPacket::SetAdditionalHeader(const uint8_t* puiBytes, int32_t 
 
 void CameraInfosPacket::WriteData()
 {
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!m_poDataBuffer->IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
-        {
-            CameraPacketInterface* camera = GetEntry(i);
-            const int32_t value = camera ? (type == 0 ? camera->GetAccompaniedRider() : camera->GetCameraValue()) : 0;
-            m_poDataBuffer->WriteInt(value, type);
-        }
-    }
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        CameraPacketInterface* camera = GetEntry(i);
+        const int32_t value = camera ? (type == 0 ? camera->GetAccompaniedRider() : camera->GetCameraValue()) : 0;
+        m_poDataBuffer->WriteInt(value, type);
+    });
 }
 
 bool CameraInfosPacket::DecodeData()
 {
     m_aiStaged.clear();
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!m_poDataBuffer->IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
-            m_aiStaged.push_back(m_poDataBuffer->ReadInt(type));
-    }
+    ForEachPackedValue([&](int32_t type, int32_t) { m_aiStaged.push_back(m_poDataBuffer->ReadInt(type)); });
     return !m_poDataBuffer->HasReadError();
 }
 
 void CameraInfosPacket::ApplyData()
 {
     size_t next = 0;
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!m_poDataBuffer->IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0 && next < m_aiStaged.size(); --i, ++next)
-        {
-            CameraPacketInterface* camera = GetEntry(i);
-            if (camera == nullptr)
-                continue;
-            if (type == 0)
-                camera->SetAccompaniedRider(m_aiStaged[next]);
-            else
-                camera->SetCameraValue(m_aiStaged[next]);
-        }
-    }
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        if (next >= m_aiStaged.size())
+            return;
+        const int32_t value = m_aiStaged[next++];
+        if (CameraPacketInterface* camera = GetEntry(i))
+            type == 0 ? camera->SetAccompaniedRider(value) : camera->SetCameraValue(value);
+    });
     NotifyRead();
 }

@@ -117,23 +117,17 @@ int32_t CyclistInfosPacket::SetAdditionalHeader(const uint8_t* puiBytes, int32_t
 void CyclistInfosPacket::WriteData()
 {
     BitData& bits = *m_poDataBuffer;
-    for (size_t d = 0; d < m_aFields.size(); ++d)
-    {
-        const SField& field = m_aFields[d];
-        const int32_t type = static_cast<int32_t>(d);
-        if (field.m_iValue == 0 || !bits.IsDataTypeUsed(type))
-            continue;
-        const bool isFloat = CyclistPacketInterface::IsFloatValue(field.m_iValue);
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
-        {
-            CyclistPacketInterface* rider = GetEntry(i);
-            const double value = rider ? ChangeForSending(field, rider->GetValue(field.m_iValue)) : 0.0;
-            if (isFloat)
-                bits.WriteFloat(static_cast<float>(value), type);
-            else
-                bits.WriteInt(static_cast<int32_t>(value), type);
-        }
-    }
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        const SField& field = m_aFields[static_cast<size_t>(type)];
+        if (field.m_iValue == 0)
+            return;
+        CyclistPacketInterface* rider = GetEntry(i);
+        const double value = rider ? ChangeForSending(field, rider->GetValue(field.m_iValue)) : 0.0;
+        if (CyclistPacketInterface::IsFloatValue(field.m_iValue))
+            bits.WriteFloat(static_cast<float>(value), type);
+        else
+            bits.WriteInt(static_cast<int32_t>(value), type);
+    });
     WriteAppended();
 }
 
@@ -141,37 +135,30 @@ bool CyclistInfosPacket::DecodeData()
 {
     BitData& bits = *m_poDataBuffer;
     m_adStaged.clear();
-    for (size_t d = 0; d < m_aFields.size(); ++d)
-    {
-        const SField& field = m_aFields[d];
-        const int32_t type = static_cast<int32_t>(d);
-        if (field.m_iValue == 0 || !bits.IsDataTypeUsed(type))
-            continue;
-        const bool isFloat = CyclistPacketInterface::IsFloatValue(field.m_iValue);
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
-        {
-            const double raw = isFloat ? static_cast<double>(bits.ReadFloat(type)) : static_cast<double>(bits.ReadInt(type));
-            m_adStaged.push_back(UndoChange(field, raw));
-        }
-        if (bits.HasReadError())
-            return false;
-    }
-    DecodeAppended();
+    ForEachPackedValue([&](int32_t type, int32_t) {
+        const SField& field = m_aFields[static_cast<size_t>(type)];
+        if (field.m_iValue == 0 || bits.HasReadError())
+            return;
+        const double raw = CyclistPacketInterface::IsFloatValue(field.m_iValue) ? static_cast<double>(bits.ReadFloat(type))
+                                                                               : static_cast<double>(bits.ReadInt(type));
+        m_adStaged.push_back(UndoChange(field, raw));
+    });
+    if (!bits.HasReadError())
+        DecodeAppended();
     return !bits.HasReadError();
 }
 
 void CyclistInfosPacket::ApplyData()
 {
     size_t next = 0;
-    for (size_t d = 0; d < m_aFields.size(); ++d)
-    {
-        const SField& field = m_aFields[d];
-        if (field.m_iValue == 0 || !m_poDataBuffer->IsDataTypeUsed(static_cast<int32_t>(d)))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0 && next < m_adStaged.size(); --i, ++next)
-            if (CyclistPacketInterface* rider = GetEntry(i))
-                rider->SetValue(field.m_iValue, m_adStaged[next]);
-    }
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        const SField& field = m_aFields[static_cast<size_t>(type)];
+        if (field.m_iValue == 0 || next >= m_adStaged.size())
+            return;
+        const double value = m_adStaged[next++];
+        if (CyclistPacketInterface* rider = GetEntry(i))
+            rider->SetValue(field.m_iValue, value);
+    });
     ApplyAppended();
     NotifyRead();
 }
@@ -297,28 +284,27 @@ eCyclistInfosVariant CyclistInfosPacket_VariantForRaceView(int32_t iRaceKind, in
     }
 }
 
+namespace
+{
+template <class TVariant>
+std::unique_ptr<CyclistInfosPacket> Make(int32_t numRiders, int32_t bufferEntries)
+{
+    return std::make_unique<TVariant>(numRiders, bufferEntries);
+}
+
+// In eCyclistInfosVariant order.
+constexpr std::unique_ptr<CyclistInfosPacket> (*s_apfnMake[eCyclistInfos_Count])(int32_t, int32_t) = {
+    Make<RoadRaceCyclistInfosPacket>,        Make<TimeTrialCyclistInfosPacket>,
+    Make<TeamTimeTrialCyclistInfosPacket>,   Make<TrackPointsRaceCyclistInfosPacket>,
+    Make<TrackKeirinCyclistInfosPacket>,     Make<Track200mCyclistInfosPacket>,
+    Make<TrackEliminationCyclistInfosPacket>, Make<TrackSprintCyclistInfosPacket>,
+};
+} // namespace
+
 std::unique_ptr<CyclistInfosPacket> CyclistInfosPacket_Create(eCyclistInfosVariant eVariant, int32_t numRiders,
                                                               int32_t bufferEntries)
 {
-    switch (eVariant)
-    {
-    case eCyclistInfos_RoadRace:
-        return std::make_unique<RoadRaceCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TimeTrial:
-        return std::make_unique<TimeTrialCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TeamTimeTrial:
-        return std::make_unique<TeamTimeTrialCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TrackPointsRace:
-        return std::make_unique<TrackPointsRaceCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TrackKeirin:
-        return std::make_unique<TrackKeirinCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_Track200m:
-        return std::make_unique<Track200mCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TrackElimination:
-        return std::make_unique<TrackEliminationCyclistInfosPacket>(numRiders, bufferEntries);
-    case eCyclistInfos_TrackSprint:
-        return std::make_unique<TrackSprintCyclistInfosPacket>(numRiders, bufferEntries);
-    default:
+    if (eVariant < 0 || eVariant >= eCyclistInfos_Count)
         return nullptr;
-    }
+    return s_apfnMake[eVariant](numRiders, bufferEntries);
 }

@@ -66,6 +66,16 @@ protected:
     bool IsValidEntryIndex(int32_t iIndex) const;
     // Calls OnPacketRead on the listener.
     void NotifyRead();
+    // Calls fn(data type, entry index) in the order of the packed values: every data type the
+    // layout uses in increasing order, for each the entries from the last to the first.
+    template <class TFunction>
+    void ForEachPackedValue(TFunction&& fn) const
+    {
+        for (int32_t type = 0; type < m_poDataBuffer->GetNumDataType(); ++type)
+            if (m_poDataBuffer->IsDataTypeUsed(type))
+                for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
+                    fn(type, i);
+    }
 
     // The 4-byte additional header holding the level of detail (rider and camera packets).
     const uint8_t* GetLODHeader(int32_t& iSize);

@@ -182,34 +182,28 @@ void PositionPacket::WriteData()
     TWK_CHECK(iSpeedNeededPrecision<=m_iSpeedPrecision, "pas cool");
 
     BitData& bits = *m_poDataBuffer;
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!bits.IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        PositionActorInterface* actor = GetEntry(i);
+        if (type == 0)
         {
-            PositionActorInterface* actor = GetEntry(i);
-            if (type == 0)
-            {
-                const float fSplinstPosition = actor ? actor->GetPosition() : m_fMinPosition;
-                const float fRelativstPosition = fSplinstPosition - m_fMinPosition;
-                TWK_CHECK(fRelativstPosition+m_fMinPosition==fSplinstPosition, "precision problem...");
-                bits.WriteFloat(fRelativstPosition, type);
-            }
-            else if (type == 1)
-            {
-                const float fSplineSpeed = actor ? actor->GetSpeed() : m_fMinSpeed;
-                const float fRelativeSpeed = fSplineSpeed - m_fMinSpeed;
-                TWK_CHECK(fRelativeSpeed+m_fMinSpeed==fSplineSpeed, "precision problem...");
-                bits.WriteFloat(fRelativeSpeed, type);
-            }
-            else
-            {
-                const double line = actor ? double{actor->GetLateralLine()} * 63.0 : 0.0;
-                bits.WriteInt(static_cast<int32_t>(std::clamp<int64_t>(WholeNumber(line), -(1 << 30), 1 << 30)), type);
-            }
+            const float fSplinstPosition = actor ? actor->GetPosition() : m_fMinPosition;
+            const float fRelativstPosition = fSplinstPosition - m_fMinPosition;
+            TWK_CHECK(fRelativstPosition+m_fMinPosition==fSplinstPosition, "precision problem...");
+            bits.WriteFloat(fRelativstPosition, type);
         }
-    }
+        else if (type == 1)
+        {
+            const float fSplineSpeed = actor ? actor->GetSpeed() : m_fMinSpeed;
+            const float fRelativeSpeed = fSplineSpeed - m_fMinSpeed;
+            TWK_CHECK(fRelativeSpeed+m_fMinSpeed==fSplineSpeed, "precision problem...");
+            bits.WriteFloat(fRelativeSpeed, type);
+        }
+        else
+        {
+            const double line = actor ? double{actor->GetLateralLine()} * 63.0 : 0.0;
+            bits.WriteInt(static_cast<int32_t>(std::clamp<int64_t>(WholeNumber(line), -(1 << 30), 1 << 30)), type);
+        }
+    });
 }
 
 void PositionPacket::PackPositionHeader(const char* szForm)
@@ -270,37 +264,29 @@ bool PositionPacket::DecodeData()
 {
     BitData& bits = *m_poDataBuffer;
     m_afStaged.clear();
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!bits.IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0; --i)
-            m_afStaged.push_back(type == 2 ? static_cast<float>(bits.ReadInt(type)) : bits.ReadFloat(type));
-    }
+    ForEachPackedValue([&](int32_t type, int32_t) {
+        m_afStaged.push_back(type == 2 ? static_cast<float>(bits.ReadInt(type)) : bits.ReadFloat(type));
+    });
     return !bits.HasReadError();
 }
 
 void PositionPacket::ApplyData()
 {
     size_t next = 0;
-    for (int32_t type = 0; type < NUM_DATA_TYPES; ++type)
-    {
-        if (!m_poDataBuffer->IsDataTypeUsed(type))
-            continue;
-        for (int32_t i = m_iNumEntries - 1; i >= 0 && next < m_afStaged.size(); --i, ++next)
-        {
-            PositionActorInterface* actor = GetEntry(i);
-            if (!actor)
-                continue;
-            const float value = m_afStaged[next];
-            if (type == 0)
-                actor->SetPosition(value + m_fMinPosition);
-            else if (type == 1)
-                actor->SetSpeed(value + m_fMinSpeed);
-            else
-                actor->SetLateralLine(value / 63.0f);
-        }
-    }
+    ForEachPackedValue([&](int32_t type, int32_t i) {
+        if (next >= m_afStaged.size())
+            return;
+        const float value = m_afStaged[next++];
+        PositionActorInterface* actor = GetEntry(i);
+        if (!actor)
+            return;
+        if (type == 0)
+            actor->SetPosition(value + m_fMinPosition);
+        else if (type == 1)
+            actor->SetSpeed(value + m_fMinSpeed);
+        else
+            actor->SetLateralLine(value / 63.0f);
+    });
     NotifyRead();
 }
 

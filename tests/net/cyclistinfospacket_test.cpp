@@ -76,7 +76,7 @@ TEST_F(CyclistInfosTest, EveryVariantAndLevelRoundTrips)
                 const auto fields = server->GetFields();
                 for (size_t d = 0; d < fields.size(); ++d)
                     if (fields[d].m_iValue != 0)
-                        sources[static_cast<size_t>(i)].values[static_cast<size_t>(fields[d].m_iValue)] = SampleValue(
+                        sources[static_cast<size_t>(i)].m_adValues[static_cast<size_t>(fields[d].m_iValue)] = SampleValue(
                             fields[d], level ? fields[d].m_iEntireL1 : fields[d].m_iEntireL0, i, d);
             }
             server->SetPacketLOD(level);
@@ -93,8 +93,8 @@ TEST_F(CyclistInfosTest, EveryVariantAndLevelRoundTrips)
                 {
                     if (field.m_iValue == 0)
                         continue;
-                    const double sent = sources[static_cast<size_t>(i)].values[static_cast<size_t>(field.m_iValue)];
-                    EXPECT_DOUBLE_EQ(view.riders[static_cast<size_t>(i)]->values[static_cast<size_t>(field.m_iValue)],
+                    const double sent = sources[static_cast<size_t>(i)].m_adValues[static_cast<size_t>(field.m_iValue)];
+                    EXPECT_DOUBLE_EQ(view.riders[static_cast<size_t>(i)]->m_adValues[static_cast<size_t>(field.m_iValue)],
                                      ExpectedValue(field, level ? field.m_iDecimalL1 : field.m_iDecimalL0, sent))
                         << "rider " << i << " value " << field.m_iValue;
                 }
@@ -125,13 +125,13 @@ TEST_F(CyclistInfosTest, QuantisationOfNamedValues)
         SCOPED_TRACE(testing::Message() << "variant " << c.variant << " value " << c.value << " sent " << c.sent);
         auto server = CyclistInfosPacket_Create(c.variant, 1, 1);
         FakeRider rider;
-        rider.values[static_cast<size_t>(c.value)] = c.sent;
+        rider.m_adValues[static_cast<size_t>(c.value)] = c.sent;
         server->RegisterCyclist(0, &rider);
         server->SetPacketLOD(c.level);
         const Bytes packet = PackedBytes(*server);
         FakeView view(c.variant, 1, -1, 1);
         ASSERT_TRUE(view.infos->ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())));
-        EXPECT_DOUBLE_EQ(view.riders[0]->values[static_cast<size_t>(c.value)], static_cast<double>(static_cast<float>(c.read)));
+        EXPECT_DOUBLE_EQ(view.riders[0]->m_adValues[static_cast<size_t>(c.value)], static_cast<double>(static_cast<float>(c.read)));
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(CyclistInfosTest, TimeTrialHeartRateTravelsAsItsExcessOverOneHundred)
 {
     TimeTrialCyclistInfosPacket server(1, 1);
     FakeRider rider;
-    rider.values[12] = 185.0;
+    rider.m_adValues[12] = 185.0;
     server.RegisterCyclist(0, &rider);
     server.SetPacketLOD(eRacePacketLOD_Network);
     const Bytes packet = PackedBytes(server);
@@ -172,28 +172,28 @@ struct RoadRace
         for (int i = 0; i < riders; ++i)
         {
             server.RegisterCyclist(i, &sources[static_cast<size_t>(i)]);
-            sources[static_cast<size_t>(i)].values[43] = 40.0 + i + 0.75;
-            view.riders[static_cast<size_t>(i)]->values[43] = -1.0;
-            view.riders[static_cast<size_t>(i)]->values[35] = 1.0;
+            sources[static_cast<size_t>(i)].m_adValues[43] = 40.0 + i + 0.75;
+            view.riders[static_cast<size_t>(i)]->m_adValues[43] = -1.0;
+            view.riders[static_cast<size_t>(i)]->m_adValues[35] = 1.0;
         }
         server.SetPacketLOD(eRacePacketLOD_Network);
     }
     Bytes Pack() { return PackedBytes(server); }
     bool Read(const Bytes& packet) { return view.infos->ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())); }
-    double ViewValue(int rider, int value) { return view.riders[static_cast<size_t>(rider)]->values[static_cast<size_t>(value)]; }
+    double ViewValue(int rider, int value) { return view.riders[static_cast<size_t>(rider)]->m_adValues[static_cast<size_t>(value)]; }
 };
 } // namespace
 
 TEST_F(CyclistInfosTest, RoadRaceAppendsTheEffortListAndClearsItsFlags)
 {
     RoadRace race;
-    race.sources[3].values[36] = 1;
-    race.sources[17].values[36] = 1;
-    race.sources[5].values[35] = 1;
-    race.sources[9].values[35] = 1;
+    race.sources[3].m_adValues[36] = 1;
+    race.sources[17].m_adValues[36] = 1;
+    race.sources[5].m_adValues[35] = 1;
+    race.sources[9].m_adValues[35] = 1;
     const Bytes first = race.Pack();
-    EXPECT_EQ(race.sources[3].values[36], 0.0) << "cleared once sent";
-    EXPECT_EQ(race.sources[17].values[36], 0.0);
+    EXPECT_EQ(race.sources[3].m_adValues[36], 0.0) << "cleared once sent";
+    EXPECT_EQ(race.sources[17].m_adValues[36], 0.0);
 
     const size_t tail = 20 * 8 + RoadTailOffset(race.server);
     EXPECT_EQ(GetBits(first, tail, 8), 5u) << "first rider heading the favourites' group";
@@ -210,7 +210,7 @@ TEST_F(CyclistInfosTest, RoadRaceAppendsTheEffortListAndClearsItsFlags)
         EXPECT_EQ(race.ViewValue(i, 43), i == 3 ? 43.0 : (i == 17 ? 57.0 : -1.0)) << i;
     }
 
-    race.sources[8].values[36] = 1;
+    race.sources[8].m_adValues[36] = 1;
     const Bytes second = race.Pack();
     EXPECT_EQ(GetBits(second, tail + 8, 8), 1u) << "only the riders flagged since";
     EXPECT_EQ(GetBits(second, tail + 16, 8), 8u);
@@ -222,7 +222,7 @@ TEST_F(CyclistInfosTest, RoadRaceWithoutFavouriteStaysAligned)
 {
     twktest::CapturedLog log;
     RoadRace race;
-    race.sources[4].values[36] = 1;
+    race.sources[4].m_adValues[36] = 1;
     const Bytes packet = race.Pack();
     const size_t tail = 20 * 8 + RoadTailOffset(race.server);
     EXPECT_EQ(GetBits(packet, tail, 8), static_cast<uint32_t>(RoadRaceCyclistInfosPacket::NO_FAVOURITE));
@@ -237,8 +237,8 @@ TEST_F(CyclistInfosTest, RoadRaceBadIndexesFromThePeerAreReported)
 {
     twktest::CapturedLog log;
     RoadRace race;
-    race.sources[4].values[36] = 1;
-    race.sources[6].values[36] = 1;
+    race.sources[4].m_adValues[36] = 1;
+    race.sources[6].m_adValues[36] = 1;
     Bytes packet = race.Pack();
     const size_t tail = 20 * 8 + RoadTailOffset(race.server);
     SetBits(packet, tail, 8, 200);      // favourite outside the riders, not "none"
@@ -261,6 +261,8 @@ TEST_F(CyclistInfosTest, RoadRaceEffortListBeyondThePacketIsDropped)
 {
     twktest::CapturedLog log;
     RoadRace race;
+    for (auto& source : race.sources)
+        source.m_adValues[1] = 5;
     Bytes packet = race.Pack();
     const size_t tail = 20 * 8 + RoadTailOffset(race.server);
     SetBits(packet, tail + 8, 8, 255);
@@ -271,7 +273,8 @@ TEST_F(CyclistInfosTest, RoadRaceEffortListBeyondThePacketIsDropped)
     EXPECT_EQ(Reports(log, "NetActor : packet shorter than its layout, dropped", "decoded"), 1);
     EXPECT_EQ(race.ViewValue(1, 35), 1.0) << "untouched";
     EXPECT_EQ(race.ViewValue(1, 43), -1.0);
-    EXPECT_EQ(race.view.riders[0]->sets, 0);
+    for (int i = 0; i < RoadRace::riders; ++i)
+        EXPECT_EQ(race.ViewValue(i, 1), 0.0) << "no value read";
     EXPECT_TRUE(race.view.listener.kinds.empty());
     EXPECT_EQ(race.view.infos->GetClock().m_iNewData, 0);
 }

@@ -65,12 +65,12 @@ struct ServerRace
         for (int i = 0; i < numRiders; ++i)
         {
             FakeRider& rider = riders[static_cast<size_t>(i)];
-            rider.values[1] = i % 50;
-            rider.values[2] = i % 30;
-            rider.values[13] = 1.0 + 0.37 * (i % 19);
-            rider.values[17] = 0.25 * (i % 31);
-            rider.values[43] = 10.5 + i % 100;
-            rider.values[45] = 0.125 * (i % 60);
+            rider.m_adValues[1] = i % 50;
+            rider.m_adValues[2] = i % 30;
+            rider.m_adValues[13] = 1.0 + 0.37 * (i % 19);
+            rider.m_adValues[17] = 0.25 * (i % 31);
+            rider.m_adValues[43] = 10.5 + i % 100;
+            rider.m_adValues[45] = 0.125 * (i % 60);
             riderActors[static_cast<size_t>(i)] = FakeActor(12000.0f + 3.3f * static_cast<float>(i), 11.0f + 0.01f * i, 0.0f,
                                                             static_cast<float>(i % 64) / 64.0f);
             infos->RegisterCyclist(i, &rider);
@@ -81,16 +81,16 @@ struct ServerRace
             stream.SetPackets(infos.get(), &positions);
             return;
         }
-        weather.snow = 0.25f;
-        weather.wind[0] = 2.0f;
+        weather.m_fSnowIntensity = 0.25f;
+        weather.m_afWind[0] = 2.0f;
         vehiclePositions = std::make_unique<PositionAndWeatherPacket>(numVehicles, numVehicles, &weather);
         cameras = std::make_unique<CameraInfosPacket>(numVehicles, numVehicles);
         for (int i = 0; i < numVehicles; ++i)
         {
             FakeVehicle& vehicle = vehicles[static_cast<size_t>(i)];
             vehicle.actor = FakeActor(12010.0f + 7.5f * static_cast<float>(i), 13.0f, 0.0f, 0.75f);
-            vehicle.camera.rider = i == 1 ? CameraPacketInterface::NO_RIDER : 2 * i;
-            vehicle.camera.value = i % 4;
+            vehicle.camera.m_iRider = i == 1 ? CameraPacketInterface::NO_RIDER : 2 * i;
+            vehicle.camera.m_iCameraValue = i % 4;
             InRacePacketStream::RegisterVehicle(vehiclePositions.get(), cameras.get(), i, &vehicle.actor, &vehicle.camera);
         }
         stream.SetPackets(infos.get(), &positions, vehiclePositions.get(), cameras.get());
@@ -101,34 +101,34 @@ struct ServerRace
 void ExpectViewMatches(ServerRace& server, FakeView& view, int level, bool cameras)
 {
     const int decimals = PositionPacket::DecimalBits(level);
-    const float minPosition = std::floor(server.riderActors[0].position);
+    const float minPosition = std::floor(server.riderActors[0].m_fPosition);
     for (size_t i = 0; i < server.riders.size(); ++i)
     {
         SCOPED_TRACE(i);
         const FakeRider& sent = server.riders[i];
         const FakeRider& got = *view.riders[i];
-        EXPECT_EQ(got.values[1], sent.values[1]);
-        EXPECT_EQ(got.values[2], sent.values[2]);
-        EXPECT_NEAR(got.values[13], sent.values[13], level ? 0.125 : 0.25);
-        EXPECT_FLOAT_EQ(view.riderActors[i]->position,
-                        minPosition + static_cast<float>(Quantised(server.riderActors[i].position - minPosition, decimals)));
-        EXPECT_NEAR(view.riderActors[i]->line, server.riderActors[i].line, 1.0 / 63.0);
+        EXPECT_EQ(got.m_adValues[1], sent.m_adValues[1]);
+        EXPECT_EQ(got.m_adValues[2], sent.m_adValues[2]);
+        EXPECT_NEAR(got.m_adValues[13], sent.m_adValues[13], level ? 0.125 : 0.25);
+        EXPECT_FLOAT_EQ(view.riderActors[i]->m_fPosition,
+                        minPosition + static_cast<float>(Quantised(server.riderActors[i].m_fPosition - minPosition, decimals)));
+        EXPECT_NEAR(view.riderActors[i]->m_fLine, server.riderActors[i].m_fLine, 1.0 / 63.0);
     }
     for (size_t i = 0; i < server.vehicles.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(view.vehicles[i]->actor.position, server.vehicles[i].actor.position, 0.25);
-        EXPECT_EQ(view.vehicles[i]->actor.speed, 13.0f);
+        EXPECT_NEAR(view.vehicles[i]->actor.m_fPosition, server.vehicles[i].actor.m_fPosition, 0.25);
+        EXPECT_EQ(view.vehicles[i]->actor.m_fSpeed, 13.0f);
         if (cameras)
         {
-            EXPECT_EQ(view.vehicles[i]->camera.rider, server.vehicles[i].camera.rider);
-            EXPECT_EQ(view.vehicles[i]->camera.value, server.vehicles[i].camera.value);
+            EXPECT_EQ(view.vehicles[i]->camera.m_iRider, server.vehicles[i].camera.m_iRider);
+            EXPECT_EQ(view.vehicles[i]->camera.m_iCameraValue, server.vehicles[i].camera.m_iCameraValue);
         }
     }
     if (!server.vehicles.empty())
     {
-        EXPECT_EQ(view.weather.snow, 0.25f);
-        EXPECT_EQ(view.weather.wind[0], 2.0f);
+        EXPECT_EQ(view.weather.m_fSnowIntensity, 0.25f);
+        EXPECT_EQ(view.weather.m_afWind[0], 2.0f);
     }
 }
 } // namespace
@@ -276,12 +276,12 @@ TEST_F(PacketStreamTest, RoundTripOverTheLocalPair)
     ASSERT_EQ(client->Connect("", 17851), 1);
 
     ServerRace race(&manager, eCyclistInfos_RoadRace, 30, 3);
-    race.riders[4].values[35] = 1;
-    race.riders[9].values[36] = 1;
+    race.riders[4].m_adValues[35] = 1;
+    race.riders[9].m_adValues[36] = 1;
     race.stream.SetClientList(server.GetClientList());
     FakeView view(eCyclistInfos_RoadRace, 30, 3, 1);
     for (auto& vehicle : view.vehicles)
-        vehicle->camera.rider = -7;
+        vehicle->camera.m_iRider = -7;
     ActorClient receiver;
     std::vector<int32_t> kinds;
     receiver.SetPacketCallback([&](int32_t kind, const uint8_t* bytes, uint32_t n) {
@@ -297,9 +297,9 @@ TEST_F(PacketStreamTest, RoundTripOverTheLocalPair)
     EXPECT_EQ(view.listener.kinds, (std::vector<int32_t>{1, 0, 2}));
     EXPECT_EQ(view.infos->GetPacketLOD(), eRacePacketLOD_Network);
     ExpectViewMatches(race, view, eRacePacketLOD_Network, false);
-    EXPECT_EQ(view.vehicles[0]->camera.rider, -7) << "camera information is not read from the network";
-    EXPECT_EQ(view.riders[4]->values[35], 1.0);
-    EXPECT_EQ(view.riders[9]->values[43], 19.0);
+    EXPECT_EQ(view.vehicles[0]->camera.m_iRider, -7) << "camera information is not read from the network";
+    EXPECT_EQ(view.riders[4]->m_adValues[35], 1.0);
+    EXPECT_EQ(view.riders[9]->m_adValues[43], 19.0);
     EXPECT_EQ(view.positions->GetClock().m_fPacketTime, 42.0f);
     EXPECT_EQ(log.Text().find("ASSERT"), std::string::npos) << log.Text();
     delete client;

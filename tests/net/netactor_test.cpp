@@ -227,17 +227,17 @@ TEST_F(NetActorTest, ClockResynchronisation)
 TEST_F(NetActorTest, OutOfOrderPacketDroppedOnlyRightAfterTheFirst)
 {
     ClockRig rig;
-    rig.camera.rider = 1;
+    rig.camera.m_iRider = 1;
     ASSERT_TRUE(rig.Read(5.0f));
-    rig.camera.rider = 2;
+    rig.camera.m_iRider = 2;
     EXPECT_FALSE(rig.Read(4.0f, 1.0f, 100));
-    EXPECT_EQ(rig.record.rider, 1) << "not read";
+    EXPECT_EQ(rig.record.m_iRider, 1) << "not read";
     EXPECT_EQ(rig.Clock().m_fPacketTime, 5.0f);
     EXPECT_EQ(rig.view.GetHeader().m_fDeltaTimeFromStartRaceInS, 4.0f) << "the header was taken";
     ASSERT_TRUE(rig.Read(6.0f, 1.0f, 100));
-    rig.camera.rider = 3;
+    rig.camera.m_iRider = 3;
     EXPECT_TRUE(rig.Read(5.5f, 1.0f, 100)) << "later out-of-order packets are read";
-    EXPECT_EQ(rig.record.rider, 3);
+    EXPECT_EQ(rig.record.m_iRider, 3);
     EXPECT_EQ(rig.Clock().m_fPacketTime, 5.5f);
 }
 
@@ -261,9 +261,9 @@ TEST_F(NetActorTest, LocalReceiveSkipsTheTimeScaleTest)
         rig.view.CopyAdditionalHeader(rig.server);
         rig.view.ReceiveLocal(rig.server.GetHeader());
     };
-    rig.camera.rider = 9;
+    rig.camera.m_iRider = 9;
     deliver(3.0f, 1.0f);
-    EXPECT_EQ(rig.record.rider, 9);
+    EXPECT_EQ(rig.record.m_iRider, 9);
     EXPECT_EQ(rig.Clock().m_fSyncPacketTime, 3.0f);
     rig.view.GetClock().m_fLocalTime = 0.9f;
     FakeTicks::now += 100;

@@ -27,8 +27,8 @@ struct ServerPositions
     {
         for (size_t i = 0; i < actors.size(); ++i)
         {
-            actors[i].position = 1000.25f + (i + 1 == actors.size() ? positionSpread : 0.0f);
-            actors[i].speed = 10.0f + (i + 1 == actors.size() ? speedSpread : 0.0f);
+            actors[i].m_fPosition = 1000.25f + (i + 1 == actors.size() ? positionSpread : 0.0f);
+            actors[i].m_fSpeed = 10.0f + (i + 1 == actors.size() ? speedSpread : 0.0f);
         }
     }
 };
@@ -79,13 +79,13 @@ TEST_F(PositionPacketTest, RoundTripAtBothLevels)
         const int decimals = PositionPacket::DecimalBits(level);
         for (size_t i = 0; i < 5; ++i)
         {
-            EXPECT_FLOAT_EQ(targets[i].position, 5000.0f + static_cast<float>(Quantised(positions[i] - 5000.0f, decimals)));
-            EXPECT_FLOAT_EQ(targets[i].speed, 11.0f + static_cast<float>(Quantised(speeds[i] - 11.0f, decimals)));
-            EXPECT_FLOAT_EQ(targets[i].line, std::trunc(lines[i] * 63.0f) / 63.0f);
-            EXPECT_EQ(targets[i].third, 0.0f) << "not sent";
+            EXPECT_FLOAT_EQ(targets[i].m_fPosition, 5000.0f + static_cast<float>(Quantised(positions[i] - 5000.0f, decimals)));
+            EXPECT_FLOAT_EQ(targets[i].m_fSpeed, 11.0f + static_cast<float>(Quantised(speeds[i] - 11.0f, decimals)));
+            EXPECT_FLOAT_EQ(targets[i].m_fLine, std::trunc(lines[i] * 63.0f) / 63.0f);
+            EXPECT_EQ(targets[i].m_fThird, 0.0f) << "not sent";
         }
-        EXPECT_FLOAT_EQ(targets[2].line, 1.0f);
-        EXPECT_NEAR(targets[1].line, 0.492f, 0.0005f);
+        EXPECT_FLOAT_EQ(targets[2].m_fLine, 1.0f);
+        EXPECT_NEAR(targets[1].m_fLine, 0.492f, 0.0005f);
         EXPECT_EQ(log.Text().find("ASSERT"), std::string::npos) << log.Text();
     }
 }
@@ -143,10 +143,10 @@ TEST_F(PositionPacketTest, LevelChangeKeepsCountsAndReappliesThemWhenTheCounterI
 TEST_F(PositionPacketTest, WeatherHeaderTakesTwentyEightBytes)
 {
     FakeWeather weather;
-    weather.snow = 0.75f;
-    weather.wind[0] = 3.0f;
-    weather.wind[1] = -4.0f;
-    weather.wind[2] = 0.5f;
+    weather.m_fSnowIntensity = 0.75f;
+    weather.m_afWind[0] = 3.0f;
+    weather.m_afWind[1] = -4.0f;
+    weather.m_afWind[2] = 0.5f;
     PositionAndWeatherPacket server(2, 2, &weather);
     server.SetWeatherKind(4);
     FakeActor cars[2] = {{100.0f, 9.0f, 0.0f, 0.5f}, {120.5f, 11.0f, 0.0f, 0.25f}};
@@ -166,10 +166,10 @@ TEST_F(PositionPacketTest, WeatherHeaderTakesTwentyEightBytes)
     EXPECT_EQ(view.SetAdditionalHeader(packet.data() + 16, 28, eInRacePacket_PositionAndWeather), 28);
     ASSERT_TRUE(view.ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())));
     EXPECT_EQ(view.GetWeatherKind(), 4);
-    EXPECT_EQ(viewWeather.snow, 0.75f);
-    EXPECT_EQ(viewWeather.wind[1], -4.0f);
-    EXPECT_EQ(records[1].position, 120.5f);
-    EXPECT_EQ(records[0].speed, 9.0f);
+    EXPECT_EQ(viewWeather.m_fSnowIntensity, 0.75f);
+    EXPECT_EQ(viewWeather.m_afWind[1], -4.0f);
+    EXPECT_EQ(records[1].m_fPosition, 120.5f);
+    EXPECT_EQ(records[0].m_fSpeed, 9.0f);
 }
 
 TEST_F(PositionPacketTest, HeaderFieldsThatDoNotFitAreReported)
@@ -212,14 +212,16 @@ TEST_F(PositionPacketTest, RefusedHeadersDropThePacket)
         view.RegisterActor(0, &targets[0]);
         view.RegisterActor(1, &targets[1]);
         ASSERT_TRUE(view.ReadFromBuffer(good.data(), static_cast<uint32_t>(good.size())));
-        const int sets = targets[0].sets;
+        const float position = targets[0].m_fPosition;
+        targets[1].m_fSpeed = -1.0f;
         Bytes bad = good;
         Net_PutU32(bad.data() + 16, c.word0);
         EXPECT_FALSE(view.ReadFromBuffer(bad.data(), static_cast<uint32_t>(bad.size())));
         EXPECT_EQ(Reports(log, "NetActor : bad additional header, dropped", "iAdditionalHeaderSize>=0"), 1);
         EXPECT_EQ(view.GetPacketLOD(), eRacePacketLOD_Local);
         EXPECT_EQ(view.GetPositionPrecision(), 3);
-        EXPECT_EQ(targets[0].sets, sets);
+        EXPECT_EQ(targets[0].m_fPosition, position);
+        EXPECT_EQ(targets[1].m_fSpeed, -1.0f);
     }
 }
 
@@ -244,10 +246,10 @@ TEST_F(PositionPacketTest, CameraPacketCarriesRiderAndCameraValue)
 {
     CameraInfosPacket server(3, 3);
     FakeCamera cameras[3];
-    cameras[0].rider = 17;
-    cameras[0].value = 3;
-    cameras[2].rider = 0;
-    cameras[2].value = 1;
+    cameras[0].m_iRider = 17;
+    cameras[0].m_iCameraValue = 3;
+    cameras[2].m_iRider = 0;
+    cameras[2].m_iCameraValue = 1;
     for (int i = 0; i < 3; ++i)
         server.RegisterCamera(i, &cameras[i]);
     server.SetPacketLOD(eRacePacketLOD_Network);
@@ -260,8 +262,8 @@ TEST_F(PositionPacketTest, CameraPacketCarriesRiderAndCameraValue)
     ASSERT_TRUE(view.ReadFromBuffer(packet.data(), static_cast<uint32_t>(packet.size())));
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(records[i].rider, cameras[i].rider);
-        EXPECT_EQ(records[i].value, cameras[i].value);
+        EXPECT_EQ(records[i].m_iRider, cameras[i].m_iRider);
+        EXPECT_EQ(records[i].m_iCameraValue, cameras[i].m_iCameraValue);
     }
 
     CameraInfosPacket none(0, 0);

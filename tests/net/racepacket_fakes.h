@@ -2,15 +2,12 @@
 // Stand-ins for the race server's and the race view's objects behind the in-race packet
 // interfaces, and helpers to move packets through compressed frames.
 #include "net/camerainfospacket.h"
-#include "net/camerapacketinterface.h"
 #include "net/clientpacketset.h"
 #include "net/cyclistinfospacket.h"
-#include "net/cyclistpacketinterface.h"
 #include "net/net_bytes.h"
 #include "net/net_cmanager.h"
-#include "net/positionactorinterface.h"
 #include "net/positionpacket.h"
-#include "net/raceweatherinterface.h"
+#include "net/racepacketvalues.h"
 #include "platform/clock.h"
 
 #include "net_test_support.h"
@@ -23,75 +20,17 @@
 namespace racetest
 {
 
-// A rider keeping every value; both sides use it.
-struct FakeRider : CyclistPacketInterface
-{
-    std::array<double, NUM_VALUES + 1> values{};
-    int sets = 0;
-
-#define RACETEST_GET(number, type, name)                                                               \
-    type Get##name() override { return static_cast<type>(values[number]); }
-    TWK_CYCLIST_PACKET_VALUES(RACETEST_GET)
-#undef RACETEST_GET
-#define RACETEST_SET(number, type, name)                                                               \
-    void Set##name(type value) override                                                                \
-    {                                                                                                  \
-        values[number] = static_cast<double>(value);                                                   \
-        ++sets;                                                                                        \
-    }
-    TWK_CYCLIST_PACKET_VALUES(RACETEST_SET)
-#undef RACETEST_SET
-};
-
-struct FakeActor : PositionActorInterface
-{
-    float position = 0.0f, speed = 0.0f, third = 0.0f, line = 0.0f;
-    int sets = 0;
-    FakeActor(float p = 0.0f, float s = 0.0f, float t = 0.0f, float l = 0.0f) : position(p), speed(s), third(t), line(l) {}
-    float GetPosition() override { return position; }
-    float GetSpeed() override { return speed; }
-    float GetThirdValue() override { return third; }
-    float GetLateralLine() override { return line; }
-    void SetPosition(float v) override { position = v, ++sets; }
-    void SetSpeed(float v) override { speed = v, ++sets; }
-    void SetThirdValue(float v) override { third = v, ++sets; }
-    void SetLateralLine(float v) override { line = v, ++sets; }
-};
-
-struct FakeCamera : CameraPacketInterface
-{
-    int rider = NO_RIDER, value = 0, sets = 0;
-    int GetAccompaniedRider() override { return rider; }
-    int GetCameraValue() override { return value; }
-    void SetAccompaniedRider(int v) override { rider = v, ++sets; }
-    void SetCameraValue(int v) override { value = v, ++sets; }
-};
+// Riders, actors, cameras and weather keeping their values serve both sides.
+using FakeRider = CyclistPacketValues;
+using FakeActor = PositionActorValues;
+using FakeCamera = CameraPacketValues;
+using FakeWeather = RaceWeatherValues;
 
 // A race vehicle (or the view's vehicle record): one position and one camera interface.
 struct FakeVehicle
 {
     FakeActor actor;
     FakeCamera camera;
-};
-
-struct FakeWeather : RaceWeatherInterface
-{
-    float snow = 0.0f;
-    float wind[3] = {};
-    int sets = 0;
-    float GetSnowIntensity() override { return snow; }
-    void GetWindVector(float (&out)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            out[k] = wind[k];
-    }
-    void SetSnowIntensity(float v) override { snow = v, ++sets; }
-    void SetWindVector(const float (&v)[3]) override
-    {
-        for (int k = 0; k < 3; ++k)
-            wind[k] = v[k];
-        ++sets;
-    }
 };
 
 struct RecordingReadListener : PacketReadListener
