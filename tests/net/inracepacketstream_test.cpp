@@ -5,6 +5,8 @@
 #include "net/net_ctcplocalclient.h"
 #include "net/net_ctcplocalserver.h"
 
+#include "net_tcp_fixture.h"
+
 #include "racepacket_fakes.h"
 
 #include <gtest/gtest.h>
@@ -314,3 +316,57 @@ TEST_F(PacketStreamTest, UnknownKindsFromTheNetworkAreReported)
     EXPECT_FALSE(view.ReadNetworkPacket(3, bytes, sizeof(bytes)));
     EXPECT_EQ(Reports(log, "case not coded", "false"), 1);
 }
+
+namespace
+{
+class PacketStreamTcpTest : public FabricNetTest
+{
+protected:
+    static constexpr uint16_t PORT = 17851;
+};
+
+// Two race views behind TCP clients of the connectivity fabric: each cycle's set of packets goes
+// to one of them in turn, unreliably, and each reads its set in full.
+TEST_F(PacketStreamTcpTest, SetsReachTheViewsInTurnOverTcp)
+{
+    Net_CTCPServer* server = NewServer(&m_oServerComponent);
+    ASSERT_TRUE(server->Listen(PORT));
+    std::vector<std::unique_ptr<FakeView>> views;
+    std::vector<std::unique_ptr<ActorClient>> receivers;
+    std::vector<std::vector<int32_t>> kinds(2);
+    RecordingComponent* components[2] = {&m_oComponentA, &m_oComponentB};
+    for (int v = 0; v < 2; ++v)
+    {
+        Net_CTCPClient::ResetFirstClient();
+        Net_CTCPClient* client = NewClient(components[v]);
+        ASSERT_EQ(1, client->Connect("127.0.0.1", PORT, "", false));
+        Update();
+        views.push_back(std::make_unique<FakeView>(eCyclistInfos_RoadRace, 8, 2, 1));
+        receivers.push_back(std::make_unique<ActorClient>());
+        FakeView* view = views.back().get();
+        std::vector<int32_t>* seen = &kinds[static_cast<size_t>(v)];
+        receivers.back()->SetPacketCallback([view, seen](int32_t kind, const uint8_t* bytes, uint32_t n) {
+            seen->push_back(kind);
+            view->ReadNetworkPacket(kind, bytes, n);
+        });
+        client->SetPacketListener(receivers.back()->GetPacketListener());
+    }
+    ASSERT_EQ(server->GetClientList()->GetCount(), 2);
+
+    ServerRace race(m_poManager.get(), eCyclistInfos_RoadRace, 8, 2);
+    race.stream.SetClientList(server->GetClientList());
+    race.stream.RunCycle(10.0f, 1.0f, 1.0f);
+    Update(2);
+    const size_t first = kinds[0].empty() ? 1 : 0;
+    EXPECT_EQ(kinds[first], (std::vector<int32_t>{3, 1, 0, 2}));
+    EXPECT_TRUE(kinds[1 - first].empty()) << "one connection per cycle";
+    race.stream.RunCycle(10.1f, 1.0f, 1.0f);
+    Update(2);
+    EXPECT_EQ(kinds[1 - first], (std::vector<int32_t>{3, 1, 0, 2}));
+    EXPECT_EQ(kinds[first].size(), 4u);
+    for (auto& view : views)
+        ExpectViewMatches(race, *view, eRacePacketLOD_Network, false);
+    for (Net_CTCPClient* client : TcpClients())
+        client->SetPacketListener(nullptr); // the receivers go with this test
+}
+} // namespace
