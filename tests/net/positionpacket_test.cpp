@@ -290,4 +290,8 @@ TEST_F(PositionPacketTest, RegisteringNothingIsReported)
     positions.RegisterActor(2, &actor);
     EXPECT_EQ(Reports(log, "InRacePacket : entry index out of range", "_iIndex>=0&&_iIndex<m_iNumEntries"), 1);
     EXPECT_EQ(positions.GetEntry(2), nullptr);
+
+    PositionPacket crowded(eInRacePacket_Position, InRacePacket::MAX_ENTRIES + 50, 0);
+    EXPECT_EQ(Reports(log, "InRacePacket : too many entries", "numEntries>=0 && numEntries<=InRacePacket::MAX_ENTRIES"), 1);
+    EXPECT_EQ(crowded.GetNumEntries(), InRacePacket::MAX_ENTRIES);
 }
