@@ -41,9 +41,7 @@ Net_CNetwork::~Net_CNetwork()
 
 void Net_CNetwork::AddToClientList(Net_CClientList* list)
 {
-    if (list == nullptr || list->Contains(this))
-        return;
-    if (AddClientListEntry(list))
+    if (list != nullptr)
         list->AddClient(this);
 }
 

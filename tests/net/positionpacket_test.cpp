@@ -112,7 +112,9 @@ TEST_F(PositionPacketTest, PrecisionGrowsAtOnceAndShrinksAfterASustainedSurplus)
         {
             server.packet.CompressAndSend(0.0f);
             if (n < c.packetOfShrink)
+            {
                 ASSERT_EQ(server.packet.GetPositionPrecision(), 8) << "packet " << n;
+            }
         }
         EXPECT_EQ(server.packet.GetPositionPrecision(), 5);
         EXPECT_EQ(server.packet.GetSpeedPrecision(), c.speedSpread > 0.0f ? 8 : 1);
