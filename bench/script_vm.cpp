@@ -1,6 +1,6 @@
 // The script machine against Lua 5.4 on the same three loops: numeric work, function calls and
 // string building. Each pair computes the same result; the benchmark stops with an error if
-// the results differ. Compare the times of BM_Vm_X and BM_Lua_X for the ratio per loop.
+// the results differ. Compare the times of BM_Vm/X and BM_Lua/X for the ratio per loop.
 #include "foundation/cassert.h"
 #include "script/vm_cassembler.h"
 #include "script/vm_cinterface.h"
@@ -17,7 +17,7 @@
 namespace
 {
 constexpr int32_t kNumericCount = 100000;
-constexpr int32_t kCallCount = 100000;
+constexpr int32_t kCallCount = 50000;  // the sum stays within 32 bits
 constexpr int32_t kStringCount = 2000;
 
 const char* const s_szScript = R"(
@@ -172,105 +172,72 @@ struct SLua
     }
 };
 
-int64_t NumericExpected(int32_t n)
+enum class ELoop
 {
+    Numeric,
+    Calls,
+    Strings
+};
+
+const char* Name(ELoop loop)
+{
+    return loop == ELoop::Numeric ? "Numeric" : loop == ELoop::Calls ? "Calls" : "Strings";
+}
+
+int32_t Count(ELoop loop)
+{
+    return loop == ELoop::Numeric ? kNumericCount : loop == ELoop::Calls ? kCallCount : kStringCount;
+}
+
+// The number each loop gives: its sum, or the length of the text it built.
+int64_t Expected(ELoop loop)
+{
+    const int64_t n = Count(loop);
+    if (loop == ELoop::Strings)
+        return 2 * n;
+    if (loop == ELoop::Calls)
+        return n * (n - 1) / 2;
     int64_t s = 0;
     for (int64_t i = 0; i < n; ++i)
         s += (i * 7) % 13;
     return s;
 }
 
-void BM_Vm_Numeric(benchmark::State& state)
+void BM_Vm(benchmark::State& state, ELoop loop)
 {
     SVm vm;
     if (!vm.memory)
         return state.SkipWithError("assembly failed");
     for (auto _ : state)
     {
-        Net_CArgument r = vm.Call("Numeric", kNumericCount);
-        if (r.arg.m_i32Value != NumericExpected(kNumericCount))
+        Net_CArgument r = vm.Call(Name(loop), Count(loop));
+        const int64_t value = loop == ELoop::Strings ? static_cast<int64_t>(std::strlen(r.GetString())) : r.arg.m_i32Value;
+        if (value != Expected(loop))
             return state.SkipWithError("wrong result");
     }
-    state.SetItemsProcessed(state.iterations() * kNumericCount);
+    state.SetItemsProcessed(state.iterations() * Count(loop));
 }
 
-void BM_Lua_Numeric(benchmark::State& state)
+void BM_Lua(benchmark::State& state, ELoop loop)
 {
     SLua lua;
     for (auto _ : state)
     {
-        lua.Call("Numeric", kNumericCount);
-        const int64_t r = lua_tointeger(lua.L, -1);
-        lua_pop(lua.L, 1);
-        if (r != NumericExpected(kNumericCount))
-            return state.SkipWithError("wrong result");
-    }
-    state.SetItemsProcessed(state.iterations() * kNumericCount);
-}
-
-void BM_Vm_Calls(benchmark::State& state)
-{
-    SVm vm;
-    if (!vm.memory)
-        return state.SkipWithError("assembly failed");
-    const int64_t expected = int64_t(kCallCount) * (kCallCount - 1) / 2;
-    for (auto _ : state)
-    {
-        Net_CArgument r = vm.Call("Calls", kCallCount);
-        if (r.arg.m_i32Value != static_cast<int32_t>(expected))
-            return state.SkipWithError("wrong result");
-    }
-    state.SetItemsProcessed(state.iterations() * kCallCount);
-}
-
-void BM_Lua_Calls(benchmark::State& state)
-{
-    SLua lua;
-    const int64_t expected = int64_t(kCallCount) * (kCallCount - 1) / 2;
-    for (auto _ : state)
-    {
-        lua.Call("Calls", kCallCount);
-        const int64_t r = lua_tointeger(lua.L, -1);
-        lua_pop(lua.L, 1);
-        if (r != expected)
-            return state.SkipWithError("wrong result");
-    }
-    state.SetItemsProcessed(state.iterations() * kCallCount);
-}
-
-void BM_Vm_Strings(benchmark::State& state)
-{
-    SVm vm;
-    if (!vm.memory)
-        return state.SkipWithError("assembly failed");
-    for (auto _ : state)
-    {
-        Net_CArgument r = vm.Call("Strings", kStringCount);
-        if (std::strlen(r.GetString()) != 2u * kStringCount)
-            return state.SkipWithError("wrong result");
-    }
-    state.SetItemsProcessed(state.iterations() * kStringCount);
-}
-
-void BM_Lua_Strings(benchmark::State& state)
-{
-    SLua lua;
-    for (auto _ : state)
-    {
-        lua.Call("Strings", kStringCount);
+        lua.Call(Name(loop), Count(loop));
         size_t length = 0;
-        lua_tolstring(lua.L, -1, &length);
+        const int64_t value = loop == ELoop::Strings ? (lua_tolstring(lua.L, -1, &length), static_cast<int64_t>(length))
+                                                     : static_cast<int64_t>(lua_tointeger(lua.L, -1));
         lua_pop(lua.L, 1);
-        if (length != 2u * kStringCount)
+        if (value != Expected(loop))
             return state.SkipWithError("wrong result");
     }
-    state.SetItemsProcessed(state.iterations() * kStringCount);
+    state.SetItemsProcessed(state.iterations() * Count(loop));
 }
 }  // namespace
 
-BENCHMARK(BM_Vm_Numeric)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lua_Numeric)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Vm_Calls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lua_Calls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Vm_Strings)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lua_Strings)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Vm, Numeric, ELoop::Numeric)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Lua, Numeric, ELoop::Numeric)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Vm, Calls, ELoop::Calls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Lua, Calls, ELoop::Calls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Vm, Strings, ELoop::Strings)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Lua, Strings, ELoop::Strings)->Unit(benchmark::kMicrosecond);

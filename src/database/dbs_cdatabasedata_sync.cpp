@@ -115,6 +115,8 @@ bool FirstColumnIsKey(Chk_CLoad& load, const DBS_CTable& table)
             if (count != 0 && load.uiGetErrorCount() == 0 && !load.bEndOfChunks())
             {
                 load.vOpenChunk(0);
+                if (load.uiGetErrorCount() != 0)
+                    return false;
                 const char* name = load.szGetCurrentChunkDesc();
                 isKey = load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMN && name != nullptr &&
                         table.GetColumnIndex(name, true) == 0;
@@ -156,8 +158,9 @@ bool WalkDiffFile(Chk_CLoad& load, Visitor&& visit)
                 load.vOpenChunk(0);
                 ok = load.uiGetErrorCount() == 0 && load.uiGetCurrentChunkID() == DBS_CHUNK_TABLE &&
                      load.szGetCurrentChunkDesc() != nullptr;
+                // The name is copied: a failed read inside the chunk drops the reader's chunks.
                 if (ok)
-                    ok = visit(load, load.szGetCurrentChunkDesc(), position++);
+                    ok = visit(load, std::string(load.szGetCurrentChunkDesc()), position++);
                 load.vCloseChunk(0);
             }
             if (ok)
@@ -340,9 +343,9 @@ bool DBS_CDatabaseData::ReadDiff(Chk_CLoad& _oLoad, int32_t _iKind)
 {
     if (!CheckKind(_iKind))
         return false;
-    return WalkDiffFile(_oLoad, [&](Chk_CLoad& load, const char* name, uint32_t) {
+    return WalkDiffFile(_oLoad, [&](Chk_CLoad& load, const std::string& name, uint32_t) {
         // A table the database does not have is reported by the lookup and skipped.
-        auto* table = static_cast<DBS_CTableData*>(GetTableByName(name));
+        auto* table = static_cast<DBS_CTableData*>(GetTableByName(name.c_str()));
         return table == nullptr || table->ReadDiff(load, _iKind);
     });
 }
@@ -357,11 +360,11 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
         CFileAllocator allocator(m_poAllocator);
         Chk_CLoad load(allocator.Get());
         bool ok = OpenImage(load, _pImage, _uiSize, _szLabel);
-        ok = ok && WalkDiffFile(load, [&](Chk_CLoad& chunk, const char* name, uint32_t) {
-                 const DBS_CTable* table = GetTableByName(name);
+        ok = ok && WalkDiffFile(load, [&](Chk_CLoad& chunk, const std::string& name, uint32_t) {
+                 const DBS_CTable* table = GetTableByName(name.c_str());
                  const bool apply = table != nullptr && FirstColumnIsKey(chunk, *table);
                  TWK_ASSERT_AS(2, table == nullptr || apply, "iColumn == 0",
-                               String_Format("Table %s : the first column of a change is not the key", name));
+                               String_Format("Table %s : the first column of a change is not the key", name.c_str()));
                  plan.push_back({name, apply});
                  if (apply && std::find(planned.begin(), planned.end(), table) == planned.end())
                      planned.push_back(table);
@@ -378,7 +381,7 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
         Chk_CLoad load(allocator.Get());
         if (!OpenImage(load, _pImage, _uiSize, _szLabel))
             return false;
-        const bool ok = WalkDiffFile(load, [&](Chk_CLoad& chunk, const char*, uint32_t position) {
+        const bool ok = WalkDiffFile(load, [&](Chk_CLoad& chunk, const std::string&, uint32_t position) {
             if (position >= plan.size() || !plan[position].m_bApply)
                 return true;
             auto* table = static_cast<DBS_CTableData*>(target.DBS_CDatabase::GetTableByName(plan[position].m_strName.c_str()));

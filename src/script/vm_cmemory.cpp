@@ -46,6 +46,9 @@ VM_CMemory* VM_CMemory::m_fn_poGetCurrent()
 
 int32_t VM_CMemory::m_fn_iLoadProgram(const char* fileName)
 {
+    TWK_ASSERT_AS(2, m_uiRunDepth == 0, "m_uiRunDepth == 0", "program replaced while a script runs");
+    if (m_uiRunDepth != 0)
+        return VM_LOAD_WhileRunning;
     VM_CProgram program;
     const int32_t result = VM_LoadProgramFile(fileName, program, m_poHost);
     if (result == VM_ELOAD_Ok)
@@ -55,6 +58,10 @@ int32_t VM_CMemory::m_fn_iLoadProgram(const char* fileName)
 
 void VM_CMemory::m_fn_vTakeProgram(VM_CProgram& program)
 {
+    // The code of a running script stays in place until the run ends.
+    TWK_ASSERT_AS(2, m_uiRunDepth == 0, "m_uiRunDepth == 0", "program replaced while a script runs");
+    if (m_uiRunDepth != 0)
+        return;
     if (program.m_bHasHeap)
         m_fn_vSetHeap(std::move(program.m_aoHeap));
     if (program.m_poStringTable)
@@ -90,12 +97,22 @@ void VM_CMemory::m_fn_vSetHeap(std::vector<Net_CArgument> heap)
 
 void VM_CMemory::m_fn_vSetCode(std::vector<uint8_t> code)
 {
+    TWK_ASSERT_AS(2, m_uiRunDepth == 0, "m_uiRunDepth == 0", "program replaced while a script runs");
+    if (m_uiRunDepth != 0)
+        return;
     m_auiCode = std::move(code);
     m_uiCodeSize = static_cast<uint32_t>(m_auiCode.size());
-    // One pass over the stream marks where each instruction starts (an unknown opcode is one byte).
+    // One pass over the stream marks where each complete instruction starts (an unknown opcode
+    // is one byte); a last instruction whose operands run past the end is not marked.
     m_auiInstructionStart.assign((m_auiCode.size() + 7) / 8, 0);
+    m_uiTruncatedStart = UINT32_MAX;
     for (size_t ip = 0; ip < m_auiCode.size(); ip += 1 + VM_GetOperandSize(m_auiCode[ip]))
-        m_auiInstructionStart[ip >> 3] |= static_cast<uint8_t>(1u << (ip & 7));
+    {
+        if (ip + 1 + VM_GetOperandSize(m_auiCode[ip]) <= m_auiCode.size())
+            m_auiInstructionStart[ip >> 3] |= static_cast<uint8_t>(1u << (ip & 7));
+        else
+            m_uiTruncatedStart = static_cast<uint32_t>(ip);
+    }
 }
 
 void VM_CMemory::m_fn_vSetStringTable(std::unique_ptr<VM_CStringTable> table)

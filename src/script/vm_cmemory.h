@@ -42,6 +42,8 @@ enum VM_EPointerKind : uint32_t
 // Stack sizes the host asks for (with and without the debug call stack).
 constexpr uint32_t VM_STACK_SIZE_DEBUG = 12288;
 constexpr uint32_t VM_STACK_SIZE_RELEASE = 4096;
+// Result of loading a program while a script of this memory runs (nothing is loaded).
+constexpr int32_t VM_LOAD_WhileRunning = 5;
 // Largest element count of a script array or object (the count is 16 bits wide).
 constexpr uint32_t VM_MAX_ARRAY_SIZE = 65535;
 
@@ -58,9 +60,10 @@ public:
 
     // ---- Program (filled by the program loader) ----
     // Reads a compiled program file and takes it over; 0 on success, otherwise the loader's
-    // code, and the memory keeps what it held.
+    // code (or VM_LOAD_WhileRunning), and the memory keeps what it held.
     int32_t m_fn_iLoadProgram(const char* fileName);
     // Takes over the parts of a loaded or assembled program (the program is left empty).
+    // Refused (reported) while a script runs: the running code stays in place.
     void m_fn_vTakeProgram(VM_CProgram& program);
     // The heap image. Slots whose tag is not one a constant can hold (empty, text, integer,
     // float, address) are emptied with a report: a pointer value from a file is never followed.
@@ -177,6 +180,7 @@ private:
     std::vector<Net_CArgument> m_aoHeap;
     std::vector<uint8_t> m_auiCode;
     std::vector<uint8_t> m_auiInstructionStart;  // bit per code byte
+    uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;

@@ -57,6 +57,48 @@ inline uint16_t ReadU16(const uint8_t* p)
     return v;
 }
 
+// The comparison instructions: which relation on which operands.
+enum class ERelation : uint8_t { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual };
+enum class EOperands : uint8_t { Int, Float, String };
+struct SComparison
+{
+    ERelation m_eRelation = ERelation::Equal;
+    EOperands m_eOperands = EOperands::Int;
+};
+struct SComparisons
+{
+    SComparison m_aoOps[256] = {};
+    constexpr SComparisons()
+    {
+        const uint8_t ops[6][3] = {
+            {VM_EOPCODE_equalInt, VM_EOPCODE_equalFloat, VM_EOPCODE_equalString},
+            {VM_EOPCODE_notEqualInt, VM_EOPCODE_notEqualFloat, VM_EOPCODE_notEqualString},
+            {VM_EOPCODE_greaterInt, VM_EOPCODE_greaterFloat, VM_EOPCODE_greaterString},
+            {VM_EOPCODE_lessInt, VM_EOPCODE_lessFloat, VM_EOPCODE_lessString},
+            {VM_EOPCODE_greaterEqualInt, VM_EOPCODE_greaterEqualFloat, VM_EOPCODE_greaterEqualString},
+            {VM_EOPCODE_lessEqualInt, VM_EOPCODE_lessEqualFloat, VM_EOPCODE_lessEqualString}};
+        for (int relation = 0; relation < 6; ++relation)
+            for (int operands = 0; operands < 3; ++operands)
+                m_aoOps[ops[relation][operands]] = {static_cast<ERelation>(relation), static_cast<EOperands>(operands)};
+    }
+};
+constexpr SComparisons s_oComparisons;
+
+// IEEE rules for floats: every comparison with a NaN is false except "not equal".
+template <class T>
+bool Compare(ERelation relation, T a, T b)
+{
+    switch (relation)
+    {
+    case ERelation::Equal: return a == b;
+    case ERelation::NotEqual: return a != b;
+    case ERelation::Greater: return a > b;
+    case ERelation::Less: return a < b;
+    case ERelation::GreaterEqual: return a >= b;
+    default: return a <= b;
+    }
+}
+
 // Cells that own a text or a block need the argument's own copy and clear; plain values are
 // copied and cleared in place (the hot path of every push, pop and store).
 inline bool Owns(const Net_CArgument& cell)
@@ -175,8 +217,10 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_uiSteps = 0;
     }
 
+    const int32_t debugDepth0 = m_poDebugger ? m_poDebugger->m_fn_iGetCallDepth() : 0;
+    const Net_CArgument empty;
     for (uint32_t i = 0; i < count && !m_bAbort; ++i)
-        m_fn_vPush(parameters[i]);
+        m_fn_vPush(parameters ? parameters[i] : empty);
     if (!m_bAbort)
     {
         Net_CArgument frame;
@@ -207,14 +251,14 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         const uint32_t ip = m_uiIP;
         if (ip == ip0 && m_uiSP - 1 == sp0)
             break;  // the entry function has returned and left its result
-        if (ip >= codeSize)
-        {
-            m_fn_vAbort(String_Format("execution left the code at %u", ip));
-            break;
-        }
         if (!m_fn_bIsInstructionStart(ip))
         {
-            m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
+            if (ip >= codeSize)
+                m_fn_vAbort(String_Format("execution left the code at %u", ip));
+            else if (ip == m_uiTruncatedStart)
+                m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
+            else
+                m_fn_vAbort(String_Format("jump into the middle of an instruction at %u", ip));
             break;
         }
         if (m_uiStepLimit != 0 && ++m_uiSteps > m_uiStepLimit)
@@ -224,11 +268,6 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         }
         const uint8_t op = code[ip];
         const uint32_t size = m_auiInstructionSize[op];
-        if (static_cast<uint64_t>(ip) + 1 + size > codeSize)
-        {
-            m_fn_vAbort(String_Format("operands of the instruction at %u lie beyond the code", ip));
-            break;
-        }
         // The run never reads or pops the cells of its caller.
         if (m_uiSP < sp0 + s_oNeeds.m_auiNeeds[op])
         {
@@ -713,40 +752,12 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         case VM_EOPCODE_lessInt:
         case VM_EOPCODE_greaterEqualInt:
         case VM_EOPCODE_lessEqualInt:
-        {
-            const int32_t b = m_fn_poResolveOrScratch(top)->arg.m_i32Value;
-            Net_CArgument* left = m_fn_poResolveOrScratch(second);
-            const int32_t a = left->arg.m_i32Value;
-            const bool r = op == VM_EOPCODE_equalInt      ? a == b
-                           : op == VM_EOPCODE_notEqualInt ? a != b
-                           : op == VM_EOPCODE_greaterInt  ? a > b
-                           : op == VM_EOPCODE_lessInt     ? a < b
-                           : op == VM_EOPCODE_greaterEqualInt ? a >= b
-                                                              : a <= b;
-            SetIntResult(left, r);
-            PopTop();
-            break;
-        }
         case VM_EOPCODE_equalFloat:
         case VM_EOPCODE_notEqualFloat:
         case VM_EOPCODE_greaterFloat:
         case VM_EOPCODE_lessFloat:
         case VM_EOPCODE_greaterEqualFloat:
         case VM_EOPCODE_lessEqualFloat:
-        {
-            const float b = m_fn_poResolveOrScratch(top)->arg.m_f32Value;
-            Net_CArgument* left = m_fn_poResolveOrScratch(second);
-            const float a = left->arg.m_f32Value;
-            const bool r = op == VM_EOPCODE_equalFloat      ? a == b
-                           : op == VM_EOPCODE_notEqualFloat ? a != b
-                           : op == VM_EOPCODE_greaterFloat  ? a > b
-                           : op == VM_EOPCODE_lessFloat     ? a < b
-                           : op == VM_EOPCODE_greaterEqualFloat ? a >= b
-                                                                : a <= b;
-            SetIntResult(left, r);
-            PopTop();
-            break;
-        }
         case VM_EOPCODE_equalString:
         case VM_EOPCODE_notEqualString:
         case VM_EOPCODE_greaterString:
@@ -754,17 +765,25 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         case VM_EOPCODE_greaterEqualString:
         case VM_EOPCODE_lessEqualString:
         {
+            const SComparison comparison = s_oComparisons.m_aoOps[op];
             Net_CArgument* left = m_fn_poResolveOrScratch(second);
-            const int c = std::strcmp(left->GetString(), m_fn_poResolveOrScratch(top)->GetString());
-            const bool r = op == VM_EOPCODE_equalString      ? c == 0
-                           : op == VM_EOPCODE_notEqualString ? c != 0
-                           : op == VM_EOPCODE_greaterString  ? c > 0
-                           : op == VM_EOPCODE_lessString     ? c < 0
-                           : op == VM_EOPCODE_greaterEqualString ? c >= 0
-                                                                 : c <= 0;
-            Net_CArgument* target = op == VM_EOPCODE_equalString ? second : left;
-            target->Clear();
-            target->SetInt(r ? 1 : 0);
+            const Net_CArgument* right = m_fn_poResolveOrScratch(top);
+            bool r;
+            if (comparison.m_eOperands == EOperands::Int)
+                r = Compare(comparison.m_eRelation, left->arg.m_i32Value, right->arg.m_i32Value);
+            else if (comparison.m_eOperands == EOperands::Float)
+                r = Compare(comparison.m_eRelation, left->arg.m_f32Value, right->arg.m_f32Value);
+            else
+                r = Compare(comparison.m_eRelation, std::strcmp(left->GetString(), right->GetString()), 0);
+            if (comparison.m_eOperands == EOperands::String)
+            {
+                // The equality of texts writes the second slot itself, the others the cell it stands for.
+                Net_CArgument* target = op == VM_EOPCODE_equalString ? second : left;
+                target->Clear();
+                target->SetInt(r ? 1 : 0);
+            }
+            else
+                SetIntResult(left, r);
             PopTop();
             break;
         }
@@ -888,6 +907,9 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
         m_uiIP = ip0;
         if (result)
             result->Clear();
+        // The calls this run recorded are closed too.
+        while (m_poDebugger && m_poDebugger->m_fn_iGetCallDepth() > debugDepth0)
+            m_poDebugger->m_fn_vPopCall();
         if (--m_uiRunDepth == 0)
             m_bAbort = false;
         return 0;

@@ -682,3 +682,41 @@ TEST_F(DeltaTest, ADeltaSentToOneClientMakesItsSenderTheConnection)
     EXPECT_EQ(DBS_DumpText(*m_oA), DBS_DumpText(*m_oB));
     EXPECT_EQ(client, m_oB->GetServerConnection());
 }
+
+TEST_F(SyncTest, ADiffFileCarriesTheChangedTablesAndSkipsTablesTheReaderLacks)
+{
+    auto sender = Named(Build(SOURCE));
+    sender->BeginSynchronize();
+    Change(*sender);
+    const Bytes file = MemoryImage([&](Chk_CSave& save) { sender->WriteDiff(save, 0); });
+    const Chunk root = ParseChunk(file, 0, {0, 1});
+    ASSERT_EQ(1u, root.children.size());
+    ASSERT_EQ(2u, root.children[0].children.size());
+    EXPECT_EQ("T", root.children[0].children[0].description.value_or(""));
+    EXPECT_EQ("U", root.children[0].children[1].description.value_or(""));
+
+    // A reader without table U applies T and reports U.
+    auto receiver = Named(Build("database 2\ntable \"T\" 1 4\ncolumn \"ID\" 0 Int32\ncolumn \"n\" 1 Int32\n"
+                                "column \"s\" 2 String\ncolumn \"l\" 3 ListFloat\n"
+                                "row 1 10 \"one\" [ 1 ]\nrow 2 20 \"two\" [ ]\nrow 3 30 \"three\" [ 3 3.5 ]\n"));
+    Chk_CLoad load(nullptr);
+    ASSERT_EQ(0, load.vOpenFile("diff", nullptr, file.data(), int32_t(file.size())));
+    EXPECT_TRUE(receiver->ReadDiff(load, 0));
+    load.vCloseFile();
+    EXPECT_TRUE(Logged("Table not found\t: U"));
+    DBS_CTableData& t = Table(*receiver, 0);
+    EXPECT_EQ(222, t.GetColumn(1)->iGet(t.IndexFromKey(2)));
+    EXPECT_TRUE(t.IsKey(9));
+    EXPECT_FALSE(t.IsKey(3));
+}
+
+TEST_F(SyncTest, PendingChangesAreAskedOfDistributedDatabasesWithoutPendingDeletions)
+{
+    auto database = Named(Build(SOURCE));
+    EXPECT_FALSE(database->HasSynchronizationChanges());
+    EXPECT_TRUE(Logged("not a distributed table (m_bIsDistributed)"));
+    database->BeginSynchronize();
+    Table(*database, 0).DeleteRow(1, EROW_Key);
+    database->HasSynchronizationChanges();
+    EXPECT_TRUE(Logged("DeleteNow is missing (m_iNumRowsToBeDeleted==0)"));
+}

@@ -1,3 +1,4 @@
+#include "script/vm_cdebugcall.h"
 #include "script/vm_cparser.h"
 #include "vm_test_builder.h"
 
@@ -219,4 +220,29 @@ TEST_F(VmCalls, HostLoadsTheProgramFileAndCallsByName)
     missing.m_szProgramFileName = dir.File("absent.wxe");
     EXPECT_FALSE(missing.m_fn_bInit({}));
     EXPECT_EQ(CountReports(log, "We are going to force script compilation but no script filename has been set"), 1);
+}
+
+TEST_F(VmCalls, AnAbortedRunClosesItsDebugRecordsAndTheProgramStaysWhileRunning)
+{
+    // deep(): records itself, then recurses until the stack is full.
+    CodeBuilder b;
+    b.Op(VM_EOPCODE_nop).Label("deep").B4(VM_EOPCODE_enter, 0).B4(VM_EOPCODE_debugEnter, 0).Call("deep", 0);
+    b.Op(VM_EOPCODE_debugLeave).B4(VM_EOPCODE_returnValue, 0);
+    b.Label("reload").B4(VM_EOPCODE_enter, 0).CallExt(0, 0).B4(VM_EOPCODE_returnValue, 0);
+    Load(b, {"deep"}, {}, {}, {"reload"}, 128);
+    twktest::CapturedLog log;
+    memory->m_fn_poGetDebugger()->m_fn_vPushCall("native caller", 0, 0);
+    Run(b.At("deep"));
+    EXPECT_EQ(memory->m_fn_poGetDebugger()->m_fn_iGetCallDepth(), 1);
+    EXPECT_EQ(memory->m_fn_poGetDebugger()->m_fn_poGetCurrentCall()->m_szFunction, "native caller");
+    memory->m_fn_poGetDebugger()->m_fn_vPopCall();
+
+    memory->m_fn_bLinkExternalFunction(nullptr, "reload", [](void*, VM_CMemory* m, uint32_t, Net_CArgument*, Net_CArgument* r) {
+        VM_CProgram empty;
+        m->m_fn_vTakeProgram(empty);
+        r->SetInt(m->m_fn_iLoadProgram("absent.wxe"));
+    });
+    EXPECT_EQ(Run(b.At("reload")).Get_i32Value(), VM_LOAD_WhileRunning);
+    EXPECT_EQ(CountReports(log, "program replaced while a script runs"), 2);
+    EXPECT_EQ(memory->m_uiCodeSize, static_cast<uint32_t>(b.code.size()));
 }

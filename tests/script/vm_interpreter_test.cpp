@@ -494,3 +494,23 @@ TEST_F(VmInterpreter, AssembledProgramRunsByName)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(memory->m_uiSP, 0u);
 }
+
+TEST_F(VmInterpreter, ElementOfAnUncountedHandleIsClampedToItsBlockAndIndexedStoresAreBounded)
+{
+    // a = new array(4); a[3] = 30; h = pushObject a (count 0); return *(h + 9)
+    CodeBuilder b;
+    b.Op(VM_EOPCODE_nop).Label("f").B4(VM_EOPCODE_enter, 1).Int(4).Op(VM_EOPCODE_newArray).StoreLocal(0);
+    b.PushLocal(0).Int(3).Op(VM_EOPCODE_elementAddress).Int(30).Op(VM_EOPCODE_storeElement);
+    b.Addr(VM_EOPCODE_pushObject, 0, VM_EPOINTER_Local).Int(9).Op(VM_EOPCODE_elementAddress);
+    b.Op(VM_EOPCODE_dereference).B4(VM_EOPCODE_returnValue, 1);
+    // v[5000] = 7 on the locals: far beyond the stack, dropped.
+    b.Label("g").B4(VM_EOPCODE_enter, 1).Int(5000).Int(7).Addr(VM_EOPCODE_storeIndexed, 0, VM_EPOINTER_Local);
+    b.PushLocal(0).B4(VM_EOPCODE_returnValue, 1);
+    Load(b);
+    twktest::CapturedLog log;
+    Net_CArgument r = Run(b.At("f"));
+    EXPECT_EQ(r.Get_i32Value(), 30);
+    EXPECT_EQ(Run(b.At("g")).GetType(), eNoType);
+    EXPECT_EQ(CountReports(log, "Hungry Heh ? (stack size=1024)"), 1);
+    EXPECT_EQ(memory->m_uiSP, 0u);
+}
