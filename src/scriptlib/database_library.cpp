@@ -2,13 +2,16 @@
 // databases, their distribution, subsets, tables and columns.
 #include "scriptlib/database_library.h"
 
+#include "database/dbs_ccondition.h"
 #include "database/dbs_ctable.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_ctablesubset.h"
 #include "foundation/strings.h"
 #include "script/vm_cmemory.h"
+#include "script/vm_cparser.h"
 #include "script/vm_handleregistry.h"
 #include "scriptlib/database_library_call.h"
+#include "scriptlib/dbs_cnetsyncport.h"
 
 #include <type_traits>
 #include <vector>
@@ -31,17 +34,57 @@ static bool DBS_IsNoObject(const Net_CArgument& _oValue)
 
 // ---- Library object ---------------------------------------------------------------------------
 
+namespace
+{
+// The library whose memory the custom filter calls into (the last registered one).
+DBS_ScriptLibrary* s_poFilterLibrary = nullptr;
+}  // namespace
+
 DBS_ScriptLibrary::~DBS_ScriptLibrary()
 {
     for (const auto& [node, query] : m_mapNodes)
         VM_HandleRegistry::Unregister(node);
+    if (s_poFilterLibrary == this)
+    {
+        s_poFilterLibrary = nullptr;
+        DBS_CCondition::SetScriptFilter(nullptr);
+    }
+    if (m_poSyncPort == m_poOwnSyncPort.get())
+        m_poSyncPort = nullptr;
 }
 
 int32_t DBS_ScriptLibrary::Register(VM_CMemory& _oMemory, DBS_CManager& _oManager)
 {
     m_poManager = &_oManager;
+    m_poMemory = &_oMemory;
     m_mapConstantCache.clear();
+    if (!m_poSyncPort)
+    {
+        m_poOwnSyncPort = std::make_unique<DBS_CNetSyncPort>(_oManager.GetNetworkManager());
+        m_poSyncPort = m_poOwnSyncPort.get();
+    }
+    s_poFilterLibrary = this;
+    DBS_CCondition::SetScriptFilter(&DBS_ScriptLibrary::ScriptFilter);
     return ScriptLib_LinkFunctions(_oMemory, this, GetScriptFunctions());
+}
+
+bool DBS_ScriptLibrary::ScriptFilter(int32_t _iKey, void* _pUser, const char* _szName)
+{
+    // Only a memory that still exists is called: the current one or the script host's.
+    VM_CMemory* memory = s_poFilterLibrary ? s_poFilterLibrary->m_poMemory : nullptr;
+    const VM_CParser* host = VM_CParser::m_fn_poGetHost();
+    const bool live = memory && (memory == VM_CMemory::m_fn_poGetCurrent() || (host && host->m_fn_poGetMemory() == memory));
+    const bool loaded = live && !memory->m_fn_roGetCode().empty();
+    TWK_ASSERT_AS(2, loaded, "m_poProgram", String_Format("no program compiled for function %s", DBS_CUSTOM_FILTER_FUNCTION));
+    if (!loaded)
+        return false;
+    Net_CArgument params[3];
+    params[0].SetDynamic(_pUser);
+    params[1].SetInt(_iKey);
+    params[2].SetString(_szName ? _szName : "");
+    Net_CArgument result;
+    memory->m_fn_iCallFunction(DBS_CUSTOM_FILTER_FUNCTION, 3, params, &result);
+    return result.Get_i32Value() > 0;
 }
 
 int32_t DBS_ScriptLibrary_Register(DBS_ScriptLibrary& _oLibrary, VM_CMemory& _oMemory, DBS_CManager& _oManager)
