@@ -38,6 +38,8 @@ namespace
 {
 // The library whose memory the custom filter calls into (the last registered one).
 DBS_ScriptLibrary* s_poFilterLibrary = nullptr;
+// Number of script filter calls in progress.
+int32_t s_iFilterDepth = 0;
 }  // namespace
 
 DBS_ScriptLibrary::~DBS_ScriptLibrary()
@@ -83,8 +85,18 @@ bool DBS_ScriptLibrary::ScriptFilter(int32_t _iKey, void* _pUser, const char* _s
     params[1].SetInt(_iKey);
     params[2].SetString(_szName ? _szName : "");
     Net_CArgument result;
+    struct CDepth
+    {
+        CDepth() { ++s_iFilterDepth; }
+        ~CDepth() { --s_iFilterDepth; }
+    } depth;
     memory->m_fn_iCallFunction(DBS_CUSTOM_FILTER_FUNCTION, 3, params, &result);
     return result.Get_i32Value() > 0;
+}
+
+bool DBS_ScriptLibrary::IsFilterRunning()
+{
+    return s_iFilterDepth > 0;
 }
 
 int32_t DBS_ScriptLibrary_Register(DBS_ScriptLibrary& _oLibrary, VM_CMemory& _oMemory, DBS_CManager& _oManager)
@@ -205,6 +217,14 @@ void DBS_CScriptCall::CheckNumParams(uint32_t _uiExpected) const
     TWK_ASSERT_AS(2, m_uiNumParams == _uiExpected, "_iNbParam==iNbExpected", "Pas le bon nombre de params");
 }
 
+bool DBS_CScriptCall::RefusedDuringFilter(const char* _szFunction) const
+{
+    const bool running = DBS_ScriptLibrary::IsFilterRunning();
+    TWK_ASSERT_AS(2, !running, "!IsFilterRunning()",
+                  String_Format("%s: not allowed while a custom filter runs", _szFunction));
+    return running;
+}
+
 DBS_CTable* DBS_CScriptCall::Table(uint32_t _uiDatabase, uint32_t _uiTableIndex) const
 {
     DBS_CDatabase* database = Database(_uiDatabase);
@@ -268,6 +288,11 @@ DBS_SCRIPT_HANDLER(Database_CopyConstructor)
 
 DBS_SCRIPT_HANDLER(Database_Destructor)
 {
+    if (c.RefusedDuringFilter("Database_Destructor"))
+    {
+        c.SetInt(0);
+        return;
+    }
     c.Manager().DeleteDatabase(c.Int(0));
     c.Library().ForgetDeadNodes();
     c.SetInt(0);
@@ -306,6 +331,11 @@ DBS_SCRIPT_HANDLER(Database_GetSortOnlySelectedFlag)
 
 DBS_SCRIPT_HANDLER(Database_Load)
 {
+    if (c.RefusedDuringFilter("Database_Load"))
+    {
+        c.SetInt(0);
+        return;
+    }
     DBS_CDatabaseData* database = c.DatabaseData(0);
     const char* fileName = c.Text(1);
     c.SetInt(database && database->Load(fileName) ? 1 : 0);
@@ -402,6 +432,8 @@ DBS_SCRIPT_HANDLER(Database_Send)
 
 DBS_SCRIPT_HANDLER(Database_Receive)
 {
+    if (c.RefusedDuringFilter("Database_Receive"))
+        return;
     WithSyncObject<DBS_CDatabaseData>(c, "Database_Receive", 1, DBS_ESYNCOBJECT_Received,
                                       [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
                                          uint32_t kind) { port.Receive(database, object, kind); });
@@ -488,6 +520,11 @@ DBS_SCRIPT_HANDLER(Subset_Constructor)
 
 DBS_SCRIPT_HANDLER(Subset_Destructor)
 {
+    if (c.RefusedDuringFilter("Subset_Destructor"))
+    {
+        c.SetInt(0);
+        return;
+    }
     c.Manager().DeleteDatabase(c.Int(0));
     c.Library().ForgetDeadNodes();
     c.SetInt(0);
@@ -522,6 +559,11 @@ DBS_SCRIPT_HANDLER(Subset_SelectAllColumns)
 
 DBS_SCRIPT_HANDLER(DatabaseSubset_Clear)
 {
+    if (c.RefusedDuringFilter("DatabaseSubset_Clear"))
+    {
+        c.SetInt(0);
+        return;
+    }
     if (DBS_CDatabaseSubset* subset = c.Subset(0))
         subset->Clear();
     c.SetInt(0);

@@ -105,6 +105,10 @@ public:
     // result, read as int, is above 0. Without a program: "no program compiled for function %s"
     // and false. A library that goes takes its filter with it.
     static bool ScriptFilter(int32_t _iKey, void* _pUser, const char* _szName);
+    // True while a query runs the script's filter. The functions that would free or replace
+    // what the running query reads (its query, databases, subsets, condition nodes, tables) are
+    // refused then, after a report.
+    static bool IsFilterRunning();
 
     // ---- Constant cache of Join_FindConstant ------------------------------------------------
     // The cached row key of "<table>_<text>", misses (-1) included; false when not cached.

@@ -12,6 +12,7 @@
 #include "database/dbs_caccessor.h"
 #include "database/dbs_ccondition.h"
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cdatabasesubset.h"
 #include "database/dbs_cmanager.h"
 #include "database/dbs_constants.h"
 #include "database/dbs_cquery.h"
@@ -58,7 +59,7 @@ constexpr int32_t ROW_KEY = 1; // EROW_Key
 constexpr const char* SHARED = "Shared";
 
 // The database functions the program declares.
-constexpr int32_t NUM_DECLARED_DATABASE_FUNCTIONS = 27;
+constexpr int32_t NUM_DECLARED_DATABASE_FUNCTIONS = 28;
 
 size_t CountOf(const std::string& text, const std::string& needle)
 {
@@ -508,6 +509,70 @@ TEST_F(DatabaseGlueFilterTest, WithoutTheProgramsFilterNoRowIsKept)
     AddCustom("late");
     manager.GetQuery(query)->Execute();
     EXPECT_EQ(std::vector<int32_t>{3}, SelectedKeys());
+}
+
+TEST_F(DatabaseGlueFilterTest, AFilterCannotFreeWhatTheRunningQueryReads)
+{
+    // Sys_CustomFilter calls the function with the given parameters (the name holds a handle:
+    // texts are read as numbers), then keeps the row.
+    struct Case
+    {
+        const char* function;
+        std::vector<std::string> pushes;
+        std::string name;
+    };
+    const std::string q = std::to_string(query);
+    const std::string s = std::to_string(subset);
+    const std::string database = "i:" + std::to_string(a);
+    const std::vector<Case> cases = {
+        {"Query_Destructor", {"local:2"}, q},
+        {"Query_Execute", {"local:2"}, q},
+        {"Query_ExecuteKeepCondition", {"local:2"}, q},
+        {"Query_Create", {"i:0", "local:2"}, s},
+        {"Subset_Destructor", {"local:2"}, s},
+        {"DatabaseSubset_Clear", {"local:2"}, s},
+        {"Database_Destructor", {database}, ""},
+        {"Database_Load", {database, "local:2"}, "other.wdb"},
+        {"Database_Receive", {database, "local:0"}, ""},
+        {"Operator_Reset", {"local:0"}, ""},
+    };
+    manager.ReserveObsoleteQueries();
+    for (const Case& test : cases)
+    {
+        std::string source = ".extern " + std::string(test.function) +
+                             "\n.interface Exports\n.export Sys_CustomFilter\n.func Sys_CustomFilter args=3\n";
+        for (const std::string& push : test.pushes)
+            source += (push.rfind("local:", 0) == 0 ? "    push " : "    pushImmediate ") + push + "\n";
+        source += "    callExternal " + std::string(test.function) + ", " + std::to_string(test.pushes.size()) +
+                  "\n    pop\n    pushImmediate i:1\n    returnValue\n";
+        VM_CMemory memory(nullptr, VM_STACK_SIZE_RELEASE, false);
+        twktest::LoadAssembledProgram(memory, source);
+        DBS_ScriptLibrary other;
+        other.Register(memory, manager);
+        // The root handed out to the script, so that Operator_Reset would accept it.
+        Net_CArgument root;
+        other.HandOutNode(manager.GetQuery(query)->GetRootOperator(), root);
+        DBS_CQuery* running = manager.GetQuery(query);
+        DBS_CDatabaseSubset* target = manager.GetDatabaseSubset(subset);
+        running->GetRootOperator()->AddCustomCondition(DBS_CAccessor(manager.GetDatabase(a), "T"),
+                                                       root.GetDynamic(), test.name.c_str());
+        log.emplace();
+        running->Execute();
+        EXPECT_EQ(3u, Reports(std::string(test.function) + ": not allowed while a custom filter runs"))
+            << test.function << "\n" << log->Text();
+        EXPECT_EQ(running, manager.GetQuery(query)) << test.function;
+        EXPECT_EQ(target, manager.GetDatabaseSubset(subset)) << test.function;
+        EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), SelectedKeys()) << test.function;
+        target->Clear();
+        target->SelectTable(T);
+        target->SelectAllColumns(T);
+    }
+    // Outside a filter the same functions run again.
+    library.Register(*host.m_fn_poGetMemory(), manager);
+    log.emplace();
+    Run("Query_Destructor", {IntArg(query)});
+    EXPECT_EQ(nullptr, manager.GetQuery(query));
+    EXPECT_FALSE(log->Contains("not allowed")) << log->Text();
 }
 
 // ---- Database check ----------------------------------------------------------------------------
