@@ -3,11 +3,11 @@
 // Bad input must fail cleanly and leave the database whole.
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
-#include "foundation/cassert.h"
 #include "net/net_cclient.h"
 #include "net/net_cmanager.h"
 #include "net/net_iscriptcomponent.h"
-#include "platform/notifier.h"
+
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +17,6 @@
 
 namespace
 {
-class SilentNotifier final : public Platform_INotifier
-{
-public:
-    void ShowError(const std::string&, const std::string&) override {}
-};
-
 struct SilentComponent : Net_IScriptComponent
 {
     void RunNetEvent(uint32_t, Net_CArgument*) override {}
@@ -64,9 +58,7 @@ void Hold(Net_CClient& client, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static SilentNotifier notifier;
-    Platform_SetNotifier(&notifier);
-    CAssert::s_iMaxReports = 1;
+    Fuzz_Quiet();
     return 0;
 }
 

@@ -110,12 +110,13 @@ public:
     void BeginDelta();
     // Writes the global delta into a file (through a temporary file renamed over it).
     bool SaveDelta(const char* _szFileName, bool _bCompress);
-    // Applies a delta file; when it cannot be opened, its ".bkp" copy (last three characters
-    // replaced) is copied over it and applied.
+    // Applies a delta file; when it is missing or cannot be applied, its ".bkp" copy (the last
+    // three characters replaced) is applied instead, and copied over the file when it was missing.
     bool LoadDelta(const char* _szFileName);
     void WriteDiff(Chk_CSave& _oSave, int32_t _iKind);
-    // Applies a diff file in one pass (tables the database lacks are skipped). False when the
-    // file could not be read to its end.
+    // Applies a diff file as it reads it, in one pass (tables the database lacks are skipped);
+    // what was applied before a fault stays. False when the file could not be read to its end.
+    // Received buffers and delta files go through the whole check instead.
     bool ReadDiff(Chk_CLoad& _oLoad, int32_t _iKind);
     // Sends the diff of that kind to every client (one memory file for all).
     void SendDiff(const std::vector<Net_CClient*>& _apoClients, int32_t _iKind);

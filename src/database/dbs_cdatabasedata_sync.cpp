@@ -63,22 +63,36 @@ private:
     std::unique_ptr<Mem_CAllocator> m_poOwn;
 };
 
-// The two-text message that follows every transfer.
-void SendMessage(Net_CClient& client, const char* name, const char* text)
+// The two-text message that follows every transfer, as a frame for the client; its length, 0
+// (reported) when the texts do not fit a message.
+uint16_t WriteMessage(const Net_CClient& client, const char* name, const char* text,
+                      uint8_t (&frame)[NET_MESSAGE_BUFFER_SIZE])
 {
     Net_CMessage message;
     message.AddString(name);
     message.AddString(text);
-    client.SendMessage(message);
+    const uint16_t length = message.CreateBinary(frame, sizeof(frame), client.CarriesLocalReferences());
+    TWK_CHECK(length != 0, String_Format("%s : the message does not fit", name));
+    return length;
 }
 
-// A data frame holding the image, then the message; nothing when the frame cannot be sent.
+void SendMessage(Net_CClient& client, const char* name, const char* text)
+{
+    uint8_t frame[NET_MESSAGE_BUFFER_SIZE];
+    if (const uint16_t length = WriteMessage(client, name, text, frame))
+        client.AppendToBuffer(frame, length, true);
+}
+
+// A data frame holding the image, then the message; nothing when either cannot be sent, so a
+// peer never takes the bytes of another transfer for these.
 bool SendImage(Net_CClient& client, const uint8_t* image, uint32_t size, const char* name, const char* text)
 {
-    const bool sent = client.SendData(image, size, true) != 0;
-    TWK_CHECK(sent, String_Format("%s : %u bytes could not be sent", name, size));
+    uint8_t frame[NET_MESSAGE_BUFFER_SIZE];
+    const uint16_t length = WriteMessage(client, name, text, frame);
+    const bool sent = length != 0 && client.SendData(image, size, true) != 0;
+    TWK_CHECK(length == 0 || sent, String_Format("%s : %u bytes could not be sent", name, size));
     if (sent)
-        SendMessage(client, name, text);
+        client.AppendToBuffer(frame, length, true);
     return sent;
 }
 
@@ -97,34 +111,46 @@ struct STablePlan
     bool m_bApply = false;
 };
 
+// The reading idiom: visits every chunk at the reader's level, the reader inside it; the visitor
+// returns false to stop. False when the walk stopped early or on a reader error.
+template <typename Visitor>
+bool ForEachChunk(Chk_CLoad& load, Visitor&& visit)
+{
+    bool go = true;
+    while (go && !load.bEndOfChunks() && load.uiGetErrorCount() == 0)
+    {
+        load.vOpenChunk(0);
+        if (load.uiGetErrorCount() != 0)
+            break;
+        go = visit(load.uiGetCurrentChunkID());
+        load.vCloseChunk(0);
+    }
+    return go && load.uiGetErrorCount() == 0;
+}
+
 // Walks a table chunk (the reader inside chunk 16) to its first column chunk: rows are matched
 // by key, so a body whose first column is not the key cannot be applied. True also for a body
 // without columns.
 bool FirstColumnIsKey(Chk_CLoad& load, const DBS_CTable& table)
 {
     bool isKey = true;
-    while (!load.bEndOfChunks() && load.uiGetErrorCount() == 0)
-    {
-        load.vOpenChunk(0);
-        if (load.uiGetErrorCount() != 0)
-            break;
-        if (load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMNS)
+    ForEachChunk(load, [&](uint32_t id) {
+        if (id != DBS_DIFF_CHUNK_COLUMNS)
+            return true;
+        uint32_t count = 0;
+        load.vOpenArray(count);
+        if (count != 0 && load.uiGetErrorCount() == 0 && !load.bEndOfChunks())
         {
-            uint32_t count = 0;
-            load.vOpenArray(count);
-            if (count != 0 && load.uiGetErrorCount() == 0 && !load.bEndOfChunks())
-            {
-                load.vOpenChunk(0);
-                if (load.uiGetErrorCount() != 0)
-                    return false;
-                const char* name = load.szGetCurrentChunkDesc();
-                isKey = load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMN && name != nullptr &&
-                        table.GetColumnIndex(name, true) == 0;
-                load.vCloseChunk(0);
-            }
+            load.vOpenChunk(0);
+            if (load.uiGetErrorCount() != 0)
+                return false;
+            const char* name = load.szGetCurrentChunkDesc();
+            isKey = load.uiGetCurrentChunkID() == DBS_DIFF_CHUNK_COLUMN && name != nullptr &&
+                    table.GetColumnIndex(name, true) == 0;
+            load.vCloseChunk(0);
         }
-        load.vCloseChunk(0);
-    }
+        return true;
+    });
     return isKey;
 }
 
@@ -140,34 +166,28 @@ bool WalkDiffFile(Chk_CLoad& load, Visitor&& visit)
     if (load.uiGetErrorCount() != 0)
         return false;
     uint32_t position = 0;
-    bool ok = true;
-    while (ok && !load.bEndOfChunks() && load.uiGetErrorCount() == 0)
-    {
-        load.vOpenChunk(0);
-        if (load.uiGetErrorCount() != 0)
-            break;
-        if (load.uiGetCurrentChunkID() == DBS_CHUNK_TABLES)
+    const bool ok = ForEachChunk(load, [&](uint32_t id) {
+        if (id != DBS_CHUNK_TABLES)
+            return true;
+        uint32_t count = 0;
+        load.vOpenArray(count);
+        for (uint32_t element = 0; element < count; ++element)
         {
-            uint32_t count = 0;
-            load.vOpenArray(count);
-            for (uint32_t element = 0; ok && element < count; ++element)
-            {
-                ok = load.uiGetErrorCount() == 0 && !load.bEndOfChunks();
-                if (!ok)
-                    break;
-                load.vOpenChunk(0);
-                ok = load.uiGetErrorCount() == 0 && load.uiGetCurrentChunkID() == DBS_CHUNK_TABLE &&
-                     load.szGetCurrentChunkDesc() != nullptr;
-                // The name is copied: a failed read inside the chunk drops the reader's chunks.
-                if (ok)
-                    ok = visit(load, std::string(load.szGetCurrentChunkDesc()), position++);
-                load.vCloseChunk(0);
-            }
-            if (ok)
-                load.vCloseArray();
+            if (load.uiGetErrorCount() != 0 || load.bEndOfChunks())
+                return false;
+            load.vOpenChunk(0);
+            bool good = load.uiGetErrorCount() == 0 && load.uiGetCurrentChunkID() == DBS_CHUNK_TABLE &&
+                        load.szGetCurrentChunkDesc() != nullptr;
+            // The name is copied: a failed read inside the chunk drops the reader's chunks.
+            if (good)
+                good = visit(load, std::string(load.szGetCurrentChunkDesc()), position++);
+            load.vCloseChunk(0);
+            if (!good)
+                return false;
         }
-        load.vCloseChunk(0);
-    }
+        load.vCloseArray();
+        return true;
+    });
     load.vCloseChunk(0);
     return ok && load.uiGetErrorCount() == 0;
 }

@@ -141,19 +141,24 @@ void Columns(Chk_CSave& save, uint32_t rows, const std::vector<std::pair<const c
     save.vCloseChunk(18);
 }
 
-Bytes DiffFile(const std::vector<std::pair<const char*, Body>>& tables, bool compress = false)
+// A diff file with these table chunks; the array may state another count and end with another
+// chunk.
+Bytes DiffFile(const std::vector<std::pair<const char*, Body>>& tables, bool compress = false,
+               uint32_t declared = ~0u, const Body& trailing = nullptr)
 {
     return MemoryImage(
         [&](Chk_CSave& save) {
             save.vOpenChunk(0, nullptr);
             save.vOpenChunk(1, nullptr);
-            save.vOpenArray(uint32_t(tables.size()));
+            save.vOpenArray(declared == ~0u ? uint32_t(tables.size()) : declared);
             for (const auto& [name, body] : tables)
             {
                 save.vOpenChunk(16, name);
                 body(save);
                 save.vCloseChunk(16);
             }
+            if (trailing)
+                trailing(save);
             save.vCloseArray();
             save.vCloseChunk(1);
             save.vCloseChunk(0);
@@ -469,29 +474,9 @@ TEST_F(SyncTest, ABadBufferLeavesTheDatabaseUnchanged)
                     }}})},
         {"a list longer than its chunk",
          DiffFile({{"T", [](Chk_CSave& save) { Columns(save, 1, {{"ID", Words({1})}, {"l", Words({50, 0})}}); }}})},
-        {"a table element that is not a table chunk", MemoryImage([](Chk_CSave& save) {
-             save.vOpenChunk(0, nullptr);
-             save.vOpenChunk(1, nullptr);
-             save.vOpenArray(2);
-             save.vOpenChunk(16, "U");
-             SET_U1(save);
-             save.vCloseChunk(16);
-             RawWord(save, 17, 1);
-             save.vCloseArray();
-             save.vCloseChunk(1);
-             save.vCloseChunk(0);
-         })},
-        {"a table array count beyond its elements", MemoryImage([](Chk_CSave& save) {
-             save.vOpenChunk(0, nullptr);
-             save.vOpenChunk(1, nullptr);
-             save.vOpenArray(1000);
-             save.vOpenChunk(16, "U");
-             SET_U1(save);
-             save.vCloseChunk(16);
-             save.vCloseArray();
-             save.vCloseChunk(1);
-             save.vCloseChunk(0);
-         })},
+        {"a table element that is not a table chunk",
+         DiffFile({{"U", SET_U1}}, false, 2, [](Chk_CSave& save) { RawWord(save, 17, 1); })},
+        {"a table array count beyond its elements", DiffFile({{"U", SET_U1}}, false, 1000)},
     };
     for (const Case& c : cases)
     {
@@ -719,4 +704,36 @@ TEST_F(SyncTest, PendingChangesAreAskedOfDistributedDatabasesWithoutPendingDelet
     Table(*database, 0).DeleteRow(1, EROW_Key);
     database->HasSynchronizationChanges();
     EXPECT_TRUE(Logged("DeleteNow is missing (m_iNumRowsToBeDeleted==0)"));
+}
+
+TEST_F(SyncTest, AClientBelongsToAtMost32Lists)
+{
+    Feeder feeder;
+    std::vector<std::unique_ptr<Net_CClientList>> lists;
+    for (int i = 0; i < NET_MAX_CLIENTLISTS; ++i)
+    {
+        lists.push_back(std::make_unique<Net_CClientList>(&feeder.manager));
+        feeder.client.AddToClientList(lists.back().get());
+    }
+    auto database = Named(Build(SOURCE));
+    database->BeginSynchronize();
+    database->AddNetClient(&feeder.client);
+    EXPECT_TRUE(Logged("too many parent client list (m_iNumClientLists<NET_MAX_CLIENTLISTS)"));
+    ASSERT_NE(nullptr, database->GetClientList());
+    EXPECT_EQ(0, database->GetClientList()->GetCount());
+    lists.pop_back();
+    database->AddNetClient(&feeder.client);
+    EXPECT_EQ(1, database->GetClientList()->GetCount());
+}
+
+TEST_F(SyncTest, ATextTooLongForTheMessageSendsNothing)
+{
+    auto database = Named(Build(SOURCE));
+    Instance instance, atServer;
+    Net_CTCPLocalClient* end = nullptr;
+    Connect(instance, atServer, end);
+    Pump();
+    EXPECT_FALSE(database->Send(end, std::string(3000, 'x').c_str(), false));
+    EXPECT_EQ(0u, end->GetOutgoingLength());
+    EXPECT_TRUE(Logged("Database_Data : the message does not fit"));
 }
