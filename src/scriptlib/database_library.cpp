@@ -75,9 +75,11 @@ bool DBS_ScriptLibrary::ScriptFilter(int32_t _iKey, void* _pUser, const char* _s
     // Only a memory that still exists is called: the current one or the script host's.
     VM_CMemory* memory = s_poFilterLibrary ? s_poFilterLibrary->m_poMemory : nullptr;
     const VM_CParser* host = VM_CParser::m_fn_poGetHost();
-    const bool live = memory && (memory == VM_CMemory::m_fn_poGetCurrent() || (host && host->m_fn_poGetMemory() == memory));
+    const bool live =
+        memory && (memory == VM_CMemory::m_fn_poGetCurrent() || (host && host->m_fn_poGetMemory() == memory));
     const bool loaded = live && !memory->m_fn_roGetCode().empty();
-    TWK_ASSERT_AS(2, loaded, "m_poProgram", String_Format("no program compiled for function %s", DBS_CUSTOM_FILTER_FUNCTION));
+    TWK_ASSERT_AS(2, loaded, "m_poProgram",
+                  String_Format("no program compiled for function %s", DBS_CUSTOM_FILTER_FUNCTION));
     if (!loaded)
         return false;
     Net_CArgument params[3];

@@ -485,7 +485,9 @@ TEST_F(DatabaseGlueFilterTest, WithoutTheProgramsFilterNoRowIsKept)
          },
          "function 'Sys_CustomFilter' is not an exported function"},
         {"the library is gone",
-         [&](std::unique_ptr<VM_CMemory>&, DBS_ScriptLibrary& other) { other.Register(*host.m_fn_poGetMemory(), manager); },
+         [&](std::unique_ptr<VM_CMemory>&, DBS_ScriptLibrary& other) {
+             other.Register(*host.m_fn_poGetMemory(), manager);
+         },
          "no program compiled for function Sys_CustomFilter"},
     };
     for (const Case& test : cases)
