@@ -946,6 +946,8 @@ TEST_F(DatabaseLibraryTest, DistributionGoesThroughThePortWithCheckedObjects)
     VM_HandleRegistry::Register(&other, VM_EHANDLE_XmlNode);
 
     // Without a port: a report, the neutral result.
+    ASSERT_NE(nullptr, library.GetSyncPort()) << "the registration installs the library's own port";
+    library.SetSyncPort(nullptr);
     EXPECT_EQ(0, RunInt("Database_SendSynchronization", {IntArg(1)}));
     EXPECT_TRUE(log->Contains("Database_SendSynchronization: database synchronisation not available"));
 
