@@ -9,10 +9,9 @@
 #include "net/net_cmanager.h"
 #include "net/net_cmessage.h"
 #include "net/net_ctcplocalclient.h"
-#include "net/net_ctcplocalserver.h"
-#include "net/net_iscriptcomponent.h"
 
 #include "dbs_file_test_support.h"
+#include "local_network.h"
 #include "foundation/strings.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +34,6 @@ const char* const SOURCE = "database 2\n"
                            "row 1 100\nrow 2 200\n";
 
 constexpr const char* NAME = "Shared";
-
-struct SilentComponent : Net_IScriptComponent
-{
-    void RunNetEvent(uint32_t, Net_CArgument*) override {}
-};
-
-struct PlainLibrary : Net_ILibrary
-{
-    void SetCurrentClient(Net_CClient*) override {}
-    const char* GetHostAddress() const override { return ""; }
-};
 
 // Plays the scripts' part: every database message received by a client calls the matching
 // receive operation of that instance's database; the messages are recorded as "name|text".
@@ -177,29 +165,8 @@ protected:
         m_oA.reset();
         m_oB.reset();
         m_oC.reset();
-        for (Net_CTCPLocalClient* client : m_apoClients)
-            delete client;
-        m_apoClients.clear();
+        m_oNet.CloseClients();
         LoggedTest::TearDown();
-    }
-
-    // A client connected to the local server; its end on the server is `end`.
-    Net_CTCPLocalClient* Connect(Instance& instance, Instance& serverInstance, Net_CTCPLocalClient*& end)
-    {
-        auto* client = new Net_CTCPLocalClient(&m_oManager, &m_oLibrary, &m_oComponent, nullptr);
-        m_apoClients.push_back(client);
-        EXPECT_EQ(1, client->Connect("", 17851));
-        end = client->GetPeer();
-        client->SetListener(&instance);
-        end->SetListener(&serverInstance);
-        return client;
-    }
-
-    // Delivers everything sent, including what the deliveries send in turn.
-    void Pump()
-    {
-        for (int i = 0; i < 6; ++i)
-            m_oManager.Update();
     }
 
     // Server A with clients B and C, each holding A's database and synchronised.
@@ -213,24 +180,20 @@ protected:
         m_oAtB.messages.clear();
         m_oB1.database = m_oB.get();
         m_oC1.database = m_oC.get();
-        m_poB = Connect(m_oB1, m_oAtB, m_poEndB);
-        m_poC = Connect(m_oC1, m_oAtC, m_poEndC);
-        Pump();
+        m_poB = m_oNet.Connect(m_oB1, m_oAtB, m_poEndB);
+        m_poC = m_oNet.Connect(m_oC1, m_oAtC, m_poEndC);
+        m_oNet.Pump();
         m_oA->BeginSynchronize();
         m_oA->AddNetClient(m_poEndB);
         m_oA->AddNetClient(m_poEndC);
         EXPECT_TRUE(m_oA->Send(m_poEndB, "join", true));
         EXPECT_TRUE(m_oA->Send(m_poEndC, "join", true));
-        Pump();
+        m_oNet.Pump();
         m_oB->BeginSynchronize();
         m_oC->BeginSynchronize();
     }
 
-    Net_CManager m_oManager;
-    PlainLibrary m_oLibrary;
-    SilentComponent m_oComponent;
-    Net_CTCPLocalServer m_oServer{&m_oManager, &m_oLibrary, &m_oComponent};
-    std::vector<Net_CTCPLocalClient*> m_apoClients;
+    LocalNetwork m_oNet;
     Instance m_oAtB, m_oAtC, m_oB1, m_oC1; // A's view of B and C, B's and C's view of A
     Net_CTCPLocalClient* m_poB = nullptr;
     Net_CTCPLocalClient* m_poC = nullptr;
@@ -245,8 +208,8 @@ TEST_F(SyncTest, TheWholeDatabaseIsADataFrameThenItsMessage)
     auto database = Named(Build(SOURCE));
     Instance instance, atServer;
     Net_CTCPLocalClient* end = nullptr;
-    Connect(instance, atServer, end);
-    Pump();
+    m_oNet.Connect(instance, atServer, end);
+    m_oNet.Pump();
     ASSERT_EQ(0u, end->GetOutgoingLength());
     ASSERT_TRUE(database->Send(end, "hello", false));
     const Bytes sent(end->GetOutgoingData(), end->GetOutgoingData() + end->GetOutgoingLength());
@@ -267,7 +230,7 @@ TEST_F(SyncTest, ReceivingMakesTheSenderTheConnectionAndStopsTheDistribution)
 
     // A further whole database: read again, no longer distributed until BeginSynchronize.
     m_oA->Send(m_poEndB, "again", false);
-    Pump();
+    m_oNet.Pump();
     EXPECT_FALSE(m_oB->IsSynchronized());
     m_oB->BeginSynchronize();
     EXPECT_TRUE(m_oB->IsClientSynchronized());
@@ -278,7 +241,7 @@ TEST_F(SyncTest, AChangeOfOneClientReachesTheServerAndTheOtherClientOnly)
     Join();
     Change(*m_oB);
     m_oB->SendSynchronization(nullptr);
-    Pump();
+    m_oNet.Pump();
     const std::string expected = DBS_DumpText(*m_oB);
     EXPECT_NE(DBS_DumpText(*Named(Build(SOURCE))), expected);
     EXPECT_EQ(expected, DBS_DumpText(*m_oA));
@@ -304,7 +267,7 @@ TEST_F(SyncTest, TheServerSendsItsOwnChangesBeforeApplyingAClients)
     atA.GetColumn(1)->iSet(atA.IndexFromKey(2), 202, false);
     Change(*m_oB);
     m_oB->SendSynchronization(nullptr);
-    Pump();
+    m_oNet.Pump();
     const std::string expected = DBS_DumpText(*m_oA);
     EXPECT_NE(std::string::npos, expected.find("row 2 202"));
     EXPECT_NE(std::string::npos, expected.find("row 9 0 \"nine\""));
@@ -332,9 +295,8 @@ TEST_F(SyncTest, ChangesNobodyReceivesAreDropped)
         {"client whose server is gone",
          [this]() -> DBS_CDatabaseData& {
              Join();
-             std::erase(m_apoClients, m_poB);
-             delete m_poB;
-             Pump();
+             m_oNet.Drop(m_poB);
+             m_oNet.Pump();
              EXPECT_EQ(nullptr, m_oB->GetServerConnection());
              EXPECT_TRUE(m_oB->IsClientSynchronized());
              return *m_oB;
@@ -375,11 +337,11 @@ TEST_F(SyncTest, UpdateConfirmationsGoToTheServerOrEveryClient)
 {
     Join();
     m_oB->CheckForDBUpdate();
-    Pump();
+    m_oNet.Pump();
     EXPECT_EQ(std::vector<std::string>{"Database_UpdateOK|Shared"}, m_oAtB.messages);
     EXPECT_TRUE(m_oAtC.messages.empty());
     m_oA->CheckForDBUpdate();
-    Pump();
+    m_oNet.Pump();
     EXPECT_EQ(m_oB1.messages.back(), "Database_UpdateOK|Shared");
     EXPECT_EQ(m_oC1.messages.back(), "Database_UpdateOK|Shared");
 }
@@ -657,12 +619,12 @@ TEST_F(DeltaTest, ADeltaSentToOneClientMakesItsSenderTheConnection)
     m_oB = Named(Build(SOURCE));
     m_oB1.database = m_oB.get();
     Net_CTCPLocalClient* end = nullptr;
-    Net_CTCPLocalClient* client = Connect(m_oB1, m_oAtB, end);
-    Pump();
+    Net_CTCPLocalClient* client = m_oNet.Connect(m_oB1, m_oAtB, end);
+    m_oNet.Pump();
     m_oA->BeginDelta();
     Change(*m_oA);
     m_oA->SendDiffTo(end, 1);
-    Pump();
+    m_oNet.Pump();
     EXPECT_EQ(std::vector<std::string>{"Database_Delta|Shared"}, m_oB1.messages);
     EXPECT_EQ(DBS_DumpText(*m_oA), DBS_DumpText(*m_oB));
     EXPECT_EQ(client, m_oB->GetServerConnection());
@@ -731,8 +693,8 @@ TEST_F(SyncTest, ATextTooLongForTheMessageSendsNothing)
     auto database = Named(Build(SOURCE));
     Instance instance, atServer;
     Net_CTCPLocalClient* end = nullptr;
-    Connect(instance, atServer, end);
-    Pump();
+    m_oNet.Connect(instance, atServer, end);
+    m_oNet.Pump();
     EXPECT_FALSE(database->Send(end, std::string(3000, 'x').c_str(), false));
     EXPECT_EQ(0u, end->GetOutgoingLength());
     EXPECT_TRUE(Logged("Database_Data : the message does not fit"));

@@ -9,6 +9,7 @@
 
 #include "database/databasecheck.h"
 #include "database/dbcheck_fixture.h"
+#include "database/local_network.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_ccondition.h"
 #include "database/dbs_cdatabasedata.h"
@@ -24,8 +25,6 @@
 #include "net/net_cmanager.h"
 #include "net/net_cmessage.h"
 #include "net/net_ctcplocalclient.h"
-#include "net/net_ctcplocalserver.h"
-#include "net/net_iscriptcomponent.h"
 #include "script/vm_cmemory.h"
 #include "script/vm_cparser.h"
 #include "script/vm_handleregistry.h"
@@ -42,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+using twktest::CountOf;
 using twktest::IntArg;
 using twktest::ObjectArg;
 using twktest::StrArg;
@@ -60,25 +60,6 @@ constexpr const char* SHARED = "Shared";
 
 // The database functions the program declares.
 constexpr int32_t NUM_DECLARED_DATABASE_FUNCTIONS = 28;
-
-size_t CountOf(const std::string& text, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
-struct SilentComponent : Net_IScriptComponent
-{
-    void RunNetEvent(uint32_t, Net_CArgument*) override {}
-};
-
-struct PlainLibrary : Net_ILibrary
-{
-    void SetCurrentClient(Net_CClient*) override {}
-    const char* GetHostAddress() const override { return ""; }
-};
 
 class DatabaseGlueTest : public ::testing::Test
 {
@@ -118,10 +99,8 @@ protected:
     }
     void TearDown() override
     {
-        for (Net_CTCPLocalClient* client : clients)
-            delete client;
-        clients.clear();
-        net.Update();
+        net.CloseClients();
+        net.manager.Update();
         twktest::ResetFoundationState();
     }
 
@@ -163,24 +142,6 @@ protected:
     std::string Dump(int32_t database) { return DBS_DumpText(*manager.GetDatabase(database)); }
     size_t Reports(const std::string& needle) const { return CountOf(log->Text(), needle); }
 
-    // A client of the local server; its end on the server is `end`.
-    Net_CTCPLocalClient* Connect(Instance& instance, Instance& atServer, Net_CTCPLocalClient*& end)
-    {
-        auto* client = new Net_CTCPLocalClient(&net, &netLibrary, &component, nullptr);
-        clients.push_back(client);
-        EXPECT_EQ(1, client->Connect("", 17851));
-        end = client->GetPeer();
-        client->SetListener(&instance);
-        end->SetListener(&atServer);
-        return client;
-    }
-    // Delivers everything sent, including what the deliveries send in turn.
-    void Pump()
-    {
-        for (int i = 0; i < 6; ++i)
-            net.Update();
-    }
-
     // Server database A (built from SOURCE), client databases B and C made by the script, the
     // two clients connected and holding A's database, all three synchronised.
     void JoinAll()
@@ -195,29 +156,25 @@ protected:
             instance->test = this;
             instance->database = database;
         }
-        clientB = Connect(atA1, atB, endB);
-        clientC = Connect(atA2, atC, endC);
-        Pump();
+        clientB = net.Connect(atA1, atB, endB);
+        clientC = net.Connect(atA2, atC, endC);
+        net.Pump();
         Run("Database_BeginSynchronize", {IntArg(a)});
         Run("Database_AddNetClient", {IntArg(a), ObjectArg(endB)});
         Run("Database_AddNetClient", {IntArg(a), ObjectArg(endC)});
         // To every client of the server at once.
-        Run("Database_Send", {IntArg(a), StrArg("join"), ObjectArg(server.GetClientList())});
-        Pump();
+        Run("Database_Send", {IntArg(a), StrArg("join"), ObjectArg(net.server.GetClientList())});
+        net.Pump();
         Run("Database_BeginSynchronize", {IntArg(b)});
         Run("Database_BeginSynchronize", {IntArg(c)});
     }
 
     std::optional<twktest::CapturedLog> log;
-    Net_CManager net;
-    PlainLibrary netLibrary;
-    SilentComponent component;
-    Net_CTCPLocalServer server{&net, &netLibrary, &component};
-    DBS_CManager manager{&net};
+    dbtest::LocalNetwork net;
+    DBS_CManager manager{&net.manager};
     VM_CParser host;
     DBS_ScriptLibrary library;
     DBS_CCheckDbLibrary checkDb;
-    std::vector<Net_CTCPLocalClient*> clients;
 
     int32_t a = 0, b = 0, c = 0;
     Instance atB, atC, atA1, atA2; // A's view of B and C; B's and C's view of A
@@ -238,7 +195,7 @@ TEST_F(DatabaseGlueTest, TheRegistrationInstallsThePortOverTheManagersNetwork)
 {
     auto* port = dynamic_cast<DBS_CNetSyncPort*>(library.GetSyncPort());
     ASSERT_NE(nullptr, port);
-    EXPECT_EQ(&net, port->GetNetworkManager());
+    EXPECT_EQ(&net.manager, port->GetNetworkManager());
 
     // A port installed before the registration is kept.
     DBS_CNetSyncPort own;
@@ -261,7 +218,7 @@ TEST_F(DatabaseGlueTest, AServerAndTwoClientsExchangeAChangeThroughTheScriptFunc
     // to C, not back to B.
     WriteN(b, 2, 222);
     EXPECT_EQ(0, RunInt("Database_SendSynchronization", {IntArg(b)}));
-    Pump();
+    net.Pump();
     EXPECT_EQ(222, ReadN(a, 2));
     EXPECT_EQ(222, ReadN(c, 2));
     EXPECT_EQ(Dump(b), Dump(a));
@@ -273,7 +230,7 @@ TEST_F(DatabaseGlueTest, AServerAndTwoClientsExchangeAChangeThroughTheScriptFunc
     // The server's own change goes to both clients; the update check is confirmed to each.
     WriteN(a, 1, 111);
     EXPECT_EQ(0, RunInt("Database_CheckForDBUpdate", {IntArg(a)}));
-    Pump();
+    net.Pump();
     EXPECT_EQ(111, ReadN(b, 1));
     EXPECT_EQ(111, ReadN(c, 1));
     for (const Instance* client : {&atA1, &atA2})
@@ -293,7 +250,7 @@ TEST_F(DatabaseGlueTest, DeltasGoToOneClientAndThroughFiles)
     Run("Database_BeginDelta", {IntArg(a)});
     WriteN(a, 3, 333);
     Run("Database_SendDelta", {IntArg(a), ObjectArg(endB)});
-    Pump();
+    net.Pump();
     EXPECT_EQ(333, ReadN(b, 3));
     EXPECT_EQ(30, ReadN(c, 3)) << "a delta goes to its one target";
     EXPECT_EQ("Database_Delta|Shared", atA1.messages.back());
@@ -340,18 +297,18 @@ TEST_F(DatabaseGlueTest, AReceivedFileBufferIsReadAsADatabase)
 TEST_F(DatabaseGlueTest, AClientListRegisteredForScriptsIsATarget)
 {
     JoinAll();
-    Net_CClientList list(&net);
+    Net_CClientList list(&net.manager);
     list.AddClient(endC);
     VM_HandleRegistry::Register(&list, VM_EHANDLE_NetClientList);
     Run("Database_Send", {IntArg(a), StrArg("again"), ObjectArg(&list)});
-    Pump();
+    net.Pump();
     EXPECT_EQ("Database_Data|again", atA2.messages.back());
     EXPECT_EQ("Database_Data|join", atA1.messages.back());
     VM_HandleRegistry::Unregister(&list);
 
     // Unregistered, the same list is refused.
     Run("Database_Send", {IntArg(a), StrArg("third"), ObjectArg(&list)});
-    Pump();
+    net.Pump();
     EXPECT_EQ("Database_Data|again", atA2.messages.back());
     EXPECT_EQ(1u, Reports("Database_Send: not a network object"));
 }
@@ -361,13 +318,13 @@ TEST_F(DatabaseGlueTest, ObjectsThatAreNoLiveNetworkObjectOfTheirRoleAreRefused)
     JoinAll();
     // A client that is gone, an address that is no network object, a live object of the wrong
     // kind, a list nobody registered, values of other types.
-    auto* gone = new Net_CTCPLocalClient(&net, &netLibrary, &component, nullptr);
+    auto* gone = new Net_CTCPLocalClient(&net.manager, &net.library, &net.component, nullptr);
     const void* goneAddress = gone;
     delete gone;
     int32_t plain = 0;
     int32_t registeredOther = 0;
     VM_HandleRegistry::Register(&registeredOther, VM_EHANDLE_XmlNode);
-    Net_CClientList unregisteredList(&net);
+    Net_CClientList unregisteredList(&net.manager);
     unregisteredList.AddClient(endB);
     Net_CArgument text;
     text.SetString("endB");
@@ -379,18 +336,18 @@ TEST_F(DatabaseGlueTest, ObjectsThatAreNoLiveNetworkObjectOfTheirRoleAreRefused)
     };
     const std::vector<Case> cases = {
         {"Database_AddNetClient", {IntArg(a), ObjectArg(goneAddress)}},
-        {"Database_AddNetClient", {IntArg(a), ObjectArg(&server)}},
-        {"Database_AddNetClient", {IntArg(a), ObjectArg(server.GetClientList())}},
+        {"Database_AddNetClient", {IntArg(a), ObjectArg(&net.server)}},
+        {"Database_AddNetClient", {IntArg(a), ObjectArg(net.server.GetClientList())}},
         {"Database_Send", {IntArg(a), StrArg("x"), ObjectArg(&plain)}},
         {"Database_Send", {IntArg(a), StrArg("x"), ObjectArg(&unregisteredList)}},
-        {"Database_Send", {IntArg(a), StrArg("x"), ObjectArg(&server)}},
+        {"Database_Send", {IntArg(a), StrArg("x"), ObjectArg(&net.server)}},
         {"Database_Send", {IntArg(a), StrArg("x"), IntArg(7)}},
         {"Database_Send", {IntArg(a), StrArg("x"), text}},
         {"Database_Receive", {IntArg(b), ObjectArg(goneAddress)}},
         {"Database_Receive", {IntArg(b), ObjectArg(&registeredOther)}},
         {"Database_ReceiveSynchronization", {IntArg(a), ObjectArg(&plain)}},
-        {"Database_SendDelta", {IntArg(a), ObjectArg(server.GetClientList())}},
-        {"Database_ReceiveDelta", {IntArg(b), ObjectArg(&server)}},
+        {"Database_SendDelta", {IntArg(a), ObjectArg(net.server.GetClientList())}},
+        {"Database_ReceiveDelta", {IntArg(b), ObjectArg(&net.server)}},
     };
     const std::string before = Dump(a);
     for (const Case& call : cases)
@@ -399,7 +356,7 @@ TEST_F(DatabaseGlueTest, ObjectsThatAreNoLiveNetworkObjectOfTheirRoleAreRefused)
         Run(call.function, call.params);
         EXPECT_EQ(1u, Reports(std::string(call.function) + ": not a network object")) << call.function;
     }
-    Pump();
+    net.Pump();
     EXPECT_EQ(before, Dump(a));
     EXPECT_EQ(before, Dump(b));
     EXPECT_EQ(std::vector<std::string>{"Database_Data|join"}, atA1.messages);

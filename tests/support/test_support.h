@@ -78,6 +78,9 @@ public:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// How often the needle stands in the text (overlapping places counted).
+size_t CountOf(const std::string& text, const std::string& needle);
+
 // Restores assertion, log and ANSI code page state to the process start.
 void ResetFoundationState();
 }
