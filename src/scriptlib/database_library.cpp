@@ -288,16 +288,21 @@ DBS_SCRIPT_HANDLER(Database_CopyConstructor)
     c.SetInt(c.Manager().CopyDatabase(c.Text(0), c.Int(1)));
 }
 
+// Deletes the database or subset of parameter 0 (both live in the manager's database slots) and
+// drops the condition nodes that referred to it; refused while a custom filter runs. Result 0.
+void DeleteDatabaseSlot(const DBS_CScriptCall& c, const char* _szFunction)
+{
+    if (!c.RefusedDuringFilter(_szFunction))
+    {
+        c.Manager().DeleteDatabase(c.Int(0));
+        c.Library().ForgetDeadNodes();
+    }
+    c.SetInt(0);
+}
+
 DBS_SCRIPT_HANDLER(Database_Destructor)
 {
-    if (c.RefusedDuringFilter("Database_Destructor"))
-    {
-        c.SetInt(0);
-        return;
-    }
-    c.Manager().DeleteDatabase(c.Int(0));
-    c.Library().ForgetDeadNodes();
-    c.SetInt(0);
+    DeleteDatabaseSlot(c, "Database_Destructor");
 }
 
 DBS_SCRIPT_HANDLER(Database_GetType)
@@ -522,14 +527,7 @@ DBS_SCRIPT_HANDLER(Subset_Constructor)
 
 DBS_SCRIPT_HANDLER(Subset_Destructor)
 {
-    if (c.RefusedDuringFilter("Subset_Destructor"))
-    {
-        c.SetInt(0);
-        return;
-    }
-    c.Manager().DeleteDatabase(c.Int(0));
-    c.Library().ForgetDeadNodes();
-    c.SetInt(0);
+    DeleteDatabaseSlot(c, "Subset_Destructor");
 }
 
 // Subset_Select...: (subset, 16-bit id) handed to the subset's selection of that name.
