@@ -22,3 +22,18 @@ function(twk_assemble_script target)
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
+
+# twk_script_test_fixtures(<area>)
+# The script programs an area's tests load from disk: tests/<area>/fixtures/*.tws are assembled
+# into <build>/fixtures/<area>/ before <area>_tests is built, and the tests find that folder as
+# TWK_SCRIPT_FIXTURE_DIR. Nothing is done without tests.
+function(twk_script_test_fixtures area)
+  if(NOT TWK_BUILD_TESTS OR NOT TARGET ${area}_tests)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/fixtures/*.tws)
+  set(dir ${PROJECT_BINARY_DIR}/fixtures/${area})
+  twk_assemble_script(${area}_fixtures SOURCES ${sources} OUTPUT_DIR ${dir})
+  add_dependencies(${area}_tests ${area}_fixtures)
+  target_compile_definitions(${area}_tests PRIVATE TWK_SCRIPT_FIXTURE_DIR="${dir}")
+endfunction()

@@ -4,9 +4,9 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_textformat.h"
-#include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
-#include "platform/notifier.h"
+
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +14,6 @@
 
 namespace
 {
-class SilentNotifier final : public Platform_INotifier
-{
-public:
-    void ShowError(const std::string&, const std::string&) override {}
-};
-
 const char* const BASE = "database 3\n"
                          "table \"T\" 1 6\ncolumn \"ID\" 0 Int32\ncolumn \"s\" 1 String\ncolumn \"b\" 2 Bool\n"
                          "column \"l\" 3 ListInt\ncolumn \"f\" 4 ListFloat\ncolumn \"d\" 5 Double\n"
@@ -42,9 +36,7 @@ void Build(DBS_CDatabaseData& database)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static SilentNotifier notifier;
-    Platform_SetNotifier(&notifier);
-    CAssert::s_iMaxReports = 1;
+    Fuzz_Quiet();
     return 0;
 }
 

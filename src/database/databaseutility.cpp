@@ -14,8 +14,8 @@ namespace
 {
 // Player table of the client database: the ordinary, national and alternate team columns.
 constexpr int32_t PLAYER_TEAM = GAM_user_profile_fkIDteam; // 0x4108
-constexpr int32_t PLAYER_NATIONAL_TEAM = 0x4109;
-constexpr int32_t PLAYER_ALTERNATE_TEAM = 0x410D;
+constexpr int32_t PLAYER_NATIONAL_TEAM = GAM_user_profile_fkIDteam_national; // 0x4109
+constexpr int32_t PLAYER_ALTERNATE_TEAM = GAM_user_profile_fkIDteam_alternate; // 0x410D
 
 // Objectives of season period n: the first column 0xA606 + 2n, the second 0xA607 + 2n.
 constexpr int32_t OBJECTIVE_FIRST = DYN_cyclist_objective_value_i_target1;

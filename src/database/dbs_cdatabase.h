@@ -25,6 +25,7 @@ class DBS_CJoinRing;
 class DBS_CManager;
 class DBS_CTable;
 class Mem_CAllocator;
+class Net_CClient;
 
 enum DBS_EDatabaseType : int32_t
 {
@@ -103,6 +104,10 @@ public:
     bool Save(const char* _szFilename, bool _bCompress);
     // Saves under the new path, then deletes the old file (only when the save succeeded).
     bool Rename(const char* _szOldPath, const char* _szNewPath);
+    // Sends the whole database to one client: a data frame holding the database file image
+    // ("database_net_send.tmp", compressed on request), then the message "Database_Data" with
+    // _szText. False (reported) when nothing was sent.
+    bool Send(Net_CClient* _poClient, const char* _szText, bool _bCompress);
     // Writes every table as a text file "<table>.ods" into the debug print folder (or _szFolder
     // when given), one line per row, cells separated by _szSeparator (a tab when null).
     void DebugPrint(const char* _szSeparator, const char* _szFolder = nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/chk_cload.h"
 #include "foundation/chk_format.h"
 #include "foundation/strings.h"
+#include "net/net_cclientlist.h"
 #include "platform/file_system.h"
 #include "platform/notifier.h"
 
@@ -199,12 +200,25 @@ void DBS_CDatabaseData::CopyFrom(const DBS_CDatabase& _oSource)
     if (&_oSource == this)
         return;
 
+    std::vector<const DBS_CTable*> tables;
+    for (int32_t position = 0; position < _oSource.GetNumTables(); ++position)
+        tables.push_back(_oSource.GetTableAt(position));
+    CopyTablesFrom(_oSource, tables);
+}
+
+void DBS_CDatabaseData::CopyTablesFrom(const DBS_CDatabase& _oSource, const std::vector<const DBS_CTable*>& _apoTables)
+{
+    TWK_ASSERT_AS(2, m_iNumTables == 0, "m_iNumTables == 0", "tables already allocated");
+    if (m_iNumTables != 0)
+        return;
     SetNumOriginalTables(_oSource.GetNumOriginalTables());
-    const int32_t numTables = _oSource.GetNumTables();
+    if (_apoTables.empty())
+        return;
+    const int32_t numTables = static_cast<int32_t>(_apoTables.size());
     AllocateTables(numTables);
     for (int32_t position = 0; position < m_iNumTables; ++position)
     {
-        const DBS_CTable* source = _oSource.GetTableAt(position);
+        const DBS_CTable* source = _apoTables[position];
         DBS_CTableData* table = m_dpoTables[position].get();
         if (source == nullptr)
             continue;
@@ -237,7 +251,7 @@ void DBS_CDatabaseData::CopyFrom(const DBS_CDatabase& _oSource)
 
 bool DBS_CDatabaseData::Load(const char* _szFilename)
 {
-    m_poServerConnection = nullptr;
+    SetServerConnection(nullptr);
     m_strFileName.clear();
     const std::string name = _szFilename ? _szFilename : "";
     const bool nameOk = name.size() >= 3;
@@ -274,19 +288,7 @@ bool DBS_CDatabaseData::Load(const char* _szFilename)
     else if (fromBackup)
     {
         // The named file was missing: it becomes a copy of the backup that was just read.
-        const std::string bytes = [&] {
-            std::string content;
-            if (std::FILE* file = std::fopen(Platform_ResolvePath(backup).c_str(), "rb"))
-            {
-                char block[65536];
-                size_t got;
-                while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-                    content.append(block, got);
-                std::fclose(file);
-            }
-            return content;
-        }();
-        Platform_AtomicWriteFile(Platform_ResolvePath(name, true), bytes.data(), bytes.size());
+        DBS_CopyFile(backup, name);
     }
     // Later saves go to the requested file, whichever file was read.
     if (isDatabaseFile)
@@ -650,4 +652,27 @@ bool DBS_CDatabaseData::ReadVariable(Chk_CLoad& _oLoad, DBS_CTableData* _poTable
                        String_Format("Table %s: text of row %d in column %s has no end", tableName, row, columnName));
     }
     return true;
+}
+
+bool DBS_ReadFile(const std::string& _strPath, std::string& _strBytes)
+{
+    _strBytes.clear();
+    std::FILE* file = std::fopen(Platform_ResolvePath(Platform_MapSeparators(_strPath)).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
+        _strBytes.append(block, got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+bool DBS_CopyFile(const std::string& _strFrom, const std::string& _strTo)
+{
+    std::string bytes;
+    return DBS_ReadFile(_strFrom, bytes) &&
+           Platform_AtomicWriteFile(Platform_ResolvePath(Platform_MapSeparators(_strTo), true), bytes.data(),
+                                    bytes.size());
 }

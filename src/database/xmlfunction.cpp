@@ -3,6 +3,7 @@
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabase.h"
+#include "database/dbs_constants.h"
 #include "database/irs2_craceinstructions.h"
 #include "database/xmlfunctionlib.h"
 #include "database/xmlfunctionoperator.h"
@@ -17,7 +18,7 @@
 namespace
 {
 // The name column of the static table of simulation orders (STA_simulate_order).
-constexpr int32_t SIMULATE_ORDER_NAME_COLUMN = 0x8610;
+constexpr int32_t SIMULATE_ORDER_NAME_COLUMN = STA_simulate_order_gene_sz_name; // 0x8610
 
 struct SCaracCode
 {

@@ -11,8 +11,6 @@
 
 #include <tinyxml.h>
 
-#include <sys/stat.h>
-
 #include <utility>
 
 namespace
@@ -87,9 +85,7 @@ bool XmlFunctionLib::LoadFile(const std::string& _szFileName)
     const std::string path = Platform_ResolvePath(_szFileName);
     // Only a regular file: the XML reader sizes its buffer from the file's end, which a folder
     // reports as the largest offset.
-    struct stat info{};
-    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (std::FILE* file = regular ? std::fopen(path.c_str(), "rb") : nullptr)
+    if (std::FILE* file = Platform_IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr)
     {
         parsed = document.LoadFile(file);
         std::fclose(file);

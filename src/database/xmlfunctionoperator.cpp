@@ -24,19 +24,6 @@ float OutputOf(const TiXmlElement* _poElement, float _fDefault)
     return _poElement->Attribute("output", &value) ? static_cast<float>(value) : _fDefault;
 }
 
-// An output truncated toward zero to an integer; values beyond the int32 range give its ends,
-// a value that is not a number gives 0.
-int32_t TruncateOutput(float _fValue)
-{
-    if (_fValue != _fValue)
-        return 0;
-    if (_fValue >= 2147483648.0f)
-        return INT32_MAX;
-    if (_fValue <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(_fValue);
-}
-
 void ReportInvalidTag(const TiXmlElement* _poChild, const char* _szOperator)
 {
     TWK_ASSERT_AS(2, false, "szTag", String_Printf("Invalid tag <%s> in %s operator", _poChild->Value(), _szOperator));
@@ -394,8 +381,8 @@ private:
             return m_poFunctionLib->RandomFloat(minOutput, maxOutput);
         case EBetweenKind::RandomInt:
         {
-            const int32_t low = TruncateOutput(minOutput);
-            const int32_t high = TruncateOutput(maxOutput);
+            const int32_t low = Math_iTruncateToInt(minOutput);
+            const int32_t high = Math_iTruncateToInt(maxOutput);
             if (IsTracing())
                 TraceDetail(String_Printf("RandomBetween_Int([%.2f,%.2f]->[%d,%d])=", min, max, low, high));
             return static_cast<float>(m_poFunctionLib->RandomInt(low, high));

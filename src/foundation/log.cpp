@@ -59,6 +59,16 @@ std::string FormatLocationLocked(const LogState& state)
     out += "  ";
     return out;
 }
+
+void CloseKeptFileLocked(LogState& state)
+{
+    if (state.pKeptFile)
+    {
+        std::fflush(state.pKeptFile);
+        std::fclose(state.pKeptFile);
+        state.pKeptFile = nullptr;
+    }
+}
 }
 
 void Log::Begin(const std::string& baseName, int mode)
@@ -82,12 +92,7 @@ void Log::End()
     WriteBanner("log ends");
     LogState& state = State();
     CriticalSectionGuard guard(state.oLock);
-    if (state.pKeptFile)
-    {
-        std::fflush(state.pKeptFile);
-        std::fclose(state.pKeptFile);
-        state.pKeptFile = nullptr;
-    }
+    CloseKeptFileLocked(state);
     state.iOpen = 0;
 }
 
@@ -103,12 +108,7 @@ void Log::CloseFile()
 {
     LogState& state = State();
     CriticalSectionGuard guard(state.oLock);
-    if (state.pKeptFile)
-    {
-        std::fflush(state.pKeptFile);
-        std::fclose(state.pKeptFile);
-        state.pKeptFile = nullptr;
-    }
+    CloseKeptFileLocked(state);
 }
 
 bool Log::IsOpen()
@@ -120,17 +120,8 @@ bool Log::IsOpen()
 
 Log& Log::SetLineEnabled(bool enabled)
 {
-    LogState& state = State();
-    CriticalSectionGuard guard(state.oLock);
-    if (state.iKeep)
-    {
-        state.iKeep = 0;
-        return g_oLog;
-    }
-    state.bLineEnabled = enabled;
-    state.iLine = 0;
-    state.sFile.clear();
-    return g_oLog;
+    // No location: line 0 and an empty file name.
+    return SetSourceLocation(0, nullptr, enabled);
 }
 
 Log& Log::SetSourceLocation(int line, const char* file, bool enabled)

@@ -136,6 +136,17 @@ float Math_fRoundDown(float x, float step)
     return x;
 }
 
+int32_t Math_iTruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 uint32_t Math_iPackColor(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     TWK_ASSERT_AS(2, a < 256, "a>=0&&a<256", "Bad parameter.");

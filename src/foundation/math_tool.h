@@ -32,6 +32,12 @@ void Math_vClampInt(int32_t& value, int32_t min, int32_t max);
 // step > 0: floor(x / step) * step; otherwise x unchanged (and reported).
 float Math_fRoundDown(float x, float step);
 
+// Truncation toward zero to a 32-bit integer, defined for every input: values beyond the int32
+// range saturate to its ends (infinities included) and a value that is not a number gives 0.
+// Nothing is reported. A float argument converts to double exactly, so float callers get the
+// same result.
+int32_t Math_iTruncateToInt(double value);
+
 // ((a * 256 + r) * 256 + g) * 256 + b; each channel is expected below 256.
 uint32_t Math_iPackColor(uint32_t a, uint32_t r, uint32_t g, uint32_t b);
 

@@ -1,6 +1,7 @@
 #include "net/net_cargument.h"
 
 #include "foundation/cassert.h"
+#include "foundation/math_tool.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,19 +9,6 @@
 namespace
 {
 const char s_szEmpty[1] = {0};
-
-// Truncation toward zero; NaN gives 0 and values beyond the integer range saturate
-// instead of being undefined.
-int32_t TruncateToInt(float value)
-{
-    if (value != value)
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 }
 
 Net_CArgument& Net_CArgument::operator=(Net_CArgument&& other) noexcept
@@ -178,7 +166,7 @@ int32_t Net_CArgument::Get_i32Value() const
         return arg.m_i32Value;
     TWK_ASSERT_AS(2, false, "arg.m_eType==i32t || arg.m_eType==eNoType", "wrong type ?");
     if (arg.m_eType == f32t)
-        return TruncateToInt(arg.m_f32Value);
+        return Math_iTruncateToInt(arg.m_f32Value);
     if (arg.m_eType == szt)
         return arg.m_szValue ? std::atoi(arg.m_szValue) : 0;
     TWK_ASSERT_AS(2, false, "arg.m_eType==f32t||arg.m_eType==szt", "Very bad type ?");
@@ -250,7 +238,7 @@ void Net_CArgument::CastToInt()
         return;
     if (arg.m_eType == f32t)
     {
-        arg.m_i32Value = TruncateToInt(arg.m_f32Value);
+        arg.m_i32Value = Math_iTruncateToInt(arg.m_f32Value);
         arg.m_eType = i32t;
         return;
     }

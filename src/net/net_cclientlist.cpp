@@ -16,6 +16,9 @@ int Net_CClientList::AddClient(Net_CNetwork* object)
 {
     if (object == nullptr || Contains(object))
         return 0;
+    // The member records the list too, so destroying either side unlinks the other.
+    if (!object->IsInClientList(this) && !object->AddClientListEntry(this))
+        return 0;
     m_poFirst = new SNode{object, m_poFirst};
     ++m_iNumClients;
     return 1;

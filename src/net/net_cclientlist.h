@@ -16,7 +16,8 @@ public:
     Net_CClientList(const Net_CClientList&) = delete;
     Net_CClientList& operator=(const Net_CClientList&) = delete;
 
-    // 1 when added at the front, 0 when already a member (or null).
+    // 1 when added at the front (the object records the list as well), 0 when already a member,
+    // null, or when the object belongs to the most lists it can record.
     int AddClient(Net_CNetwork* object);
     // 1 when found and unlinked, 0 otherwise.
     int RemoveClient(Net_CNetwork* object);

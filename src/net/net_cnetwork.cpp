@@ -41,9 +41,7 @@ Net_CNetwork::~Net_CNetwork()
 
 void Net_CNetwork::AddToClientList(Net_CClientList* list)
 {
-    if (list == nullptr || list->Contains(this))
-        return;
-    if (AddClientListEntry(list))
+    if (list != nullptr)
         list->AddClient(this);
 }
 
@@ -151,14 +149,12 @@ const char* Text(const KorNet::Address& address)
 
 void Net_CNetwork::OnIncomingConnection(KorNet::MessageIncomingConnection& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]IncomingConnection from %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]IncomingConnection from %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnConnectionAccepted(KorNet::MessageConnectionAccepted& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]ConnectionAccepted from %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]ConnectionAccepted from %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnAliasRegistrationResult(KorNet::MessageAliasRegistrationResult& message)
@@ -169,8 +165,7 @@ void Net_CNetwork::OnAliasRegistrationResult(KorNet::MessageAliasRegistrationRes
 
 void Net_CNetwork::OnConnectivityStarted(KorNet::MessageConnectivityStarted& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]OnConnectivityStarted from %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]OnConnectivityStarted from %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnNatTraversalResult(KorNet::MessageNatTraversalResult& message)
@@ -187,26 +182,22 @@ void Net_CNetwork::OnConnectionByAliasResult(KorNet::MessageConnectionByAliasRes
 
 void Net_CNetwork::OnConnectionRefused(KorNet::MessageConnectionRefused& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]Connection refused to %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]Connection refused to %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnConnectionFailed(KorNet::MessageConnectionFailed& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]Connection failed to %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]Connection failed to %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnConnectionLost(KorNet::MessageConnectionLost& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]Connection lost from %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]Connection lost from %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnDisconnection(KorNet::MessageDisconnection& message)
 {
-    NET_P2P_LOG(this, "[UNHANDLED]Disconnection from %s:%d", Text(message.GetAddress()),
-                message.GetAddress().GetPort());
+    NET_P2P_LOG_ADDRESS(this, "[UNHANDLED]Disconnection from %s:%d", message.GetAddress());
 }
 
 void Net_CNetwork::OnReceive(KorNet::MessageIncomingData& message)

@@ -20,6 +20,10 @@ constexpr int NET_MAX_CLIENTLISTS = 32;
 void Net_WriteP2PLog(int line, const char* file, const void* object, const std::string& text);
 #define NET_P2P_LOG(object, ...) Net_WriteP2PLog(__LINE__, __FILE__, (object), String_Printf(__VA_ARGS__))
 
+// P2P log line of a text naming an address as "%s:%d" (its text and port).
+#define NET_P2P_LOG_ADDRESS(object, format, address)                                                       \
+    NET_P2P_LOG(object, format, (address).GetAddressText().c_str(), static_cast<int>((address).GetPort()))
+
 class Net_CNetwork
 {
 public:

@@ -36,17 +36,35 @@ Net_CTCPClient::~Net_CTCPClient()
         s_poFirstClient = nullptr;
 }
 
+void Net_AttachServiceProcessors(KorNet::Endpoint& endpoint, const KorNet::Address& service,
+                                 std::unique_ptr<ClientConnectivity>& connectivity,
+                                 std::unique_ptr<KorNet::RelayClient>& relay)
+{
+    relay = std::make_unique<KorNet::RelayClient>();
+    connectivity = std::make_unique<ClientConnectivity>();
+    endpoint.AddProcessor(relay.get());
+    endpoint.AddProcessor(connectivity.get());
+    connectivity->SetServiceAddress(service);
+    connectivity->Start();
+}
+
+void Net_DropServiceProcessors(KorNet::Endpoint* endpoint, std::unique_ptr<ClientConnectivity>& connectivity,
+                               std::unique_ptr<KorNet::RelayClient>& relay)
+{
+    if (endpoint)
+    {
+        if (connectivity)
+            endpoint->RemoveProcessor(connectivity.get());
+        if (relay)
+            endpoint->RemoveProcessor(relay.get());
+    }
+    connectivity.reset();
+    relay.reset();
+}
+
 void Net_CTCPClient::DropProcessors()
 {
-    if (m_poEndpoint)
-    {
-        if (m_poConnectivity)
-            m_poEndpoint->RemoveProcessor(m_poConnectivity.get());
-        if (m_poRelay)
-            m_poEndpoint->RemoveProcessor(m_poRelay.get());
-    }
-    m_poConnectivity.reset();
-    m_poRelay.reset();
+    Net_DropServiceProcessors(m_poEndpoint.get(), m_poConnectivity, m_poRelay);
 }
 
 int Net_CTCPClient::Connect(const char* host, uint16_t port, const char* gameName, bool throughNatTraversal)
@@ -63,12 +81,7 @@ int Net_CTCPClient::Connect(const char* host, uint16_t port, const char* gameNam
     {
         NET_P2P_LOG(this, "Connecting to NatTraversal %s:%d to game %s", target.GetAddressText().c_str(),
                     static_cast<int>(port), game);
-        m_poRelay = std::make_unique<KorNet::RelayClient>();
-        m_poConnectivity = std::make_unique<ClientConnectivity>();
-        m_poEndpoint->AddProcessor(m_poRelay.get());
-        m_poEndpoint->AddProcessor(m_poConnectivity.get());
-        m_poConnectivity->SetServiceAddress(target);
-        m_poConnectivity->Start();
+        Net_AttachServiceProcessors(*m_poEndpoint, target, m_poConnectivity, m_poRelay);
         auto* task = new ConnectToAliasTask(game);
         m_poConnectivity->AddTask(task);
         task->Start(NAT_TRAVERSAL_TIMEOUT_MS);

@@ -74,10 +74,16 @@ private:
     static Net_CTCPClient* s_poFirstClient;
 };
 
-// P2P log line of a text naming an address as "%s:%d" (its text and port).
-#define NET_P2P_LOG_ADDRESS(object, format, address)                                                       \
-    NET_P2P_LOG(object, format, (address).GetAddressText().c_str(), static_cast<int>((address).GetPort()))
-
 // The address of host and port as the connecting objects build it: a numeric IPv4 text is kept
 // as it is, a host name is resolved (kind 2 with the invalid IPv4 value when that fails).
 KorNet::Address Net_MakeTargetAddress(const char* host, uint16_t port);
+
+// The NAT-traversal service processors of an endpoint, shared by the connecting client and the
+// server. Attach makes a relay and a connectivity processor, adds both to the endpoint, points
+// the connectivity at the service and starts it; the owners keep them. Drop detaches them from
+// the endpoint (when there is one) and deletes them.
+void Net_AttachServiceProcessors(KorNet::Endpoint& endpoint, const KorNet::Address& service,
+                                 std::unique_ptr<ClientConnectivity>& connectivity,
+                                 std::unique_ptr<KorNet::RelayClient>& relay);
+void Net_DropServiceProcessors(KorNet::Endpoint* endpoint, std::unique_ptr<ClientConnectivity>& connectivity,
+                               std::unique_ptr<KorNet::RelayClient>& relay);

@@ -33,12 +33,7 @@ Net_CTCPServer::~Net_CTCPServer()
 
 void Net_CTCPServer::DropProcessors()
 {
-    if (m_poConnectivity)
-        m_poEndpoint->RemoveProcessor(m_poConnectivity.get());
-    if (m_poRelay)
-        m_poEndpoint->RemoveProcessor(m_poRelay.get());
-    m_poConnectivity.reset();
-    m_poRelay.reset();
+    Net_DropServiceProcessors(m_poEndpoint.get(), m_poConnectivity, m_poRelay);
 }
 
 bool Net_CTCPServer::Listen(uint16_t port)
@@ -68,12 +63,7 @@ bool Net_CTCPServer::Create(const char* serviceHost, uint16_t servicePort, const
     NET_P2P_LOG(this, "Creating Game on NatTraversal %s:%d :: %s", service.GetAddressText().c_str(),
                 static_cast<int>(servicePort), game);
     DropProcessors();
-    m_poRelay = std::make_unique<KorNet::RelayClient>();
-    m_poConnectivity = std::make_unique<ClientConnectivity>();
-    m_poEndpoint->AddProcessor(m_poRelay.get());
-    m_poEndpoint->AddProcessor(m_poConnectivity.get());
-    m_poConnectivity->SetServiceAddress(service);
-    m_poConnectivity->Start();
+    Net_AttachServiceProcessors(*m_poEndpoint, service, m_poConnectivity, m_poRelay);
     m_poConnectivity->SetAlias(game, true);
     auto* task = new AliasRegistrationTask(game, registrationText != nullptr ? registrationText : "");
     m_poConnectivity->AddTask(task);

@@ -247,6 +247,12 @@ bool Platform_AtomicWriteFile(std::string_view path, const void* data, size_t si
     return file.Commit();
 }
 
+bool Platform_IsRegularFile(std::string_view path)
+{
+    struct stat st{};
+    return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool Platform_CreateDirectories(std::string_view folderIn)
 {
     const std::string folder = Platform_ResolvePath(folderIn, true);

@@ -63,6 +63,11 @@ private:
     std::string m_sTemp;
 };
 
+// True when the path names a regular file (a symbolic link counts by its target). Readers that
+// size their buffer from the file's end open only such files: a folder or a device reports no
+// usable size.
+bool Platform_IsRegularFile(std::string_view path);
+
 // Creates a folder and its missing parents (mode 0755). True when it exists afterwards.
 bool Platform_CreateDirectories(std::string_view folder);
 

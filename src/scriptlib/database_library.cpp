@@ -2,13 +2,16 @@
 // databases, their distribution, subsets, tables and columns.
 #include "scriptlib/database_library.h"
 
+#include "database/dbs_ccondition.h"
 #include "database/dbs_ctable.h"
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_ctablesubset.h"
 #include "foundation/strings.h"
 #include "script/vm_cmemory.h"
+#include "script/vm_cparser.h"
 #include "script/vm_handleregistry.h"
 #include "scriptlib/database_library_call.h"
+#include "scriptlib/dbs_cnetsyncport.h"
 
 #include <type_traits>
 #include <vector>
@@ -31,17 +34,71 @@ static bool DBS_IsNoObject(const Net_CArgument& _oValue)
 
 // ---- Library object ---------------------------------------------------------------------------
 
+namespace
+{
+// The library whose memory the custom filter calls into (the last registered one).
+DBS_ScriptLibrary* s_poFilterLibrary = nullptr;
+// Number of script filter calls in progress.
+int32_t s_iFilterDepth = 0;
+}  // namespace
+
 DBS_ScriptLibrary::~DBS_ScriptLibrary()
 {
     for (const auto& [node, query] : m_mapNodes)
         VM_HandleRegistry::Unregister(node);
+    if (s_poFilterLibrary == this)
+    {
+        s_poFilterLibrary = nullptr;
+        DBS_CCondition::SetScriptFilter(nullptr);
+    }
+    if (m_poSyncPort == m_poOwnSyncPort.get())
+        m_poSyncPort = nullptr;
 }
 
 int32_t DBS_ScriptLibrary::Register(VM_CMemory& _oMemory, DBS_CManager& _oManager)
 {
     m_poManager = &_oManager;
+    m_poMemory = &_oMemory;
     m_mapConstantCache.clear();
+    if (!m_poSyncPort)
+    {
+        m_poOwnSyncPort = std::make_unique<DBS_CNetSyncPort>(_oManager.GetNetworkManager());
+        m_poSyncPort = m_poOwnSyncPort.get();
+    }
+    s_poFilterLibrary = this;
+    DBS_CCondition::SetScriptFilter(&DBS_ScriptLibrary::ScriptFilter);
     return ScriptLib_LinkFunctions(_oMemory, this, GetScriptFunctions());
+}
+
+bool DBS_ScriptLibrary::ScriptFilter(int32_t _iKey, void* _pUser, const char* _szName)
+{
+    // Only a memory that still exists is called: the current one or the script host's.
+    VM_CMemory* memory = s_poFilterLibrary ? s_poFilterLibrary->m_poMemory : nullptr;
+    const VM_CParser* host = VM_CParser::m_fn_poGetHost();
+    const bool live =
+        memory && (memory == VM_CMemory::m_fn_poGetCurrent() || (host && host->m_fn_poGetMemory() == memory));
+    const bool loaded = live && !memory->m_fn_roGetCode().empty();
+    TWK_ASSERT_AS(2, loaded, "m_poProgram",
+                  String_Format("no program compiled for function %s", DBS_CUSTOM_FILTER_FUNCTION));
+    if (!loaded)
+        return false;
+    Net_CArgument params[3];
+    params[0].SetDynamic(_pUser);
+    params[1].SetInt(_iKey);
+    params[2].SetString(_szName ? _szName : "");
+    Net_CArgument result;
+    struct CDepth
+    {
+        CDepth() { ++s_iFilterDepth; }
+        ~CDepth() { --s_iFilterDepth; }
+    } depth;
+    memory->m_fn_iCallFunction(DBS_CUSTOM_FILTER_FUNCTION, 3, params, &result);
+    return result.Get_i32Value() > 0;
+}
+
+bool DBS_ScriptLibrary::IsFilterRunning()
+{
+    return s_iFilterDepth > 0;
 }
 
 int32_t DBS_ScriptLibrary_Register(DBS_ScriptLibrary& _oLibrary, VM_CMemory& _oMemory, DBS_CManager& _oManager)
@@ -162,6 +219,14 @@ void DBS_CScriptCall::CheckNumParams(uint32_t _uiExpected) const
     TWK_ASSERT_AS(2, m_uiNumParams == _uiExpected, "_iNbParam==iNbExpected", "Pas le bon nombre de params");
 }
 
+bool DBS_CScriptCall::RefusedDuringFilter(const char* _szFunction) const
+{
+    const bool running = DBS_ScriptLibrary::IsFilterRunning();
+    TWK_ASSERT_AS(2, !running, "!IsFilterRunning()",
+                  String_Format("%s: not allowed while a custom filter runs", _szFunction));
+    return running;
+}
+
 DBS_CTable* DBS_CScriptCall::Table(uint32_t _uiDatabase, uint32_t _uiTableIndex) const
 {
     DBS_CDatabase* database = Database(_uiDatabase);
@@ -223,11 +288,21 @@ DBS_SCRIPT_HANDLER(Database_CopyConstructor)
     c.SetInt(c.Manager().CopyDatabase(c.Text(0), c.Int(1)));
 }
 
+// Deletes the database or subset of parameter 0 (both live in the manager's database slots) and
+// drops the condition nodes that referred to it; refused while a custom filter runs. Result 0.
+void DeleteDatabaseSlot(const DBS_CScriptCall& c, const char* _szFunction)
+{
+    if (!c.RefusedDuringFilter(_szFunction))
+    {
+        c.Manager().DeleteDatabase(c.Int(0));
+        c.Library().ForgetDeadNodes();
+    }
+    c.SetInt(0);
+}
+
 DBS_SCRIPT_HANDLER(Database_Destructor)
 {
-    c.Manager().DeleteDatabase(c.Int(0));
-    c.Library().ForgetDeadNodes();
-    c.SetInt(0);
+    DeleteDatabaseSlot(c, "Database_Destructor");
 }
 
 DBS_SCRIPT_HANDLER(Database_GetType)
@@ -263,6 +338,11 @@ DBS_SCRIPT_HANDLER(Database_GetSortOnlySelectedFlag)
 
 DBS_SCRIPT_HANDLER(Database_Load)
 {
+    if (c.RefusedDuringFilter("Database_Load"))
+    {
+        c.SetInt(0);
+        return;
+    }
     DBS_CDatabaseData* database = c.DatabaseData(0);
     const char* fileName = c.Text(1);
     c.SetInt(database && database->Load(fileName) ? 1 : 0);
@@ -359,6 +439,8 @@ DBS_SCRIPT_HANDLER(Database_Send)
 
 DBS_SCRIPT_HANDLER(Database_Receive)
 {
+    if (c.RefusedDuringFilter("Database_Receive"))
+        return;
     WithSyncObject<DBS_CDatabaseData>(c, "Database_Receive", 1, DBS_ESYNCOBJECT_Received,
                                       [](DBS_CScriptSyncPort& port, DBS_CDatabaseData& database, void* object,
                                          uint32_t kind) { port.Receive(database, object, kind); });
@@ -445,9 +527,7 @@ DBS_SCRIPT_HANDLER(Subset_Constructor)
 
 DBS_SCRIPT_HANDLER(Subset_Destructor)
 {
-    c.Manager().DeleteDatabase(c.Int(0));
-    c.Library().ForgetDeadNodes();
-    c.SetInt(0);
+    DeleteDatabaseSlot(c, "Subset_Destructor");
 }
 
 // Subset_Select...: (subset, 16-bit id) handed to the subset's selection of that name.
@@ -479,6 +559,11 @@ DBS_SCRIPT_HANDLER(Subset_SelectAllColumns)
 
 DBS_SCRIPT_HANDLER(DatabaseSubset_Clear)
 {
+    if (c.RefusedDuringFilter("DatabaseSubset_Clear"))
+    {
+        c.SetInt(0);
+        return;
+    }
     if (DBS_CDatabaseSubset* subset = c.Subset(0))
         subset->Clear();
     c.SetInt(0);

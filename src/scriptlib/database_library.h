@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -81,15 +82,33 @@ public:
     // Keeps the manager, starts with an empty constant cache and binds every function on the
     // memory with this object as user pointer. Names the program does not declare are reported
     // by the memory and stay unbound. Returns the number bound.
+    //
+    // Also completes the script side of the database server: when no sync port is installed,
+    // the library's own port over the manager's network manager (DBS_CNetSyncPort) is; and the
+    // custom filter of conditions becomes the call of the script function "Sys_CustomFilter" of
+    // the program loaded in this memory (see ScriptFilter).
     int32_t Register(VM_CMemory& _oMemory, DBS_CManager& _oManager);
 
     // The (name, handler) pairs in binding order.
     static std::span<const ScriptLib_SFunction> GetScriptFunctions();
 
     DBS_CManager* GetManager() const { return m_poManager; }
+    VM_CMemory* GetMemory() const { return m_poMemory; }
     // The distribution functions' port (not owned); null: "not available".
     void SetSyncPort(DBS_CScriptSyncPort* _poPort) { m_poSyncPort = _poPort; }
     DBS_CScriptSyncPort* GetSyncPort() const { return m_poSyncPort; }
+
+    // ---- Custom filter of conditions -----------------------------------------------------
+    // The filter Register installs (DBS_CCondition::SetScriptFilter): with a program loaded in
+    // the memory of the last registered library, calls its script function "Sys_CustomFilter"
+    // (user pointer as object value, row key as int, name as text) and keeps the row when the
+    // result, read as int, is above 0. Without a program: "no program compiled for function %s"
+    // and false. A library that goes takes its filter with it.
+    static bool ScriptFilter(int32_t _iKey, void* _pUser, const char* _szName);
+    // True while a query runs the script's filter. The functions that would free or replace
+    // what the running query reads (its query, databases, subsets, condition nodes, tables) are
+    // refused then, after a report.
+    static bool IsFilterRunning();
 
     // ---- Constant cache of Join_FindConstant ------------------------------------------------
     // The cached row key of "<table>_<text>", misses (-1) included; false when not cached.
@@ -116,7 +135,9 @@ private:
     void ForgetNode(const DBS_CCondition* _poNode);
 
     DBS_CManager* m_poManager = nullptr;
+    VM_CMemory* m_poMemory = nullptr;
     DBS_CScriptSyncPort* m_poSyncPort = nullptr;
+    std::unique_ptr<DBS_CScriptSyncPort> m_poOwnSyncPort; // installed by Register when none was
     std::map<std::string, int32_t> m_mapConstantCache;
     std::map<const DBS_CCondition*, const DBS_CQuery*> m_mapNodes; // handed-out node -> its query
 };

@@ -38,6 +38,9 @@ public:
 
     // The functions with a fixed parameter count report a call with another count and go on.
     void CheckNumParams(uint32_t _uiExpected) const;
+    // True (after a report) when the function may not run now: a query is running the script's
+    // custom filter and the function would free or replace what that query reads.
+    bool RefusedDuringFilter(const char* _szFunction) const;
 
     // Objects named by the parameter at that position (null after the manager's report).
     DBS_CDatabase* Database(uint32_t _uiIndex) const { return Manager().GetDatabase(Int(_uiIndex)); }

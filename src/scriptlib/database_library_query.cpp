@@ -12,12 +12,19 @@ DBS_SCRIPT_HANDLER(Query_Constructor)
 
 DBS_SCRIPT_HANDLER(Query_Destructor)
 {
+    if (c.RefusedDuringFilter("Query_Destructor"))
+        return;
     c.Manager().DeleteQuery(c.Int(0));
     c.Library().ForgetDeadNodes();
 }
 
 DBS_SCRIPT_HANDLER(Query_Create)
 {
+    if (c.RefusedDuringFilter("Query_Create"))
+    {
+        c.SetInt(0);
+        return;
+    }
     c.Manager().CreateObsoleteQuery(c.Int(0), c.Int(1));
     c.Library().ForgetDeadNodes();
     c.SetInt(0);
@@ -41,6 +48,8 @@ DBS_SCRIPT_HANDLER(Query_Select)
 
 DBS_SCRIPT_HANDLER(Query_Execute)
 {
+    if (c.RefusedDuringFilter("Query_Execute"))
+        return;
     // The conditions and the root operator (back to And) are reset after the run.
     if (DBS_CQuery* query = c.Query(0))
         query->Execute(false);
@@ -48,6 +57,8 @@ DBS_SCRIPT_HANDLER(Query_Execute)
 
 DBS_SCRIPT_HANDLER(Query_ExecuteKeepCondition)
 {
+    if (c.RefusedDuringFilter("Query_ExecuteKeepCondition"))
+        return;
     if (DBS_CQuery* query = c.Query(0))
         query->Execute(true);
 }
@@ -125,6 +136,8 @@ DBS_SCRIPT_HANDLER(Query_SelectWhereStringDifferent)
 
 DBS_SCRIPT_HANDLER(Operator_Reset)
 {
+    if (c.RefusedDuringFilter("Operator_Reset"))
+        return;
     if (DBS_CCondition* node = c.Node(0))
         node->Reset();
 }

@@ -144,17 +144,6 @@ VM_CStandardLibrary::FnExit VM_CStandardLibrary::SetExitFunction(FnExit _pfnExit
 
 namespace StdLib
 {
-int32_t TruncateToInt(double _dValue)
-{
-    if (std::isnan(_dValue))
-        return 0;
-    if (_dValue >= 2147483647.0)
-        return INT32_MAX;
-    if (_dValue <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(_dValue);
-}
-
 void CallExit(int _iCode)
 {
     const VM_CStandardLibrary::FnExit pfnExit = s_pfnExit.load();

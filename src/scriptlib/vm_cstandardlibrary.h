@@ -57,9 +57,3 @@ public:
 private:
     VM_CParser* m_poHost = nullptr;
 };
-
-namespace StdLib
-{
-// Float to integer, truncated toward zero and saturated to the int32 range (NaN gives 0).
-int32_t TruncateToInt(double _dValue);
-}

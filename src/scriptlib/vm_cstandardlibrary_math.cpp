@@ -30,7 +30,7 @@ uint32_t BlendChannel(uint32_t _uiUnder, uint32_t _uiOver, uint32_t _uiMask, flo
     const float fOver = static_cast<float>(_uiOver & _uiMask) / fMask;
     const float fValue =
         (fUnder * _fAlphaUnder * (1.0f - _fAlphaOver) / _fAlphaResult + fOver * _fAlphaOver / _fAlphaResult) * 255.0f;
-    return static_cast<uint32_t>(StdLib::TruncateToInt(fValue)) & 0xFFu;
+    return static_cast<uint32_t>(Math_iTruncateToInt(fValue)) & 0xFFu;
 }
 }
 
@@ -282,12 +282,12 @@ STDLIB_HANDLER(iclamp)
 
 STDLIB_HANDLER(ceil)
 {
-    _poResult->SetInt(TruncateToInt(std::ceil(STDLIB_FLOAT(0))));
+    _poResult->SetInt(Math_iTruncateToInt(std::ceil(STDLIB_FLOAT(0))));
 }
 
 STDLIB_HANDLER(floor)
 {
-    _poResult->SetInt(TruncateToInt(std::floor(STDLIB_FLOAT(0))));
+    _poResult->SetInt(Math_iTruncateToInt(std::floor(STDLIB_FLOAT(0))));
 }
 
 STDLIB_HANDLER(fceil)
@@ -390,7 +390,7 @@ STDLIB_HANDLER(BlendARGB)
     const uint32_t uiRed = BlendChannel(uiUnder, uiOver, 0x00FF0000u, fAlphaUnder, fAlphaOver, fAlphaResult);
     const uint32_t uiGreen = BlendChannel(uiUnder, uiOver, 0x0000FF00u, fAlphaUnder, fAlphaOver, fAlphaResult);
     const uint32_t uiBlue = BlendChannel(uiUnder, uiOver, 0x000000FFu, fAlphaUnder, fAlphaOver, fAlphaResult);
-    const uint32_t uiAlpha = static_cast<uint32_t>(TruncateToInt(fAlphaResult * 255.0f)) & 0xFFu;
+    const uint32_t uiAlpha = static_cast<uint32_t>(Math_iTruncateToInt(fAlphaResult * 255.0f)) & 0xFFu;
     _poResult->SetInt(static_cast<int32_t>((uiAlpha << 24) | (uiRed << 16) | (uiGreen << 8) | uiBlue));
 }
 }

@@ -1,6 +1,7 @@
 // The script standard library: text, conversion and duration functions.
 #include "foundation/cassert.h"
 #include "foundation/codepage.h"
+#include "foundation/math_tool.h"
 #include "foundation/strings.h"
 #include "platform/text_codec.h"
 #include "script/vm_handleregistry.h"
@@ -63,11 +64,11 @@ SRange SubRange(size_t _uiLength, int32_t _iStart, int32_t _iCount, const char* 
 // Duration text of t seconds (see GetHMS and GetLowerHMS), all arithmetic in float.
 std::string DurationText(float _fSeconds, bool _bRound)
 {
-    int32_t iHours = StdLib::TruncateToInt(_fSeconds / 3600.0f);
+    int32_t iHours = Math_iTruncateToInt(_fSeconds / 3600.0f);
     const float fRest = std::fmod(_fSeconds, 3600.0f);
-    int32_t iMinutes = StdLib::TruncateToInt(fRest / 60.0f);
+    int32_t iMinutes = Math_iTruncateToInt(fRest / 60.0f);
     const float fSeconds = std::fmod(fRest, 60.0f);
-    int32_t iSeconds = StdLib::TruncateToInt(_bRound ? fSeconds + 0.5f : fSeconds);
+    int32_t iSeconds = Math_iTruncateToInt(_bRound ? fSeconds + 0.5f : fSeconds);
     // Hours are shown up to 999; capping before the carry keeps the increment in range.
     if (iHours > 999)
         iHours = 1000;
@@ -263,7 +264,7 @@ STDLIB_HANDLER(Formattedftoa)
     iWidth = std::clamp(iWidth, 0, MAX);
     iPrecision = std::clamp(iPrecision, 0, MAX);
     if (iPrecision == 0)
-        SetText(_poResult, String_Printf("%d", TruncateToInt(fValue)));
+        SetText(_poResult, String_Printf("%d", Math_iTruncateToInt(fValue)));
     else
         SetText(_poResult, String_Printf("%*.*f", iWidth, iPrecision, static_cast<double>(fValue)));
 }
@@ -275,13 +276,13 @@ STDLIB_HANDLER(itof)
 
 STDLIB_HANDLER(ftoi)
 {
-    _poResult->SetInt(TruncateToInt(STDLIB_FLOAT(0)));
+    _poResult->SetInt(Math_iTruncateToInt(STDLIB_FLOAT(0)));
 }
 
 STDLIB_HANDLER(ftoi_round)
 {
     const float fValue = STDLIB_FLOAT(0);
-    _poResult->SetInt(TruncateToInt(fValue < 0.0f ? std::ceil(fValue - 0.5f) : std::floor(fValue + 0.5f)));
+    _poResult->SetInt(Math_iTruncateToInt(fValue < 0.0f ? std::ceil(fValue - 0.5f) : std::floor(fValue + 0.5f)));
 }
 
 STDLIB_HANDLER(ptoszx)

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace
 {
 constexpr const char* ATTRIBUTE_NOT_FOUND = "XML Assert : Attribute not found";
@@ -525,8 +523,7 @@ std::FILE* VM_CXmlLibrary::OpenForReading(const char* _szName)
     if (_szName == nullptr || _szName[0] == '\0')
         return nullptr;
     const std::string sPath = Platform_ResolvePath(_szName);
-    struct stat oInfo{};
-    if (::stat(sPath.c_str(), &oInfo) != 0 || !S_ISREG(oInfo.st_mode))
+    if (!Platform_IsRegularFile(sPath))
         return nullptr;
     return std::fopen(sPath.c_str(), "rb");
 }

@@ -173,14 +173,6 @@ TEST_F(EditionDataTest, AttributesOfTheFirstChildElement)
     EXPECT_EQ(1, GetEditionData()->m_bLicenceRLQ) << "a malformed file changes nothing";
 }
 
-size_t CountOccurrences(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(LocaleLog, LocaleAndCodePageLines)
 {
     twktest::ResetFoundationState();
@@ -196,12 +188,12 @@ TEST(LocaleLog, LocaleAndCodePageLines)
                              "Code Page     1: A=0 V=0", "Game_Dadider::LogCodePages END"})
         EXPECT_NE(std::string::npos, text.find(line)) << line;
     EXPECT_EQ(std::string::npos, text.find("Code Page  1253")) << "1253 is not among the pages";
-    EXPECT_EQ(14u, CountOccurrences(text, "Code Page "));
+    EXPECT_EQ(14u, twktest::CountOf(text, "Code Page "));
     EXPECT_LT(text.find("Code Page   932"), text.find("Code Page  1258"));
 
     Log::SetLineEnabled(false);
     App_LogCodePage(932);
     Log::SetLineEnabled(true);
-    EXPECT_EQ(14u, CountOccurrences(log.Text(), "Code Page ")) << "lines follow the log's line switch";
+    EXPECT_EQ(14u, twktest::CountOf(log.Text(), "Code Page ")) << "lines follow the log's line switch";
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "database/dbs_cquery.h"
 #include "database/dbs_ctablesubset.h"
 #include "database/dbs_textformat.h"
+#include "rider_team_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,39 +21,17 @@
 
 namespace querytest
 {
-constexpr int32_t RIDER = 0x01FF;
-constexpr int32_t RIDER_name = 0x0101;
-constexpr int32_t RIDER_age = 0x0102;
-constexpr int32_t RIDER_fkIDteam = 0x0105;
-constexpr int32_t RIDER_ilist_teams = 0x0106;
-constexpr int32_t TEAM = 0x02FF;
-constexpr int32_t TEAM_budget = 0x0202;
 constexpr int32_t RACE = 0x03FF;
 
 // Rider rows by index: 0 key 1, 1 key 2, 2 key 3, 3 key 5. Rider 5 has no team (key 0).
 inline const char* const QUERY_DB_TEXT = R"(database 3
 table "rider" 1 9
-column "ID" 0 Int32
-column "name" 1 String
-column "age" 2 Int8
-column "weight" 3 Float
-column "flags" 4 Int32
-column "fkIDteam" 5 Int32
-column "ilist_teams" 6 ListInt
-column "flist_marks" 7 ListFloat
-column "speed" 8 Double
+)" QUERYTEST_RIDER_COLUMNS R"(column "speed" 8 Double
 row 1 "Élodie Martin" 30 61.5 6 2 [ 1 2 ] [ 1.5 2.5 ] 40.5
 row 2 "anna" 25 55 3 2 [ ] [ ] 38
 row 3 "Bob" 22 70 4 1 [ 3 ] [ 0.25 ] 41
 row 5 "ÉLAN Vital" 35 80 0 0 [ 2 3 1 ] [ ] 42
-table "team" 2 3
-column "ID" 0 Int32
-column "name" 1 String
-column "budget" 2 Int32
-row 1 "Alpha" 100
-row 2 "Bravo" 300
-row 3 "Charlie" 200
-table "race" 3 2
+)" QUERYTEST_TEAM_TABLE R"(table "race" 3 2
 column "ID" 0 Int32
 column "title" 1 String
 row 1 "Classic"
@@ -114,12 +93,5 @@ protected:
 
 using Keys = std::vector<int32_t>;
 
-// Occurrences of a needle in a text.
-inline size_t CountOf(const std::string& _sText, const std::string& _sNeedle)
-{
-    size_t n = 0;
-    for (size_t at = _sText.find(_sNeedle); at != std::string::npos; at = _sText.find(_sNeedle, at + 1))
-        ++n;
-    return n;
-}
+using twktest::CountOf;
 }

@@ -18,14 +18,6 @@ protected:
 
 int g_iCallbackCalls = 0;
 void CountingCallback() { ++g_iCallbackCalls; }
-
-size_t CountOccurrences(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1))
-        ++count;
-    return count;
-}
 }
 
 TEST_F(AssertTest, LabelsPerLevel)
@@ -87,7 +79,7 @@ TEST_F(AssertTest, FiftyReportsPerLocationThenSilence)
         CAssert::Report(10, "a.cpp", "x", "repeated", 2);
     CAssert::Report(11, "a.cpp", "x", "repeated", 2); // another line counts separately
     CAssert::Report(10, "b.cpp", "x", "repeated", 2); // the same line in another file too
-    EXPECT_EQ(52u, CountOccurrences(log.Text(), "ASSERT ! repeated (x)"));
+    EXPECT_EQ(52u, twktest::CountOf(log.Text(), "ASSERT ! repeated (x)"));
     EXPECT_EQ(51, CAssert::GetHitCount(10, "a.cpp")); // every hit counts, also past the limit
 }
 

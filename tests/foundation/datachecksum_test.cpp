@@ -7,27 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 namespace
 {
 constexpr int32_t FOLDER_MODS = 20;
-
-class TestFolders final : public FolderProvider
-{
-public:
-    std::string GetFolderPath(int32_t index) const override
-    {
-        auto it = folders.find(index);
-        return it == folders.end() ? std::string() : it->second;
-    }
-    std::string GetDatabasePath(const std::string& fileName) const override
-    {
-        return fileName.empty() ? databasePath : std::string();
-    }
-    std::map<int32_t, std::string> folders;
-    std::string databasePath;
-};
 
 struct StageFile
 {
@@ -88,7 +71,7 @@ protected:
     }
 
     twktest::TempDir dir;
-    TestFolders folders;
+    twktest::MapFolders folders;
     const FolderProvider* previous = nullptr;
 };
 

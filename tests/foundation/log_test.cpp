@@ -99,6 +99,18 @@ TEST_F(LogTest, KeepFlagSkipsOneSetting)
     EXPECT_NE(std::string::npos, log.Lines().back().find("other.cpp(0009):"));
 }
 
+TEST_F(LogTest, KeepFlagSkipsOneLineEnableToo)
+{
+    twktest::CapturedLog log;
+    Log::SetSourceLocation(5, "kept.cpp", true);
+    Log::KeepLocation();
+    Log::SetLineEnabled(false).WriteLine("first");
+    EXPECT_NE(std::string::npos, log.Lines().back().find("kept.cpp(0005):  12:34:56 | first"));
+    EXPECT_FALSE(Log::IsLocationKept());
+    Log::SetLineEnabled(true).WriteLine("second");
+    EXPECT_EQ("12:34:56 | second", log.Lines().back());
+}
+
 TEST_F(LogTest, WritesOutsideBeginAndEndAreDropped)
 {
     twktest::TempDir dir;

@@ -149,6 +149,40 @@ TEST_F(MathToolTest, RoundDown)
     EXPECT_TRUE(Reported("Bad parameter: round value should be > 0.0f. (_fNth > 0.0f)"));
 }
 
+TEST_F(MathToolTest, TruncateToIntSaturatesAndMapsNaNToZero)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct { double value; int32_t expected; } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {2.9, 2},                          // toward zero
+        {-2.9, -2},
+        {0.999999, 0},
+        {-0.999999, 0},
+        {2147483647.0, INT32_MAX},
+        {2147483647.75, INT32_MAX},        // inside the last step below 2^31
+        {2147483648.0, INT32_MAX},         // 2^31 saturates
+        {1e20, INT32_MAX},
+        {inf, INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.75, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {-1e20, INT32_MIN},
+        {-inf, INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {-std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Math_iTruncateToInt(c.value)) << c.value;
+
+    // Float callers: 2^31 as a float, the largest float below it, and NaN.
+    EXPECT_EQ(INT32_MAX, Math_iTruncateToInt(2147483648.0f));
+    EXPECT_EQ(2147483520, Math_iTruncateToInt(2147483520.0f));
+    EXPECT_EQ(INT32_MIN, Math_iTruncateToInt(-2147483648.0f));
+    EXPECT_EQ(0, Math_iTruncateToInt(NaN));
+    EXPECT_EQ(0u, Reports());
+}
+
 TEST_F(MathToolTest, PackColor)
 {
     EXPECT_EQ(0xFF010203u, Math_iPackColor(255, 1, 2, 3));

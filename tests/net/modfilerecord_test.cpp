@@ -9,25 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace nettest;
 
 namespace
 {
 constexpr int32_t FOLDER_JERSEYS = 20;
-
-class Folders final : public FolderProvider
-{
-public:
-    std::string GetFolderPath(int32_t index) const override
-    {
-        auto it = folders.find(index);
-        return it == folders.end() ? std::string() : it->second;
-    }
-    std::string GetDatabasePath(const std::string&) const override { return std::string(); }
-    std::map<int32_t, std::string> folders;
-};
 
 class RequestTest : public ::testing::Test
 {
@@ -74,7 +60,7 @@ protected:
     }
 
     twktest::TempDir m_oDir;
-    Folders m_oFolders;
+    twktest::MapFolders m_oFolders;
     const FolderProvider* m_poPrevious = nullptr;
     std::unique_ptr<twktest::CapturedLog> m_poLog;
 };

@@ -1,6 +1,7 @@
 #include "net/net_cargument.h"
 
 #include "foundation/cassert.h"
+#include "net_test_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,11 @@
 
 namespace
 {
-class ArgumentTest : public ::testing::Test
+using nettest::Reports;
+
+class ArgumentTest : public nettest::NetTest
 {
 protected:
-    void SetUp() override { twktest::ResetFoundationState(); }
-    void TearDown() override { twktest::ResetFoundationState(); }
-
-    // Number of report lines "ASSERT ! <message> (<expression>)" in the log.
-    static int Reports(const twktest::CapturedLog& log, const std::string& message, const std::string& expression)
-    {
-        const std::string needle = "ASSERT ! " + message + " (" + expression + ")";
-        int count = 0;
-        for (const std::string& line : log.Lines())
-            if (line.find(needle) != std::string::npos)
-                ++count;
-        return count;
-    }
     static int AnyReports(const twktest::CapturedLog& log)
     {
         int count = 0;

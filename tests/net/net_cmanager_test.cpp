@@ -241,6 +241,13 @@ TEST_F(ManagerTest, ClientListMembership)
         EXPECT_EQ(other.GetCount(), 2);
     }
     EXPECT_EQ(other.GetCount(), 1) << "a deleted member leaves its lists";
+    {
+        // Added from the list's side, the member still knows the list: deleting it unlinks it.
+        Probe d(&manager, &journal, "d");
+        EXPECT_EQ(other.AddClient(&d), 1);
+        EXPECT_EQ(d.GetNumClientLists(), 1);
+    }
+    EXPECT_EQ(other.GetCount(), 1);
     EXPECT_EQ(other.RemoveClient(nullptr), 0);
     other.Detach(&a);
     EXPECT_EQ(other.GetCount(), 0);

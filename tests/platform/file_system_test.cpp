@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -68,6 +69,31 @@ TEST(FileSystem, WildcardsFollowWindowsRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.match, Platform_WildcardMatch(c.pattern, c.name)) << c.pattern << " " << c.name;
+}
+
+TEST(FileSystem, RegularFilesOnly)
+{
+    twktest::TempDir dir;
+    twktest::WriteFile(dir.File("file.xml"), "<a/>");
+    twktest::WriteFile(dir.File("empty.xml"), "");
+    MakeDir(dir.File("folder.xml"));
+    ASSERT_EQ(0, ::symlink(dir.File("file.xml").c_str(), dir.File("link.xml").c_str()));
+    ASSERT_EQ(0, ::symlink(dir.File("folder.xml").c_str(), dir.File("dirlink.xml").c_str()));
+    ASSERT_EQ(0, ::symlink(dir.File("gone.xml").c_str(), dir.File("dangling.xml").c_str()));
+
+    const struct { std::string path; bool regular; } cases[] = {
+        {dir.File("file.xml"), true},
+        {dir.File("empty.xml"), true},
+        {dir.File("link.xml"), true},      // a link counts by its target
+        {dir.File("folder.xml"), false},
+        {dir.File("dirlink.xml"), false},
+        {dir.File("dangling.xml"), false},
+        {dir.File("absent.xml"), false},
+        {"/dev/null", false},              // a device
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.regular, Platform_IsRegularFile(c.path)) << c.path;
 }
 
 TEST(FileSystem, AtomicSaveReplacesOrKeepsTheTarget)

@@ -8,6 +8,7 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_cmanager.h"
 #include "database/dbs_textformat.h"
+#include "database/rider_team_text.h"
 #include "script/vm_cmemory.h"
 #include "script/vm_cparser.h"
 #include "script/vm_handleregistry.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using twktest::FloatArg;
+using twktest::CountOf;
 using twktest::IntArg;
 using twktest::ObjectArg;
 using twktest::StrArg;
@@ -159,51 +161,20 @@ const std::vector<std::pair<std::string, int>> kFunctions = {
     {"Condition_szSet", 2}
 };
 
-constexpr int32_t RIDER = 0x01FF;
-constexpr int32_t RIDER_name = 0x0101;
-constexpr int32_t RIDER_age = 0x0102;
-constexpr int32_t RIDER_fkIDteam = 0x0105;
-constexpr int32_t RIDER_ilist_teams = 0x0106;
-constexpr int32_t RIDER_flist_marks = 0x0107;
-constexpr int32_t TEAM = 0x02FF;
-constexpr int32_t TEAM_name = 0x0201;
-constexpr int32_t TEAM_budget = 0x0202;
+using namespace querytest;
 
 // Rider rows by index: 0 key 1, 1 key 2, 2 key 3, 3 key 5.
 const char* const kLocalText = R"(database 3
 table "rider" 1 8
-column "ID" 0 Int32
-column "name" 1 String
-column "age" 2 Int8
-column "weight" 3 Float
-column "flags" 4 Int32
-column "fkIDteam" 5 Int32
-column "ilist_teams" 6 ListInt
-column "flist_marks" 7 ListFloat
-row 1 "Martin" 30 61.5 6 2 [ 1 2 ] [ 1.5 2.5 ]
+)" QUERYTEST_RIDER_COLUMNS R"(row 1 "Martin" 30 61.5 6 2 [ 1 2 ] [ 1.5 2.5 ]
 row 2 "Anna" 25 55 3 2 [ ] [ ]
 row 3 "Bob" 22 70 4 1 [ 3 ] [ 0.25 ]
 row 5 "Alpha" 35 80 0 0 [ 2 3 1 ] [ ]
-table "team" 2 3
-column "ID" 0 Int32
-column "name" 1 String
-column "budget" 2 Int32
-row 1 "Alpha" 100
-row 2 "Bravo" 300
-row 3 "Charlie" 200
-table "staff" 3 3
+)" QUERYTEST_TEAM_TABLE R"(table "staff" 3 3
 column "ID" 0 Int32
 column "budget" 1 Int32
 column "name" 2 String
 )";
-
-size_t CountOf(const std::string& text, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
 
 // A sync port that records what reaches it.
 class RecordingSyncPort : public DBS_CScriptSyncPort
@@ -946,6 +917,8 @@ TEST_F(DatabaseLibraryTest, DistributionGoesThroughThePortWithCheckedObjects)
     VM_HandleRegistry::Register(&other, VM_EHANDLE_XmlNode);
 
     // Without a port: a report, the neutral result.
+    ASSERT_NE(nullptr, library.GetSyncPort()) << "the registration installs the library's own port";
+    library.SetSyncPort(nullptr);
     EXPECT_EQ(0, RunInt("Database_SendSynchronization", {IntArg(1)}));
     EXPECT_TRUE(log->Contains("Database_SendSynchronization: database synchronisation not available"));
 

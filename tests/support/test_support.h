@@ -1,8 +1,11 @@
 #pragma once
 // Helpers shared by the unit tests: a temporary folder, a recording notifier, a captured log
 // and a reset of the process-wide state between tests.
+#include "foundation/folder_provider.h"
 #include "platform/notifier.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +57,29 @@ private:
     std::string m_sBase;
 };
 
+// Folders given by a table: an index without an entry has none (""). The empty database name
+// gives databasePath, any other name "".
+class MapFolders final : public FolderProvider
+{
+public:
+    std::string GetFolderPath(int32_t index) const override
+    {
+        auto it = folders.find(index);
+        return it == folders.end() ? std::string() : it->second;
+    }
+    std::string GetDatabasePath(const std::string& fileName) const override
+    {
+        return fileName.empty() ? databasePath : std::string();
+    }
+    std::map<int32_t, std::string> folders;
+    std::string databasePath;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// How often the needle stands in the text (overlapping places counted).
+size_t CountOf(const std::string& text, const std::string& needle);
 
 // Restores assertion, log and ANSI code page state to the process start.
 void ResetFoundationState();

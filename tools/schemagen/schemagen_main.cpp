@@ -2,11 +2,12 @@
 // Reads the database schema manifest, checks it and writes the constants header and the
 // lookup table source. Exits 1 with one message per fault when the manifest is not sound.
 #include "schemagen_manifest.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 namespace
 {
@@ -30,16 +31,14 @@ int main(int argc, char** argv)
         std::cerr << "usage: schemagen <manifest> <header out> <source out>\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!Tool_ReadFile(argv[1], text))
     {
         std::cerr << "schemagen: cannot read " << argv[1] << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> errors;
-    std::vector<SchemaGen_SEntry> entries = SchemaGen_ParseManifest(text.str(), argv[1], errors);
+    std::vector<SchemaGen_SEntry> entries = SchemaGen_ParseManifest(text, argv[1], errors);
     SchemaGen_Validate(entries, argv[1], errors);
     for (const std::string& e : errors)
         std::cerr << e << "\n";

@@ -3,11 +3,11 @@
 // -z compresses the file as a whole. Errors and warnings go to stderr with their line numbers;
 // nothing is written when there is an error.
 #include "script/vm_cassembler.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -33,16 +33,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: twkasm [-z] SOURCE -o PROGRAM\n");
         return 2;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!Tool_ReadFile(source, text))
     {
         std::fprintf(stderr, "twkasm: cannot read %s\n", source);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     VM_CAssembler assembler;
-    const bool ok = assembler.m_fn_bAssemble(text.str(), source);
+    const bool ok = assembler.m_fn_bAssemble(text, source);
     for (const std::string& warning : assembler.m_fn_roGetWarnings())
         std::fprintf(stderr, "%s\n", warning.c_str());
     for (const std::string& error : assembler.m_fn_roGetErrors())

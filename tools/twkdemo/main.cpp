@@ -22,6 +22,17 @@ constexpr int32_t CYCLIST_fkIDteam = 0x0203;
 constexpr int32_t CYCLIST_age = 0x0204;
 constexpr int32_t CYCLIST_table = 0x02FF;
 
+// Pads UTF-8 text with blanks to a number of characters (not bytes).
+std::string PadRight(std::string text, size_t width)
+{
+    size_t characters = 0;
+    for (unsigned char c : text)
+        characters += (c & 0xC0) != 0x80;
+    if (characters < width)
+        text.append(width - characters, ' ');
+    return text;
+}
+
 int ShowDatabase(const char* path)
 {
     DBS_CDatabaseData database;
@@ -39,7 +50,7 @@ int ShowDatabase(const char* path)
         const std::string last = database.Join(CYCLIST_lastname)->szGet(EROW_Index, row);
         const int32_t age = database.Join(CYCLIST_age)->iGet(EROW_Index, row);
         const std::string team = database.Join(CYCLIST_fkIDteam, TEAM_name)->szGet(EROW_Index, row);
-        std::printf("  %-28s %3d  %s\n", (first + " " + last).c_str(), age, team.c_str());
+        std::printf("  %s %3d  %s\n", PadRight(first + " " + last, 28).c_str(), age, team.c_str());
     }
     TWK_LOG("demo database shown: %d riders", count);
     return 0;

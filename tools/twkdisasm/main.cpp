@@ -3,10 +3,10 @@
 // Without -o the text goes to stdout. A file that does not load is reported and gives exit 1.
 #include "script/vm_cprogram.h"
 #include "script/vm_disassembler.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -36,19 +36,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "twkdisasm: %s does not load (%d)\n", program, result);
         return 1;
     }
-    const std::string text = VM_Disassemble(loaded);
-    if (output == nullptr)
-    {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return 0;
-    }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "twkdisasm: cannot write %s\n", output);
-        return 1;
-    }
-    return 0;
+    return Tool_WriteOutput("twkdisasm", output, VM_Disassemble(loaded));
 }

@@ -8,12 +8,10 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/chk_cload.h"
+#include "tool_files.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -41,36 +39,20 @@ int Dump(const char* input, const char* output)
         std::fprintf(stderr, "wdbtool: %s is not a readable database file\n", input);
         return 1;
     }
-    const std::string text = DBS_DumpText(database);
-    if (output == nullptr)
-    {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return 0;
-    }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "wdbtool: cannot write %s\n", output);
-        return 1;
-    }
-    return 0;
+    return Tool_WriteOutput("wdbtool", output, DBS_DumpText(database));
 }
 
 int Build(const char* input, const char* output, bool compress)
 {
-    std::ifstream in(input, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!Tool_ReadFile(input, text))
     {
         std::fprintf(stderr, "wdbtool: cannot open %s\n", input);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     DBS_CDatabaseData database;
     std::string error;
-    if (!DBS_BuildFromText(text.str(), database, error))
+    if (!DBS_BuildFromText(text, database, error))
     {
         std::fprintf(stderr, "%s:%s\n", input, error.c_str());
         return 1;
