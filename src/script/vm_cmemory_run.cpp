@@ -371,6 +371,8 @@ inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
     }
 }
 
+const Net_CArgument s_oEmptyCell;
+
 inline bool IsText(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == eNoType || cell.arg.m_eType == szt;
@@ -631,6 +633,30 @@ bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
             goto checked;                  \
     } while (0)
 
+// The instruction is done; the next one lies n bytes on.
+#define VM_ADVANCE(n)                      \
+    do                                     \
+    {                                      \
+        ip += (n);                         \
+        VM_NEXT();                         \
+    } while (0)
+// The two top cells, when neither is a reference and they pass the handler's own test;
+// otherwise the checked step.
+#define VM_TWO_OPERANDS(plain)                                                                \
+    VM_NEEDS(2);                                                                              \
+    top = &S[sp - 1];                                                                         \
+    second = &S[sp - 2];                                                                      \
+    if (top->arg.m_bReference || second->arg.m_bReference || !(plain))                       \
+        goto checked
+// The top operand is consumed (the result is in the cell below); on to the next instruction.
+#define VM_POP_OPERAND()                   \
+    do                                     \
+    {                                      \
+        --sp;                              \
+        FastClear(*top);                   \
+        VM_ADVANCE(1);                     \
+    } while (0)
+
     VM_LOAD_REGISTERS();
     VM_NEXT_ANY();
 
@@ -681,17 +707,13 @@ dispatch:
     }
 
     VM_HANDLER(H_Skip1)
-        ip += 1;
-        VM_NEXT();
+        VM_ADVANCE(1);
     VM_HANDLER(H_Skip5)
-        ip += 5;
-        VM_NEXT();
+        VM_ADVANCE(5);
     VM_HANDLER(H_Skip7)
-        ip += 7;
-        VM_NEXT();
+        VM_ADVANCE(7);
     VM_HANDLER(H_Skip9)
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
 
     VM_HANDLER(H_PushLocal)
     {
@@ -703,8 +725,7 @@ dispatch:
             goto checked;
         FastCopy(S[sp], S[index]);
         ++sp;
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
     }
 
     VM_HANDLER(H_PushHeap)
@@ -714,8 +735,7 @@ dispatch:
             goto checked;
         FastCopy(S[sp], m_aoHeap[index]);
         ++sp;
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
     }
 
     VM_HANDLER(H_PushValue)
@@ -730,8 +750,7 @@ dispatch:
         slot.arg.m_uiKind = operands[5] & 0x7F;
         slot.arg.m_uiCount = ReadU16(operands + 6);
         ++sp;
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
     }
 
     VM_HANDLER(H_PushString)
@@ -742,8 +761,7 @@ dispatch:
         FastClear(S[sp]);
         S[sp].SetString(text);
         ++sp;
-        ip += 5;
-        VM_NEXT();
+        VM_ADVANCE(5);
     }
 
     VM_HANDLER(H_StoreLocal)
@@ -762,8 +780,7 @@ dispatch:
         else
             S[index] = std::move(*top);
         --sp;
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
     }
 
     VM_HANDLER(H_StoreHeap)
@@ -774,16 +791,14 @@ dispatch:
             goto checked;
         MoveInto(m_aoHeap[index], S[sp - 1]);
         --sp;
-        ip += 9;
-        VM_NEXT();
+        VM_ADVANCE(9);
     }
 
     VM_HANDLER(H_Pop)
         VM_NEEDS(1);
         --sp;
         FastClear(S[sp]);
-        ip += 1;
-        VM_NEXT();
+        VM_ADVANCE(1);
 
     // Jumps and calls whose target was checked at load.
     VM_HANDLER(H_Jump)
@@ -842,8 +857,7 @@ dispatch:
             FastClear(S[i]);
         S[sp - 2].arg = frameBase;
         S[sp - 1].arg = returnAddress;
-        ip += 5;
-        VM_NEXT();
+        VM_ADVANCE(5);
     }
 
 #define VM_RETURN(frame)                                                                      \
@@ -851,11 +865,13 @@ dispatch:
         const uint32_t cells = ReadU32(code + ip + 1);                                        \
         if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + (frame)) \
             goto checked;                                                                     \
-        Net_CArgument value;                                                                  \
+        /* The result moves out of its cell (an empty value without one). */                 \
+        Net_SArgumentValue value = s_oEmptyCell.arg;                                          \
         if ((frame) == 3)                                                                     \
         {                                                                                     \
             --sp;                                                                             \
-            MoveInto(value, S[sp]);                                                           \
+            value = S[sp].arg;                                                                \
+            ForgetValue(S[sp]);                                                               \
         }                                                                                     \
         ip = S[sp - 1].arg.m_u32Value;                                                        \
         --sp;                                                                                 \
@@ -868,8 +884,8 @@ dispatch:
             --sp;                                                                             \
             FastClear(S[sp]);                                                                 \
         }                                                                                     \
-        /* At least two cells were popped above: the result always has room. */              \
-        MoveInto(S[sp], value);                                                               \
+        /* At least two cells were popped above, the last one cleared: the result has room. */ \
+        S[sp].arg = value;                                                                    \
         ++sp;                                                                                 \
         VM_NEXT_ANY();                                                                        \
     }
@@ -881,19 +897,12 @@ dispatch:
 // The integer operations on two plain values; a text operand or a reference goes to the
 // checked step (which reports it or follows the reference).
 #define VM_INT_OPERANDS()                                                                     \
-    VM_NEEDS(2);                                                                              \
-    top = &S[sp - 1];                                                                         \
-    second = &S[sp - 2];                                                                      \
-    if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))                  \
-        goto checked;                                                                         \
+    VM_TWO_OPERANDS(!Owns(*second));                                                          \
     const uint32_t b = top->arg.m_u32Value;                                                   \
     const uint32_t a = second->arg.m_u32Value
 #define VM_INT_RESULT(expression)                                                             \
     second->arg.m_u32Value = (expression);                                                    \
-    --sp;                                                                                     \
-    FastClear(*top);                                                                          \
-    ip += 1;                                                                                  \
-    VM_NEXT()
+    VM_POP_OPERAND()
 
     VM_HANDLER(H_AddInt)
     {
@@ -958,16 +967,9 @@ dispatch:
 
 #define VM_FLOAT_OPERATION(op)                                                                \
     {                                                                                         \
-        VM_NEEDS(2);                                                                          \
-        top = &S[sp - 1];                                                                     \
-        second = &S[sp - 2];                                                                  \
-        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))              \
-            goto checked;                                                                     \
+        VM_TWO_OPERANDS(!Owns(*second));                                                      \
         second->arg.m_f32Value = second->arg.m_f32Value op top->arg.m_f32Value;               \
-        --sp;                                                                                 \
-        FastClear(*top);                                                                      \
-        ip += 1;                                                                              \
-        VM_NEXT();                                                                            \
+        VM_POP_OPERAND();                                                                     \
     }
     VM_HANDLER(H_AddFloat)
     VM_FLOAT_OPERATION(+)
@@ -981,17 +983,10 @@ dispatch:
 // IEEE rules for floats: every comparison with a NaN is false except "not equal".
 #define VM_COMPARE(field, op)                                                                 \
     {                                                                                         \
-        VM_NEEDS(2);                                                                          \
-        top = &S[sp - 1];                                                                     \
-        second = &S[sp - 2];                                                                  \
-        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*second))              \
-            goto checked;                                                                     \
+        VM_TWO_OPERANDS(!Owns(*second));                                                      \
         second->arg.m_u64Value = (second->arg.field op top->arg.field) ? 1 : 0;               \
         second->arg.m_eType = i32t;                                                           \
-        --sp;                                                                                 \
-        FastClear(*top);                                                                      \
-        ip += 1;                                                                              \
-        VM_NEXT();                                                                            \
+        VM_POP_OPERAND();                                                                     \
     }
     VM_HANDLER(H_EqualInt)
     VM_COMPARE(m_i32Value, ==)
@@ -1020,35 +1015,21 @@ dispatch:
 
     VM_HANDLER(H_CompareString)
     {
-        VM_NEEDS(2);
-        top = &S[sp - 1];
-        second = &S[sp - 2];
-        if (top->arg.m_bReference || second->arg.m_bReference || !IsText(*top) || !IsText(*second))
-            goto checked;
+        VM_TWO_OPERANDS(IsText(*top) && IsText(*second));
         const bool r = Compare(s_oComparisons.m_aoOps[m_auiCode[ip]].m_eRelation,
                                std::strcmp(second->GetString(), top->GetString()), 0);
         second->Clear();
         second->SetInt(r ? 1 : 0);
-        --sp;
-        FastClear(*top);
-        ip += 1;
-        VM_NEXT();
+        VM_POP_OPERAND();
     }
 
     VM_HANDLER(H_Concat)
     {
-        VM_NEEDS(2);
-        top = &S[sp - 1];
-        second = &S[sp - 2];
-        if (top->arg.m_bReference || second->arg.m_bReference || !IsText(*top) || !IsText(*second))
-            goto checked;
+        VM_TWO_OPERANDS(IsText(*top) && IsText(*second));
         m_sText.assign(second->GetString());
         m_sText.append(top->GetString());
         second->SetString(m_sText.c_str());
-        --sp;
-        FastClear(*top);
-        ip += 1;
-        VM_NEXT();
+        VM_POP_OPERAND();
     }
 
 #if !VM_COMPUTED_GOTO
@@ -1079,6 +1060,9 @@ finished:
 #undef VM_NEXT
 #undef VM_NEXT_ANY
 #undef VM_NEEDS
+#undef VM_ADVANCE
+#undef VM_TWO_OPERANDS
+#undef VM_POP_OPERAND
 #undef VM_INT_OPERANDS
 #undef VM_INT_RESULT
 #undef VM_FLOAT_OPERATION
@@ -1164,17 +1148,6 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
                       String_Printf("Hungry Heh ? (stack size=%d)", static_cast<int>(m_uiStackSize)));
         if (op == VM_EOPCODE_push)
         {
-            // Fast path: an argument or local of the running function that is no reference.
-            if (immediate.arg.m_eType == pointert && immediate.arg.m_uiKind == VM_EPOINTER_Local)
-            {
-                const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
-                if (index < m_uiSP && !S[index].arg.m_bReference && m_uiSP + 1 < m_uiStackSize)
-                {
-                    FastCopy(S[m_uiSP], S[index]);
-                    ++m_uiSP;
-                    break;
-                }
-            }
             Net_CArgument* cell = m_fn_poResolve(m_fn_poGetMember(&immediate, 0));
             if (Net_CArgument* slot = m_fn_poPushSlot(); slot && cell)
                 FastCopy(*slot, *cell);
@@ -1313,20 +1286,6 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     }
     case VM_EOPCODE_enter:
     {
-        const uint32_t locals = ReadU32(operands);
-        // Fast path: the frame cells move up over cleared locals.
-        if (locals < 256 && static_cast<uint64_t>(m_uiSP) + locals < m_uiStackSize && !Owns(*top) && !Owns(*second))
-        {
-            const Net_SArgumentValue frameBase = second->arg;
-            const Net_SArgumentValue returnAddress = top->arg;
-            const uint32_t base = m_uiSP - 2;
-            m_uiSP += locals;
-            for (uint32_t i = base; i < m_uiSP; ++i)
-                FastClear(S[i]);
-            S[m_uiSP - 2].arg = frameBase;
-            S[m_uiSP - 1].arg = returnAddress;
-            break;
-        }
         const Net_CArgument returnAddress(*top);
         const Net_CArgument frameBase(*second);
         m_fn_vPopN(2);
@@ -1423,18 +1382,6 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     }
     case VM_EOPCODE_store:
     {
-        // Fast path: an argument or local of the running function that is no reference.
-        if (immediate.arg.m_uiKind == VM_EPOINTER_Local && !top->arg.m_bReference)
-        {
-            const uint64_t index = static_cast<uint64_t>(m_uiStackIndex) + immediate.arg.m_u32Value;
-            if (index + 1 < m_uiSP && !S[index].arg.m_bReference && !Owns(S[index]) && !Owns(*top))
-            {
-                S[index].arg = top->arg;
-                --m_uiSP;
-                FastClear(*top);
-                break;
-            }
-        }
         // The value moves out of its slot before the store: the target may be that slot.
         Net_CArgument value(std::move(*top));
         --m_uiSP;
