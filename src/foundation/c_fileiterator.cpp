@@ -72,7 +72,8 @@ void Search(const std::string& folder, const std::string& wildcards, int32_t kin
     const std::string pattern = full.substr(slash + 1);
 
     std::vector<Platform_DirEntry> entries;
-    if (Platform_ListDirectory(searchFolder, entries))
+    const bool listed = Platform_ListDirectory(searchFolder, entries);
+    if (listed)
     {
         for (const Platform_DirEntry& entry : entries)
         {
@@ -83,7 +84,8 @@ void Search(const std::string& folder, const std::string& wildcards, int32_t kin
     if (kind != C_FileIterator::eKind_FILES_RECURSIVE)
         return;
 
-    if (!Platform_ListDirectory(folder, entries))
+    // The sub-folders are in the listing just made, unless the wildcards named another folder.
+    if (searchFolder == Platform_MapSeparators(folder) ? !listed : !Platform_ListDirectory(folder, entries))
         return;
     for (const Platform_DirEntry& entry : entries)
     {
