@@ -5,6 +5,7 @@
 #include "foundation/file_folders.h"
 #include "foundation/strings.h"
 #include "platform/file_system.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <set>
@@ -29,11 +30,6 @@ bool Accepts(int32_t kind, const Platform_DirEntry& entry)
     return entry.isDirectory == IsFolderKind(kind);
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Order of the lower-cased names; names equal apart from case fall back to byte order so
 // the list does not depend on the system's order.
 bool LessNoCase(const std::string& a, const std::string& b)
@@ -41,8 +37,8 @@ bool LessNoCase(const std::string& a, const std::string& b)
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i)
     {
-        const auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        const int ca = Platform_AsciiToLower(static_cast<unsigned char>(a[i]));
+        const int cb = Platform_AsciiToLower(static_cast<unsigned char>(b[i]));
         if (ca != cb)
             return ca < cb;
     }
