@@ -146,6 +146,20 @@ inline Net_CArgument* Raw(Net_CArgument* cell)
     return cell;
 }
 
+// The value an arithmetic or comparison instruction reads from an operand. A text or block
+// holds an owned address, which must never reach a script as a number: it reads as 0 (reported
+// unless the caller reports it when it overwrites the cell).
+inline Net_SArgumentValue Operand(const Net_CArgument* cell, bool report = true)
+{
+    Net_SArgumentValue value = cell->arg;
+    if (cell->arg.m_eType == szt || cell->arg.m_eType == blobt)
+    {
+        TWK_ASSERT_AS(2, !report, "arg.m_eType != szt", "arithmetic on a text value");
+        value.m_u64Value = 0;
+    }
+    return value;
+}
+
 inline void SetIntResult(Net_CArgument* cell, bool value)
 {
     Raw(cell);
@@ -897,7 +911,7 @@ dispatch:
 // The integer operations on two plain values; a text operand or a reference goes to the
 // checked step (which reports it or follows the reference).
 #define VM_INT_OPERANDS()                                                                     \
-    VM_TWO_OPERANDS(!Owns(*second));                                                          \
+    VM_TWO_OPERANDS(!Owns(*second) && !Owns(*top));                                           \
     const uint32_t b = top->arg.m_u32Value;                                                   \
     const uint32_t a = second->arg.m_u32Value
 #define VM_INT_RESULT(expression)                                                             \
@@ -967,7 +981,7 @@ dispatch:
 
 #define VM_FLOAT_OPERATION(op)                                                                \
     {                                                                                         \
-        VM_TWO_OPERANDS(!Owns(*second));                                                      \
+        VM_TWO_OPERANDS(!Owns(*second) && !Owns(*top));                                       \
         second->arg.m_f32Value = second->arg.m_f32Value op top->arg.m_f32Value;               \
         VM_POP_OPERAND();                                                                     \
     }
@@ -983,7 +997,7 @@ dispatch:
 // IEEE rules for floats: every comparison with a NaN is false except "not equal".
 #define VM_COMPARE(field, op)                                                                 \
     {                                                                                         \
-        VM_TWO_OPERANDS(!Owns(*second));                                                      \
+        VM_TWO_OPERANDS(!Owns(*second) && !Owns(*top));                                       \
         second->arg.m_u64Value = (second->arg.field op top->arg.field) ? 1 : 0;               \
         second->arg.m_eType = i32t;                                                           \
         VM_POP_OPERAND();                                                                     \
@@ -1464,7 +1478,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     case VM_EOPCODE_logicalAnd:
     case VM_EOPCODE_logicalXor:
     {
-        const uint32_t b = m_fn_poResolveOrScratch(top)->arg.m_u32Value;
+        const uint32_t b = Operand(m_fn_poResolveOrScratch(top)).m_u32Value;
         Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
         const uint32_t a = left->arg.m_u32Value;
         uint32_t r = 0;
@@ -1506,7 +1520,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     case VM_EOPCODE_mulFloat:
     case VM_EOPCODE_divFloat:
     {
-        const float b = m_fn_poResolveOrScratch(top)->arg.m_f32Value;
+        const float b = Operand(m_fn_poResolveOrScratch(top)).m_f32Value;
         Net_CArgument* left = Raw(m_fn_poResolveOrScratch(second));
         const float a = left->arg.m_f32Value;
         left->arg.m_f32Value = op == VM_EOPCODE_addFloat   ? a + b
@@ -1565,9 +1579,9 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         const Net_CArgument* right = m_fn_poResolveOrScratch(top);
         bool r;
         if (comparison.m_eOperands == EOperands::Int)
-            r = Compare(comparison.m_eRelation, left->arg.m_i32Value, right->arg.m_i32Value);
+            r = Compare(comparison.m_eRelation, Operand(left, false).m_i32Value, Operand(right).m_i32Value);
         else if (comparison.m_eOperands == EOperands::Float)
-            r = Compare(comparison.m_eRelation, left->arg.m_f32Value, right->arg.m_f32Value);
+            r = Compare(comparison.m_eRelation, Operand(left, false).m_f32Value, Operand(right).m_f32Value);
         else
             r = Compare(comparison.m_eRelation, std::strcmp(left->GetString(), right->GetString()), 0);
         if (comparison.m_eOperands == EOperands::String)

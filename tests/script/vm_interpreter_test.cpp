@@ -174,6 +174,34 @@ TEST_F(VmInterpreter, ArithmeticOnATextFreesItInsteadOfCorruptingIt)
     EXPECT_EQ(r.arg.m_u32Value, 1u);
 }
 
+TEST_F(VmInterpreter, ATextOperandReadsAsZeroNeverAsItsAddress)
+{
+    // A text holds an owned address: whichever side it stands on, arithmetic and comparisons
+    // read it as 0, so the result never depends on where the text lives in memory.
+    struct Case
+    {
+        const char* name;
+        std::function<void(CodeBuilder&)> body;
+        uint32_t tag;
+        uint32_t bits;
+    } cases[] = {
+        {"int + text", [](CodeBuilder& b) { b.Int(7).Str(0).Op(VM_EOPCODE_addInt); }, i32t, 7},
+        {"int | text", [](CodeBuilder& b) { b.Int(0).Str(0).Op(VM_EOPCODE_bitOr); }, i32t, 0},
+        {"float * text", [](CodeBuilder& b) { b.Float(2.0f).Str(0).Op(VM_EOPCODE_mulFloat); }, f32t, Bits(0.0f)},
+        {"int == text", [](CodeBuilder& b) { b.Int(0).Str(0).Op(VM_EOPCODE_equalInt); }, i32t, 1},
+        {"text == int", [](CodeBuilder& b) { b.Str(0).Int(0).Op(VM_EOPCODE_equalInt); }, i32t, 1},
+        {"float < text", [](CodeBuilder& b) { b.Float(-1.0f).Str(0).Op(VM_EOPCODE_lessFloat); }, i32t, 1},
+    };
+    for (const Case& c : cases)
+    {
+        twktest::CapturedLog log;
+        Net_CArgument r = RunBody(c.body, {"text"});
+        EXPECT_EQ(r.GetType(), c.tag) << c.name;
+        EXPECT_EQ(r.arg.m_u32Value, c.bits) << c.name;
+        EXPECT_EQ(CountReports(log, "arithmetic on a text value"), 1) << c.name;
+    }
+}
+
 TEST_F(VmInterpreter, ExportedFunctionWithArgumentsAndLocal)
 {
     // f(a, b): enter 1; local = a + b; return local.
