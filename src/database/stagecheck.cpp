@@ -65,9 +65,9 @@ StageCheck::~StageCheck() = default;
 bool StageCheck::LoadDatabase()
 {
     m_poOwnDatabase = std::make_unique<DBS_CDatabaseData>();
-    m_poOwnDatabase->Load(DEFAULT_DATABASE_FILE);
+    const bool loaded = m_poOwnDatabase->Load(DEFAULT_DATABASE_FILE);
     m_poDatabase = m_poOwnDatabase.get();
-    return true;
+    return loaded;
 }
 
 void StageCheck::AddStageFolder(const std::string& _sFolder)

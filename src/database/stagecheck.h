@@ -66,7 +66,8 @@ public:
     StageCheck(const StageCheck&) = delete;
     StageCheck& operator=(const StageCheck&) = delete;
 
-    // Loads the default database file into a database of its own and checks that one.
+    // Loads the default database file into a database of its own and checks that one; false
+    // when the file could not be loaded.
     virtual bool LoadDatabase();
     // The whole check; false without a line when there is no database or it has no tables.
     virtual bool Run();

@@ -91,7 +91,7 @@ float XmlFunctionNode::Compute()
 
 void XmlFunctionNode::TraceDetail(const std::string& _szText)
 {
-    if (m_iLogLevel >= 2)
+    if (IsTracing())
         m_poFunctionLib->TraceWrite(1, _szText);
 }
 
@@ -178,7 +178,7 @@ float XmlFunction::Evaluate()
         m_vecOperandValues[i] = m_vecOperands[i]->Compute();
     if (!m_poOperator)
         return 0.0f;
-    if (m_fCoeff != 1.0f)
+    if (IsTracing() && m_fCoeff != 1.0f)
         TraceDetail(String_Printf("{%.2f}*", m_fCoeff));
     return m_poOperator->Evaluate(m_vecOperandValues) * m_fCoeff;
 }
@@ -202,7 +202,8 @@ float XmlFunctionVariable::Evaluate()
     if (!m_pfVariable)
         return 0.0f;
     const float value = *m_pfVariable;
-    TraceDetail(LeafTrace(m_fCoeff, value));
+    if (IsTracing())
+        TraceDetail(LeafTrace(m_fCoeff, value));
     return value * m_fCoeff;
 }
 
@@ -232,7 +233,8 @@ void XmlFunctionInRaceCharac::Load(const TiXmlElement* _poElement)
 float XmlFunctionInRaceCharac::Evaluate()
 {
     const float value = m_poFunctionLib->GetCaracManager()->m_fn_fGetRaceCarac(m_eCarac);
-    TraceDetail(LeafTrace(m_fCoeff, value));
+    if (IsTracing())
+        TraceDetail(LeafTrace(m_fCoeff, value));
     return value * m_fCoeff;
 }
 
@@ -255,7 +257,8 @@ void XmlFunctionRandom::Load(const TiXmlElement* _poElement)
 float XmlFunctionRandom::Evaluate()
 {
     const float value = m_poFunctionLib->RandomFloat(m_fMin, m_fMax);
-    TraceDetail(LeafTrace(m_fCoeff, value));
+    if (IsTracing())
+        TraceDetail(LeafTrace(m_fCoeff, value));
     return value * m_fCoeff;
 }
 
@@ -273,7 +276,8 @@ void XmlFunctionRandomInt::Load(const TiXmlElement* _poElement)
 float XmlFunctionRandomInt::Evaluate()
 {
     const int32_t value = m_poFunctionLib->RandomInt(m_iMin, m_iMax);
-    TraceDetail(m_fCoeff != 1.0f ? String_Printf("(%.2f*%d)=", m_fCoeff, value) : String_Printf("(%d)=", value));
+    if (IsTracing())
+        TraceDetail(m_fCoeff != 1.0f ? String_Printf("(%.2f*%d)=", m_fCoeff, value) : String_Printf("(%d)=", value));
     return static_cast<float>(value) * m_fCoeff;
 }
 
@@ -316,8 +320,9 @@ float XmlFunctionRandomProba::Evaluate()
             break;
         }
     }
-    TraceDetail(m_fCoeff != 1.0f ? String_Printf("%.2f*[%.2f->%.2f])=", m_fCoeff, draw, output)
-                                 : String_Printf("[%.2f->%.2f])=", draw, output));
+    if (IsTracing())
+        TraceDetail(m_fCoeff != 1.0f ? String_Printf("%.2f*[%.2f->%.2f])=", m_fCoeff, draw, output)
+                                     : String_Printf("[%.2f->%.2f])=", draw, output));
     return output * m_fCoeff;
 }
 
@@ -341,7 +346,8 @@ float XmlFunctionInRaceOrder::Evaluate()
     if (!m_poRaceInstructions)
         return 0.0f;
     const float value = m_iOrderId > 0 && m_poRaceInstructions->HasOrder(m_iOrderId) ? m_fCoeff : 0.0f;
-    TraceDetail(String_Printf("(%.2f*%.2f)=", m_fCoeff, value));
+    if (IsTracing())
+        TraceDetail(String_Printf("(%.2f*%.2f)=", m_fCoeff, value));
     return value;
 }
 

@@ -45,7 +45,10 @@ public:
     static std::unique_ptr<XmlFunctionNode> Create(const std::string& _szTag, XmlFunctionLib* _poFunctionLib);
 
 protected:
-    // Writes at trace level 1 when the node's log level is 2 or more.
+    // True when the node's log level is 2 or more: the detail lines are written. Callers test it
+    // before they format a detail, so evaluation without trace formats nothing.
+    bool IsTracing() const { return m_iLogLevel >= 2; }
+    // Writes at trace level 1 when the node is tracing.
     void TraceDetail(const std::string& _szText);
 
     std::string m_szName;

@@ -81,7 +81,9 @@ void Log::Begin(const std::string& baseName, int mode)
         state.iLine = 0;
         state.sFile.clear();
         state.iOpen = 1;
-        state.pKeptFile = nullptr;
+        // A file still held from an earlier start is flushed and closed, not dropped with its
+        // buffered text; the next write opens the file of the new name.
+        CloseKeptFileLocked(state);
     }
     DeleteFiles(baseName);
     WriteBanner("log begins");

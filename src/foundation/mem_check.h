@@ -4,9 +4,4 @@
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
 
-#define MEM_CHECK(cond, expressionText, message)                                                        \
-    do                                                                                                  \
-    {                                                                                                   \
-        if (CAssert::ModeOf(2) != 0 && !(cond))                                                         \
-            (void)CAssert::Handle(2, __LINE__, __FILE__, (expressionText), CAssert::Text(message));      \
-    } while (0)
+#define MEM_CHECK(cond, expressionText, message) TWK_ASSERT_AS(2, cond, (expressionText), message)

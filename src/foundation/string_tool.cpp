@@ -7,12 +7,7 @@
 #include <cstring>
 
 // An ordinary check (level 2) reported with the given expression text.
-#define STRING_TOOL_CHECK(cond, expression, message)                                                   \
-    do                                                                                                  \
-    {                                                                                                   \
-        if (CAssert::ModeOf(2) != 0 && !(cond))                                                         \
-            (void)CAssert::Handle(2, __LINE__, __FILE__, expression, CAssert::Text(message));           \
-    } while (0)
+#define STRING_TOOL_CHECK(cond, expression, message) TWK_ASSERT_AS(2, cond, expression, message)
 
 StringTool_CArgList::StringTool_CArgList()
     : m_aacArgs(new char[STRING_TOOL_ARG_NUM_MAX][STRING_TOOL_ARG_LENGTH_MAX]())

@@ -105,7 +105,9 @@ bool ClientConnectivity::ProcessIncoming(KorNet::Endpoint& endpoint, KorNet::Mes
     std::istringstream reply(std::string(reinterpret_cast<const char*>(data->GetData()), data->GetSize()));
     std::string verb;
     int32_t code = -1;
-    reply >> verb >> code;
+    // A reply whose code cannot be read is a failure (extraction would otherwise give 0, success).
+    if (!(reply >> verb >> code))
+        code = -1;
     if (verb == "NAT")
     {
         uint32_t ipv4 = 0;

@@ -11,6 +11,28 @@ namespace
 const char s_szEmpty[1] = {0};
 }
 
+int32_t Net_TextToInt(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const char* c = text;
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-')
+        negative = *c++ == '-';
+    int64_t value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+    {
+        value = value * 10 + (*c - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1)
+            value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
+}
+
 Net_CArgument& Net_CArgument::operator=(Net_CArgument&& other) noexcept
 {
     if (this != &other)
@@ -168,7 +190,7 @@ int32_t Net_CArgument::Get_i32Value() const
     if (arg.m_eType == f32t)
         return Math_iTruncateToInt(arg.m_f32Value);
     if (arg.m_eType == szt)
-        return arg.m_szValue ? std::atoi(arg.m_szValue) : 0;
+        return Net_TextToInt(arg.m_szValue);
     TWK_ASSERT_AS(2, false, "arg.m_eType==f32t||arg.m_eType==szt", "Very bad type ?");
     return 0;
 }

@@ -112,3 +112,7 @@ private:
 };
 
 static_assert(sizeof(Net_CArgument) == 16, "a tagged argument is 16 bytes");
+
+// Leading decimal number of a text, C atoi style (leading blanks, optional sign, digits; 0 when
+// there are none), saturated to the i32 range. A null text gives 0.
+int32_t Net_TextToInt(const char* text);

@@ -277,12 +277,10 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
         if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
     std::string path;
-    std::FILE* file = nullptr;
-    if (load.uiGetErrorCount() == 0 && MakeReceivePath(destination, path))
-        file = std::fopen(Platform_ResolvePath(path, true).c_str(), "wb");
-    if (file == nullptr)
-        NET_P2P_LOG(this, "could not save file %s", shown.c_str());
-    else
+    // Written beside the destination and renamed over it once complete: a failed write reports
+    // and leaves the former file as it was, never a truncated one.
+    Platform_CAtomicFile file;
+    if (load.uiGetErrorCount() == 0 && MakeReceivePath(destination, path) && file.Open(path))
     {
         uint32_t fileSize = 0;
         load.vRead(&fileSize, 4);
@@ -290,16 +288,24 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
         if (fileSize > load.uiGetRemainingBytes())
             fileSize = load.uiGetRemainingBytes();
         uint8_t block[FILE_BLOCK_SIZE];
-        while (fileSize > 0)
+        bool written = true;
+        while (fileSize > 0 && written)
         {
             const uint32_t part = fileSize < FILE_BLOCK_SIZE ? fileSize : FILE_BLOCK_SIZE;
             load.vRead(block, part);
-            std::fwrite(block, 1, part, file);
+            written = std::fwrite(block, 1, part, file.File()) == part;
             fileSize -= part;
         }
-        std::fclose(file);
-        NET_P2P_LOG(this, "save file %s", shown.c_str());
+        if (written && file.Commit())
+            NET_P2P_LOG(this, "save file %s", shown.c_str());
+        else
+        {
+            file.Abandon();
+            NET_P2P_LOG(this, "could not save file %s", shown.c_str());
+        }
     }
+    else
+        NET_P2P_LOG(this, "could not save file %s", shown.c_str());
     load.vCloseChunk(FILE_CHUNK_DESTINATION);
     load.vCloseChunk(FILE_CHUNK_SOURCE);
     load.vCloseFile();

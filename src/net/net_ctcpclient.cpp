@@ -179,6 +179,15 @@ void Net_CTCPClient::OnIncomingConnection(KorNet::MessageIncomingConnection& mes
 {
     const KorNet::Address& address = message.GetAddress();
     NET_P2P_LOG_ADDRESS(this, "IncomingConnection from %s:%d", address);
+    // A connected client has its peer: another system reaching its endpoint is turned away
+    // rather than taking the peer's place.
+    if (m_pRemote && *m_pRemote != address)
+    {
+        NET_P2P_LOG_ADDRESS(this, "already connected - refuse %s:%d", address);
+        if (m_poEndpoint)
+            m_poEndpoint->Disconnect(address);
+        return;
+    }
     OnAccepted(nullptr, address);
 }
 
@@ -239,6 +248,8 @@ void Net_CTCPClient::OnConnectionLost(KorNet::MessageConnectionLost& message)
 {
     const KorNet::Address& address = message.GetAddress();
     NET_P2P_LOG_ADDRESS(this, "Connection lost from %s:%d", address);
+    if (!ConcernsPeer(address))
+        return;
     Close(eReasonLost);
 }
 
@@ -246,7 +257,15 @@ void Net_CTCPClient::OnDisconnection(KorNet::MessageDisconnection& message)
 {
     const KorNet::Address& address = message.GetAddress();
     NET_P2P_LOG_ADDRESS(this, "TCPClient Disconnection from %s:%d", address);
+    if (!ConcernsPeer(address))
+        return;
     Close(eReasonDisconnected);
+}
+
+bool Net_CTCPClient::ConcernsPeer(const KorNet::Address& address) const
+{
+    // Before the peer is known every connection event is about the attempt.
+    return !m_pRemote || *m_pRemote == address;
 }
 
 void Net_CTCPClient::OnReceive(KorNet::MessageIncomingData& message)

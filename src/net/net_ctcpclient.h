@@ -65,6 +65,9 @@ public:
 private:
     // Detaches and deletes the NAT-traversal and relay processors.
     void DropProcessors();
+    // Whether a connection event from address is about this client's peer (any is, before the
+    // peer is known).
+    bool ConcernsPeer(const KorNet::Address& address) const;
 
     std::unique_ptr<KorNet::Address> m_pRemote;
     std::unique_ptr<KorNet::Endpoint> m_poEndpoint;

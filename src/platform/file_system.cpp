@@ -194,7 +194,9 @@ bool Platform_CAtomicFile::Open(std::string_view targetPath)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    ::fchmod(fd, 0644);
+    // A replaced file keeps its permissions (a private save stays private); a new one gets 0644.
+    struct stat st{};
+    ::fchmod(fd, ::stat(m_sTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     m_pFile = ::fdopen(fd, "wb");
     if (!m_pFile)
     {

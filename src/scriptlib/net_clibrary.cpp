@@ -14,7 +14,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -45,29 +44,6 @@ void* ObjectOf(const Net_CArgument& handle)
 void SetHandle(Net_CArgument* result, const void* object)
 {
     result->SetDynamic(const_cast<void*>(object));
-}
-
-// Leading decimal number of a text, C atoi style (sign, digits), saturated to the i32 range.
-int32_t LeadingNumber(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<int64_t>(INT_MAX) + 1)
-            value = static_cast<int64_t>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int32_t>(value);
 }
 
 // Tokens of a text between separators, C strtok rules: runs of separators count as one and
@@ -448,7 +424,7 @@ void Net_CLibrary::SetHostList(const char* list, int32_t defaultPort)
         // An entry made only of ':' names no host.
         if (parts.empty())
             continue;
-        const int32_t port = parts.size() > 1 ? LeadingNumber(parts[1]) : defaultPort;
+        const int32_t port = parts.size() > 1 ? Net_TextToInt(parts[1].c_str()) : defaultPort;
         m_aHosts.emplace(parts[0], port);
     }
 }

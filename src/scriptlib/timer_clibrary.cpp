@@ -41,8 +41,6 @@ bool Timer_CLibraryTimer::Update()
 Timer_CLibrary::Timer_CLibrary(void* _pvUserPointer)
     : m_oAllocator("Timer_CLibrary"), m_pvUserPointer(_pvUserPointer)
 {
-    m_aoTimerMessage[0].SetString("Timer");
-    m_aoTimerMessage[1].SetInt(0);
 }
 
 Timer_CLibrary::~Timer_CLibrary() = default;
@@ -82,13 +80,12 @@ void Timer_CLibrary::SendTimerMessage(Gui_CComponentSink* _poComponent, int32_t 
     TWK_ASSERT_AS(2, _poComponent != nullptr, "_poComponent", "Timer: Can't send message to null component !");
     if (!_poComponent)
         return;
-    // Rebuilt before each sending: the component receives the arguments writable and may have
-    // changed them the time before.
-    m_aoTimerMessage[0].Clear();
-    m_aoTimerMessage[0].SetString("Timer");
-    m_aoTimerMessage[1].Clear();
-    m_aoTimerMessage[1].SetInt(_iSlot + 1);
-    _poComponent->m_fn_bMessage(TIMER_MESSAGE_NUM_ARGS, m_aoTimerMessage);
+    // Built for each sending: the component receives the arguments writable and may change
+    // them, and a handler that polls again must not see its own arguments rewritten.
+    Net_CArgument aoMessage[TIMER_MESSAGE_NUM_ARGS];
+    aoMessage[0].SetString("Timer");
+    aoMessage[1].SetInt(_iSlot + 1);
+    _poComponent->m_fn_bMessage(TIMER_MESSAGE_NUM_ARGS, aoMessage);
 }
 
 void Timer_CLibrary::FreeTimer(int32_t _iSlot)

@@ -96,7 +96,6 @@ private:
 
     Mem_CAllocator m_oAllocator;
     void* m_pvUserPointer;
-    Net_CArgument m_aoTimerMessage[TIMER_MESSAGE_NUM_ARGS];
     std::array<std::unique_ptr<Timer_CLibraryTimer>, NUM_TIMERS> m_dpoTimers;
     int32_t m_iNumTimers = NUM_TIMERS;
     int32_t m_iNumRunningTimers = 0;

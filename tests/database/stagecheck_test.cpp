@@ -282,3 +282,34 @@ TEST_F(StageCheckTest, WithoutDatabaseOrTablesRunFailsSilently)
     EXPECT_TRUE(m_oSink.lines.empty());
 }
 }
+
+namespace
+{
+// Runs the body with the working folder moved to _sFolder, restored afterwards.
+template <typename Body> void InFolder(const std::string& _sFolder, Body _oBody)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(_sFolder);
+    _oBody();
+    std::filesystem::current_path(previous);
+}
+}
+
+TEST_F(StageCheckTest, LoadDatabaseAnswersWhetherTheDefaultFileLoaded)
+{
+    // The default file is named relative to the working folder, two levels up.
+    const std::string work = m_oRoot.Path() + "/bin/x64";
+    std::filesystem::create_directories(work);
+    StageCheck missing(nullptr, &m_oSink);
+    InFolder(work, [&] { EXPECT_FALSE(missing.LoadDatabase()) << "no file there"; });
+    EXPECT_FALSE(missing.Run());
+
+    std::filesystem::create_directories(m_oRoot.Path() + "/Version/Database");
+    ASSERT_TRUE(StageDatabase({{1, "P", 1, 1}})->Save(
+        (m_oRoot.Path() + "/Version/Database/OfficialRelease.wdb").c_str(), false));
+    StageCheck present(nullptr, &m_oSink);
+    InFolder(work, [&] { EXPECT_TRUE(present.LoadDatabase()); });
+    present.AddStageFolder(First());
+    WriteCds(First() + "P_2024");
+    EXPECT_TRUE(present.Run()) << m_oSink.All();
+}

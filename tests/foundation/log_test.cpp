@@ -153,6 +153,22 @@ TEST_F(LogTest, RotatesAfterTenThousandAndOneWrites)
     }
 }
 
+TEST_F(LogTest, BeginAgainWithoutEndKeepsTheTextOfTheHeldFile)
+{
+    twktest::TempDir dir;
+    const std::string first = dir.File("First");
+    const std::string second = dir.File("Second");
+    Log::Begin(first, 0);
+    Log::SetLineEnabled(true).WriteLine("first run");
+    Log::Begin(second, 0);
+    Log::SetLineEnabled(true).WriteLine("second run");
+    EXPECT_NE(std::string::npos, twktest::ReadFile(first + ".log").find("first run"));
+    Log::End();
+    const std::string text = twktest::ReadFile(second + ".log");
+    EXPECT_NE(std::string::npos, text.find("second run"));
+    EXPECT_EQ(std::string::npos, text.find("first run"));
+}
+
 TEST_F(LogTest, FileNamesAndBeginDeletesEarlierFilesUntilAGap)
 {
     EXPECT_EQ("a/Report.log", Log::MakeFileName("a/Report", 0));

@@ -423,6 +423,43 @@ TEST_F(KorNetTest, AliasRegistrationAndConnectionByAlias)
     joiner.RemoveProcessor(&joinConnectivity);
 }
 
+TEST_F(KorNetTest, ServiceRepliesWithoutAReadableCodeAreFailures)
+{
+    // The service's side is played by a bare endpoint, so that any reply text can be sent.
+    Endpoint service;
+    ASSERT_TRUE(service.Open(6000));
+    Endpoint client;
+    ASSERT_TRUE(client.Open(0));
+    ClientConnectivity connectivity;
+    client.AddProcessor(&connectivity);
+    connectivity.SetServiceAddress(Fabric::MakeAddress(6000));
+    connectivity.Start();
+    Drain(client);
+    Drain(service);
+    const struct
+    {
+        const char* reply;
+        const char* type;
+        int32_t result;
+    } cases[] = {
+        {"NAT", "MessageNatTraversalResult", -1},
+        {"NAT x 1 2", "MessageNatTraversalResult", -1},
+        {"RELAY", "MessageRelayResult", -1},
+        {"RELAY ok 1 2 3 4 5", "MessageRelayResult", -1},
+        {"NAT 0 1 2", "MessageNatTraversalResult", 0},
+        {"RELAY 5 1 2 3 4 5", "MessageRelayResult", 5},
+    };
+    for (const auto& c : cases)
+    {
+        Send(service, Port(client), c.reply);
+        const auto events = Drain(client);
+        ASSERT_EQ(events.size(), 1u) << c.reply;
+        EXPECT_EQ(events[0].type, c.type) << c.reply;
+        EXPECT_EQ(events[0].result, c.result) << c.reply;
+    }
+    client.RemoveProcessor(&connectivity);
+}
+
 TEST_F(KorNetTest, ConnectivityFailuresAndTimeOut)
 {
     FakeConnectivityService service(m_oFabric, 6000);

@@ -107,6 +107,10 @@ TEST_F(ArgumentTest, GettersConvertAfterTheirReports)
     cases.push_back({"text", Text("42abc"), 42, 42.0f, intWrong, nullptr, floatWrong, nullptr});
     cases.push_back({"float text", Text("2.5x"), 2, 2.5f, intWrong, nullptr, floatWrong, nullptr});
     cases.push_back({"null text", Text(nullptr), 0, 0.0f, intWrong, nullptr, floatWrong, nullptr});
+    // Texts beyond the i32 range (a peer may send any) saturate.
+    cases.push_back({"huge text", Text(" 99999999999"), INT32_MAX, 1e11f, intWrong, nullptr, floatWrong, nullptr});
+    cases.push_back({"huge negative text", Text("-99999999999"), INT32_MIN, -1e11f, intWrong, nullptr, floatWrong,
+                     nullptr});
     cases.push_back({"pointer", Pointer(9, 0), 0, 0.0f, intWrong, "arg.m_eType==f32t||arg.m_eType==szt", floatWrong,
                      "arg.m_eType==i32t||arg.m_eType==szt"});
     for (Case& c : cases)

@@ -352,6 +352,25 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
     EXPECT_FALSE(std::filesystem::exists(dir.File("TWK.wxe")));
 }
 
+TEST_F(FramingTest, AReceivedFileIsReportedSavedOnlyOnceItsBytesAreWritten)
+{
+    twktest::CapturedLog log;
+    twktest::TempDir dir;
+    Net_CClient::SetReceiveFolder(dir.Path());
+    // The destination name leads to a device that refuses every write: the bytes must land in a
+    // file of the receive folder, not be lost behind a "save file" report.
+    std::filesystem::create_symlink("/dev/full", dir.File("full.xml"));
+    Feed(HeaderFrame(NET_TCP_FILE_HEADER, FileImage("full.xml", "payload", 7)));
+    ASSERT_FALSE(std::filesystem::is_symlink(dir.File("full.xml")));
+    EXPECT_EQ(twktest::ReadFile(dir.File("full.xml")), "payload");
+    EXPECT_TRUE(log.Contains("save file full.xml"));
+    // Nothing is left behind in the folder but the file itself.
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        entries += entry.path().filename() == "full.xml" ? 0 : 1;
+    EXPECT_EQ(entries, 0u);
+}
+
 TEST_F(FramingTest, ReceivedFilesNeedAFolderAndAnAllowedKind)
 {
     std::string path;

@@ -322,6 +322,44 @@ TEST_F(TcpTest, EventsFromUnknownPeersChangeNothing)
     EXPECT_TRUE(Logged("Disconnection from unknown system 127.0.0.1:6123"));
 }
 
+TEST_F(TcpTest, AConnectedClientKeepsItsPeerWhenAnotherSystemReachesIt)
+{
+    Net_CTCPServer* server = Listening();
+    Net_CTCPClient* a = Connected(&m_oComponentA);
+    Net_CTCPClient* endA = EndOf(server, a);
+    ASSERT_NE(nullptr, endA);
+    const KorNet::Address clientAddress = KorNet::Fabric::MakeAddress(a->GetPort());
+
+    // A stranger connects to the client's endpoint and sends a frame: turned away, unread.
+    KorNet::Endpoint stranger;
+    ASSERT_TRUE(stranger.Open(0));
+    stranger.FindConnection(clientAddress);
+    Update();
+    const Bytes forged = Named("Forged", 1);
+    stranger.SendData(clientAddress, forged.data(), static_cast<uint32_t>(forged.size()), true, 0, std::string());
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"Connect|d|10.1.2.3"}), m_oComponentA.events);
+    EXPECT_EQ(SERVER_PORT, a->GetDistantPort());
+    EXPECT_TRUE(Logged("already connected - refuse 127.0.0.1:"));
+
+    // Losing a connection to some other system leaves the peer's connection alone.
+    const KorNet::Address other = KorNet::Fabric::MakeAddress(6123);
+    KorNet::MessageConnectionLost lost(other);
+    a->OnConnectionLost(lost);
+    KorNet::MessageDisconnection gone(other);
+    a->OnDisconnection(gone);
+    EXPECT_TRUE(a->IsConnected());
+
+    // The peer is still the one both ways.
+    Send(endA, "ToA", 10);
+    Update();
+    EXPECT_EQ("ToA|i10", m_oComponentA.events.back());
+    Send(a, "FromA", 1);
+    Update();
+    EXPECT_EQ("FromA|i1", m_oServerComponent.events.back());
+    EXPECT_EQ(1, std::count(m_oComponentA.events.begin(), m_oComponentA.events.end(), "Connect|d|10.1.2.3"));
+}
+
 TEST_F(TcpTest, LocalClientAttachesToTheTcpServerBesideItsRemotePeers)
 {
     Net_CTCPServer* server = Listening();

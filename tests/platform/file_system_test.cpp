@@ -119,6 +119,26 @@ TEST(FileSystem, AtomicSaveReplacesOrKeepsTheTarget)
     EXPECT_FALSE(Platform_AtomicWriteFile(dir.File("no/such/folder/x"), "x", 1));
 }
 
+TEST(FileSystem, AtomicSaveKeepsThePermissionsOfTheReplacedFile)
+{
+    twktest::TempDir dir;
+    const std::string target = dir.File("career.sav");
+    for (mode_t mode : {mode_t(0600), mode_t(0640)})
+    {
+        twktest::WriteFile(target, "old");
+        ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        ASSERT_TRUE(Platform_AtomicWriteFile(target, "new", 3));
+        struct stat st{};
+        ASSERT_EQ(0, ::stat(target.c_str(), &st));
+        EXPECT_EQ(mode, st.st_mode & 07777);
+    }
+    const std::string fresh = dir.File("fresh.sav");
+    ASSERT_TRUE(Platform_AtomicWriteFile(fresh, "new", 3));
+    struct stat st{};
+    ASSERT_EQ(0, ::stat(fresh.c_str(), &st));
+    EXPECT_EQ(mode_t(0644), st.st_mode & 07777);
+}
+
 TEST(FileSystem, UserFoldersFollowXdg)
 {
     const char* savedXdg = std::getenv("XDG_DATA_HOME");

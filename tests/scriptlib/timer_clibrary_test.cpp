@@ -15,6 +15,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using twktest::FloatArg;
@@ -306,6 +307,33 @@ TEST_F(TimerLibraryTest, HandlerMayPollAgain)
     EXPECT_EQ(1, component.messages[0].index);
     EXPECT_EQ(2, component.messages[1].index);
     EXPECT_EQ(1, library.GetNumRunningTimers()); // the one-shot was freed by the inner poll
+}
+
+TEST_F(TimerLibraryTest, InnerPollLeavesTheOuterMessageArgumentsAlone)
+{
+    // The handler of timer 1 polls again, which fires timer 2: the arguments timer 1's handler
+    // holds still name timer 1 when the inner sending is over, its text still readable.
+    std::vector<std::pair<std::string, int32_t>> seenAfterInnerPoll;
+    bool inner = false;
+    component.onMessage = [&](Net_CArgument* args) {
+        if (inner)
+            return;
+        const char* szName = args[0].GetString();
+        inner = true;
+        library.Update();
+        inner = false;
+        seenAfterInnerPoll.emplace_back(szName, args[1].Get_i32Value());
+    };
+    ASSERT_EQ(1, Create(10.0f, handle, 0));
+    ASSERT_EQ(2, Create(10.0f, handle, 0));
+    Advance(11);
+    library.Update();
+    ASSERT_EQ(2u, component.messages.size());
+    EXPECT_EQ(1, component.messages[0].index);
+    EXPECT_EQ(2, component.messages[1].index);
+    ASSERT_EQ(1u, seenAfterInnerPoll.size());
+    EXPECT_EQ("Timer", seenAfterInnerPoll[0].first);
+    EXPECT_EQ(1, seenAfterInnerPoll[0].second);
 }
 
 TEST_F(TimerLibraryTest, NoPollWithoutRunningTimersAndNothingBetweenPolls)
