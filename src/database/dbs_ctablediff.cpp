@@ -458,8 +458,12 @@ bool DBS_CTableDiff::ReadColumns(Chk_CLoad& _oLoad, int32_t _iNumRows)
             _oLoad.vCloseChunk(0);
             return true;
         }
+        // Keys are taken from the first column only: a later one would rewrite them behind the
+        // key index.
+        const bool repeatedKey = element != 0 && column == DBS_MPRIMARY_KEY_COLUMN;
+        TWK_CHECK(!repeatedKey, String_Format("Table %s : the key column comes again in a change", table.GetName()));
         bool ok = true;
-        if (column >= 0 && !_oLoad.bEndOfChunks())
+        if (column >= 0 && !repeatedKey && !_oLoad.bEndOfChunks())
         {
             _oLoad.vOpenChunk(DBS_DIFF_CHUNK_VALUES);
             if (_oLoad.uiGetErrorCount() != 0)

@@ -182,6 +182,7 @@ struct TableSource
     int32_t numOriginalColumns = 0;
     std::vector<ColumnSource> columns;
     std::vector<std::vector<Cell>> rows;
+    std::set<int32_t> keys;
 };
 
 bool ParseCell(const std::vector<Token>& tokens, size_t& at, int32_t type, Cell& cell, std::string& error)
@@ -336,9 +337,8 @@ bool Parse(const std::string& text, int32_t& numOriginalTables, std::vector<Tabl
                 return fail("more cells than columns");
             if (cells[0].i <= 0 || cells[0].i > DBS_MMAX_KEY)
                 return fail(String_Printf("key %d outside 1..%d", cells[0].i, DBS_MMAX_KEY));
-            for (const auto& row : table.rows)
-                if (row[0].i == cells[0].i)
-                    return fail(String_Printf("key %d used twice", cells[0].i));
+            if (!table.keys.insert(cells[0].i).second)
+                return fail(String_Printf("key %d used twice", cells[0].i));
             table.rows.push_back(std::move(cells));
         }
         else

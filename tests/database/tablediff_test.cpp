@@ -303,6 +303,36 @@ TEST_F(TableDiffTest, ABodyWhoseFirstColumnIsNotTheKeyIsSkipped)
     EXPECT_EQ(before, DBS_DumpText(*receiver));
 }
 
+TEST_F(TableDiffTest, AKeyColumnRepeatedInTheBodyDoesNotRewriteKeys)
+{
+    // Rows are matched by the key column; values for it later in the body would give a row a key
+    // the key index does not know.
+    auto receiver = Build(SOURCE);
+    const Bytes body = MemoryImage([](Chk_CSave& save) {
+        save.vOpenChunk(16, "T");
+        RawWord(save, 17, 1);
+        save.vOpenChunk(18, nullptr);
+        save.vOpenArray(3);
+        for (const auto& [name, value] : {std::pair<const char*, uint32_t>{"ID", 3}, {"ID", 2}, {"n", 33}})
+        {
+            save.vOpenChunk(32, name);
+            RawWord(save, 34, value);
+            save.vCloseChunk(32);
+        }
+        save.vCloseArray();
+        save.vCloseChunk(18);
+        save.vCloseChunk(16);
+    });
+    EXPECT_TRUE(Apply(*receiver, body));
+    DBS_CTableData& table = *receiver->GetTableDataAt(0);
+    const int32_t row = table.IndexFromKey(3);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(3, table.KeyFromIndex(row));
+    EXPECT_EQ(2, table.KeyFromIndex(table.IndexFromKey(2)));
+    EXPECT_EQ(33, table.GetColumn(1)->iGet(row));
+    EXPECT_TRUE(Logged("Table T : the key column comes again in a change"));
+}
+
 struct HostileBody
 {
     const char* name;
