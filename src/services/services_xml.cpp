@@ -1,18 +1,11 @@
 #include "services/services_xml.h"
 
+#include "foundation/xmlparse.h"
 #include "platform/file_system.h"
-#include "scriptlib/xml_library.h"
-
-#include <cstdio>
 
 bool Services_LoadXmlFile(TiXmlDocument& _oDocument, const std::string& _sPath)
 {
-    std::FILE* poFile = VM_CXmlLibrary::OpenForReading(_sPath.c_str());
-    if (poFile == nullptr)
-        return false;
-    const bool bLoaded = _oDocument.LoadFile(poFile, TIXML_ENCODING_UTF8);
-    std::fclose(poFile);
-    return bLoaded;
+    return !_sPath.empty() && XmlParse_LoadFile(_oDocument, _sPath, TIXML_ENCODING_UTF8);
 }
 
 std::string Services_XmlToText(const TiXmlDocument& _oDocument)
