@@ -1,9 +1,9 @@
 #pragma once
 // The services' one way in and out of XML files. Reading goes through the program's XML entry
 // point (foundation/xmlparse.h: regular files only, a buffer the parser cannot overrun; paths may
-// use '\\' and are found case-insensitively); writing builds the text in memory and saves it with
+// use '\' and are found case-insensitively); writing builds the text in memory and saves it with
 // the platform's atomic save, so a failed or interrupted save keeps the
-previous file whole.
+// previous file whole.
 #include <tinyxml.h>
 
 #include <string>
