@@ -211,14 +211,17 @@ void Platform_CFakeStorefront::SetItemTags(uint64_t, const std::vector<std::stri
 Platform_CallHandle Platform_CFakeStorefront::SubmitItemUpdate(uint64_t _uiHandle)
 {
     m_vCalls.push_back("SubmitItemUpdate " + std::to_string(_uiHandle));
-    const int32_t iResult = m_iSubmitResult;
-    const bool bIo = m_bIoFailure;
-    // The result arrives one run later than usual, so progress can be polled meanwhile.
-    Platform_CallHandle uiCall = m_uiNextCall++;
-    m_dqPending.push_back([this, uiCall, iResult, bIo](Platform_IStorefrontListener&) {
-        m_dqPending.push_back([uiCall, iResult, bIo](Platform_IStorefrontListener& l) { l.OnItemSubmitted(uiCall, bIo, iResult, false); });
-    });
+    const Platform_CallHandle uiCall = m_uiNextCall++;
+    DeliverSubmitAfter(uiCall, m_iSubmitRuns, m_iSubmitResult, m_bIoFailure);
     return uiCall;
+}
+
+void Platform_CFakeStorefront::DeliverSubmitAfter(Platform_CallHandle _uiCall, int32_t _iRuns, int32_t _iResult, bool _bIo)
+{
+    if (_iRuns <= 0)
+        m_dqPending.push_back([=](Platform_IStorefrontListener& l) { l.OnItemSubmitted(_uiCall, _bIo, _iResult, false); });
+    else
+        m_dqPending.push_back([=, this](Platform_IStorefrontListener&) { DeliverSubmitAfter(_uiCall, _iRuns - 1, _iResult, _bIo); });
 }
 
 int32_t Platform_CFakeStorefront::GetItemUpdateProgress(uint64_t, uint64_t& _uiProcessed, uint64_t& _uiTotal)

@@ -117,11 +117,13 @@ public:
     // Progress answers of successive polls (status, processed, total); the last one repeats.
     std::vector<std::tuple<int32_t, uint64_t, uint64_t>> m_vProgress = {{3, 10, 100}};
     size_t m_uiProgressPoll = 0;
+    int32_t m_iSubmitRuns = 1; // runs of RunCallbacks that pass before a submission's result arrives
     bool m_bIoFailure = false;
 
 private:
     Platform_CallHandle Queue(std::function<void(Platform_IStorefrontListener&, Platform_CallHandle)> _pfnDeliver);
     uint64_t BoardHandle(const std::string& _sName);
+    void DeliverSubmitAfter(Platform_CallHandle _uiCall, int32_t _iRuns, int32_t _iResult, bool _bIo);
 
     bool m_bStarted = false;
     void (*m_pfnWarning)(int32_t, const char*) = nullptr;
