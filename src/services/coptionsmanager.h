@@ -140,6 +140,7 @@ public:
     // ---- Language ----
     // The local database holding the language table; null asks RegSignal_GetLocalDatabase.
     void SetLocalDatabase(DBS_CDatabase* _poDatabase) { m_poLocalDatabase = _poDatabase; }
+    DBS_CDatabase* GetLocalDatabase() const { return LocalDatabase(); }
     int32_t GetLanguageValue(std::string _sName) const;
     void SetLanguageBitField();
     void ValidateLanguage();
