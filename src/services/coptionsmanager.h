@@ -157,6 +157,12 @@ public:
     std::string GetGPUDeviceName() const { return m_oHardware.sGpuName; }
     uint32_t GetGPUVRam() const { return m_oHardware.uiVideoMemoryMB; }
     size_t GetNumPresets() const { return m_vPresets.size(); }
+    // The display modes of adapter 0 as the GUI drawing device lists them (width, height); the
+    // display layer installs the source (none: no modes).
+    using DisplayModesSource = std::vector<std::pair<uint32_t, uint32_t>> (*)();
+    static void SetDisplayModesSource(DisplayModesSource _pfnSource);
+    // The count, then width and height of each mode at least 1280 wide and 720..2160 high.
+    std::vector<int32_t> GetResolutions() const;
     int32_t IsPresetLoaded() const { return m_bPresetLoaded; }
     const std::map<int32_t, std::unique_ptr<cStringOption>>& GetPreset(size_t _uiIndex) const { return m_vPresets.at(_uiIndex); }
 

@@ -9,6 +9,31 @@
 
 #include <cmath>
 
+namespace
+{
+cOptionsManager::DisplayModesSource s_pfnDisplayModes = nullptr;
+}
+
+void cOptionsManager::SetDisplayModesSource(DisplayModesSource _pfnSource)
+{
+    s_pfnDisplayModes = _pfnSource;
+}
+
+std::vector<int32_t> cOptionsManager::GetResolutions() const
+{
+    std::vector<int32_t> viModes{0};
+    if (s_pfnDisplayModes == nullptr)
+        return viModes;
+    for (const auto& [uiWidth, uiHeight] : s_pfnDisplayModes())
+        if (uiWidth >= 1280 && uiHeight >= 720 && uiHeight <= 2160)
+        {
+            viModes.push_back(static_cast<int32_t>(uiWidth));
+            viModes.push_back(static_cast<int32_t>(uiHeight));
+            ++viModes[0];
+        }
+    return viModes;
+}
+
 std::string cOptionsManager::HardwareSummary(const Platform_HardwareFacts& _oHardware)
 {
     return String_Printf("LINUX64#%s#%s#%ux%u#%u#%s", _oHardware.sSystemVersion.c_str(), _oHardware.sProcessor.c_str(),

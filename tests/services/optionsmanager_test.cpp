@@ -520,3 +520,53 @@ TEST(HardwareFacts, SystemTextsAreReadAndFactsCanBeInjected)
     EXPECT_EQ("LINUX64#6.1.0#cpu#1920x1080#8192#gpu", cOptionsManager::HardwareSummary(f));
 }
 }  // namespace
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+#include "services/metrics.h"
+#include "services/services_startup.h"
+#include "services/steamwrapper.h"
+
+namespace
+{
+std::vector<std::pair<uint32_t, uint32_t>> Modes()
+{
+    return {{1024, 768}, {1280, 720}, {1920, 1080}, {3840, 2160}, {5120, 2880}};
+}
+
+TEST_F(OptionsTest, ResolutionsListTheModesThatFit)
+{
+    cOptionsManager& m = world.Started();
+    EXPECT_EQ((std::vector<int32_t>{0}), m.GetResolutions());
+    cOptionsManager::SetDisplayModesSource(&Modes);
+    EXPECT_EQ((std::vector<int32_t>{3, 1280, 720, 1920, 1080, 3840, 2160}), m.GetResolutions());
+    cOptionsManager::SetDisplayModesSource(nullptr);
+}
+
+TEST_F(OptionsTest, TheStartUpRunsTheStepsInOrder)
+{
+    SteamWrapper::ResetForTests();
+    Metrics_ResetForTests();
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    WriteFile(world.paths.sUserFile, "<Options><Option_HW_ResolutionWidth>800</Option_HW_ResolutionWidth>"
+                                     "<Option_Language>5</Option_Language><Option_ChoosePack>1</Option_ChoosePack></Options>");
+    world.Manager(); // paths and database
+    Platform_HardwareFacts hw;
+    hw.fGpuScore = 45.0f;
+    hw.uiDisplayWidth = 1000; // too small: 1280 x 720
+    twktest::CapturedLog log;
+    GameServices_StartSettings settings;
+    settings.bNoChoosePack = true;
+    EXPECT_TRUE(GameServices_StartOptions(settings, hw));
+    cOptionsManager& m = *cOptionsManager::GetInstance();
+    EXPECT_EQ(0, m.MustChoosePack());
+    EXPECT_EQ(22, m.GetIntValue(56)); // 5 is not offered: the first enabled row
+    EXPECT_EQ(2, m.GetIntValue(2));
+    EXPECT_EQ(1280, m.GetIntValue(73));
+    EXPECT_EQ(720, m.GetIntValue(74));
+    EXPECT_TRUE(log.Contains("Startup selected Preset : 2 (0 = best)"));
+    GameServices_Stop();
+    EXPECT_NE(std::string::npos, ReadFile(world.paths.sUserFile).find("<Option_CurrentPreset>2</Option_CurrentPreset>"));
+    Metrics_ResetForTests();
+}
+}  // namespace
