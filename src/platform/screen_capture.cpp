@@ -1,20 +1,18 @@
 #include "platform/screen_capture.h"
 
-#include <atomic>
+#include "platform/backend_slot.h"
 
 namespace
 {
-Platform_IScreenCapture s_oAbsent;
-std::atomic<Platform_IScreenCapture*> s_poInstalled{nullptr};
-}  // namespace
+Platform_BackendSlot<Platform_IScreenCapture> s_oSlot;
+}
 
 Platform_IScreenCapture& Platform_GetScreenCapture()
 {
-    Platform_IScreenCapture* poBackend = s_poInstalled.load();
-    return poBackend != nullptr ? *poBackend : s_oAbsent;
+    return s_oSlot.Get();
 }
 
 Platform_IScreenCapture* Platform_SetScreenCapture(Platform_IScreenCapture* _poBackend)
 {
-    return s_poInstalled.exchange(_poBackend);
+    return s_oSlot.Install(_poBackend);
 }

@@ -9,6 +9,9 @@
 #include "services/services_jobs.h"
 #include "services/steamwrapper.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -49,26 +52,10 @@ void SendStat(const std::string& _sKey, const std::string& _sDate, const std::st
 
 std::string Metrics_JsonString(const std::string& _sText)
 {
-    std::string sOut = "\"";
-    for (unsigned char c : _sText)
-    {
-        switch (c)
-        {
-        case '"': sOut += "\\\""; break;
-        case '\\': sOut += "\\\\"; break;
-        case '\n': sOut += "\\n"; break;
-        case '\r': sOut += "\\r"; break;
-        case '\t': sOut += "\\t"; break;
-        case '\b': sOut += "\\b"; break;
-        case '\f': sOut += "\\f"; break;
-        default:
-            if (c < 0x20)
-                sOut += String_Printf("\\u%04x", c);
-            else
-                sOut += static_cast<char>(c);
-        }
-    }
-    return sOut + "\"";
+    rapidjson::StringBuffer oBuffer;
+    rapidjson::Writer<rapidjson::StringBuffer> oWriter(oBuffer);
+    oWriter.String(_sText.data(), static_cast<rapidjson::SizeType>(_sText.size()));
+    return oBuffer.GetString();
 }
 
 namespace

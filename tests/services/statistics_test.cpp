@@ -172,6 +172,15 @@ TEST_F(Metrics, RecordsAreEscapedNormalisedAndSentOneEach)
     EXPECT_NE(std::string::npos, BodyOf(sink.Requests()[1]).find("\"session\":\"" + Metrics_GetSessionId() + "\""));
 }
 
+TEST(MetricsJson, TextsBecomeJsonStrings)
+{
+    EXPECT_EQ(R"("plain")", Metrics_JsonString("plain"));
+    EXPECT_EQ(R"("a\"b\\c")", Metrics_JsonString("a\"b\\c"));
+    EXPECT_EQ(R"("\u0001\n")", Metrics_JsonString("\x01\n"));
+    EXPECT_EQ("a b", Metrics_NormaliseText("  a \t\r\n b  "));
+    EXPECT_EQ("", Metrics_NormaliseText(" \t "));
+}
+
 TEST_F(Metrics, PairedTextsAreCutUnder256Characters)
 {
     std::string text = "OPTIONS_GRAPH";
