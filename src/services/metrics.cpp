@@ -6,11 +6,9 @@
 #include "foundation/strings.h"
 #include "platform/network_info.h"
 #include "services/http_post.h"
+#include "services/services_json.h"
 #include "services/services_jobs.h"
 #include "services/steamwrapper.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <ctime>
 #include <map>
@@ -52,10 +50,7 @@ void SendStat(const std::string& _sKey, const std::string& _sDate, const std::st
 
 std::string Metrics_JsonString(const std::string& _sText)
 {
-    rapidjson::StringBuffer oBuffer;
-    rapidjson::Writer<rapidjson::StringBuffer> oWriter(oBuffer);
-    oWriter.String(_sText.data(), static_cast<rapidjson::SizeType>(_sText.size()));
-    return oBuffer.GetString();
+    return Services_JsonString(_sText);
 }
 
 namespace
