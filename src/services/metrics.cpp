@@ -69,8 +69,8 @@ std::string CollapseBlanks(const std::string& _sText)
     return sOut;
 }
 
-// A piece of a record: blanks collapsed as the record's normalisation does, then escaped.
-std::string Piece(const char* _szText)
+// One text of a record: blanks collapsed as the record's normalisation does, then escaped.
+std::string RecordText(const char* _szText)
 {
     return Metrics_JsonString(CollapseBlanks(_szText ? _szText : ""));
 }
@@ -92,7 +92,7 @@ int32_t Metrics_AddStat(const std::string& _sType, const Metrics_Pairs& _vPairs)
         TWK_ASSERT_AS(2, false, "!_vecKeyValue.empty()", "empty verctor");
         return 0;
     }
-    std::string sRecord = "{\"type\":" + Piece(_sType.c_str()) + ",\"value\":";
+    std::string sRecord = "{\"type\":" + RecordText(_sType.c_str()) + ",\"value\":";
     if (_vPairs.front().first != nullptr)
     {
         sRecord += "{";
@@ -100,12 +100,12 @@ int32_t Metrics_AddStat(const std::string& _sType, const Metrics_Pairs& _vPairs)
         {
             if (i > 0)
                 sRecord += ",";
-            sRecord += Piece(_vPairs[i].first) + ":" + Piece(_vPairs[i].second);
+            sRecord += RecordText(_vPairs[i].first) + ":" + RecordText(_vPairs[i].second);
         }
         sRecord += "}";
     }
     else
-        sRecord += Piece(_vPairs.front().second);
+        sRecord += RecordText(_vPairs.front().second);
     sRecord += "}";
     if (s_bStopped.load())
         return 1;
