@@ -330,10 +330,30 @@ bool Chk_CLoad::bEndOfChunks()
 {
     if (mpoFile == nullptr)
         return true;
-    Chk_CLoadChunk peek(*this, m_aoChunks.empty() ? nullptr : m_aoChunks.back().get(), true);
+    Chk_CLoadChunk* parent = m_aoChunks.empty() ? nullptr : m_aoChunks.back().get();
+    Chk_CLoadChunk peek(*this, parent, true);
     const bool valid = peek.bIsValid();
     peek.vClose();
-    return !valid;
+    if (valid)
+        return false;
+    // The chunks end where the parent (or the file) has no word left, or where an array of
+    // chunks ends. Anything else is a damaged chunk marker: the walk stops with an error instead
+    // of taking the rest of the parent for its end.
+    const uint32_t left = parent ? parent->uiGetRemaining()
+                                 : (m_uiFilePosition < m_uiFileSize ? m_uiFileSize - m_uiFilePosition : 0);
+    uint8_t word[4] = {};
+    if (left >= 4)
+    {
+        const uint32_t start = m_uiFilePosition;
+        uiReadBytes(word, 4);
+        vSeekTo(start);
+    }
+    const bool ends = left < 4 || Chk_LoadWord(word) == Chk_Array_End;
+    TWK_CHECK(ends, String_Format("Damaged chunk marker at offset %u of %s (%u bytes left in the chunk)",
+                                  m_uiFilePosition, m_sName.c_str(), left));
+    if (!ends)
+        ++m_uiErrorCount;
+    return true;
 }
 
 uint32_t Chk_CLoad::uiGetCurrentChunkID() const

@@ -182,6 +182,10 @@ TEST_F(ChunkReaderTest, WalkingSiblings)
         {"over-read then close", [](Bytes&) {}, 8, {0x11111111, 0x22222222}, 0},
         {"wrong separator goes on", [](Bytes& b) { b[CHUNK10_AT + 20] = 0; }, 4, {0x11111111, 0x22222222}, 0},
         {"bad end marker counts an error and stops the walk", [](Bytes& b) { b[CHUNK10_END_AT] = 0; }, 4, {0x11111111}, 1},
+        // A marker that is not a chunk where the parent still has bytes is damage, not the end.
+        {"damaged begin marker of a later sibling counts an error", [](Bytes& b) { b[CHUNK10_END_AT + 4] = 0; }, 4,
+         {0x11111111}, 1},
+        {"damaged begin marker of the first child counts an error", [](Bytes& b) { b[CHUNK10_AT + 3] = 0xAB; }, 4, {}, 1},
     };
     for (bool compress : {false, true})
         for (const Case& c : cases)
