@@ -222,7 +222,20 @@ bool Chk_CLoad::bInflate()
         scratch->Close();
         return false;
     }
-    TWK_CHECK(produced == declaredSize, "Decompression error");
+    // The header describes the image exactly: a stream that inflates to another size, leaves
+    // compressed bytes unused or is followed by more bytes is a damaged file.
+    const bool sizesMatch = produced == declaredSize && inputLeft == 0 && stream.avail_in == 0 &&
+                            m_uiFilePosition == m_uiFileSize;
+    TWK_CHECK(sizesMatch, String_Format("Decompression error: %llu bytes inflated from %u, the header declares %u from %u "
+                                        "(file of %u bytes)",
+                                        static_cast<unsigned long long>(produced), compressedSize - inputLeft -
+                                            static_cast<uint32_t>(stream.avail_in),
+                                        declaredSize, compressedSize, m_uiFileSize));
+    if (!sizesMatch)
+    {
+        scratch->Close();
+        return false;
+    }
 
     m_poScratch = std::move(scratch);
     mpoTempFile = m_poScratch.get();
@@ -323,6 +336,12 @@ void Chk_CLoad::vCloseChunk(uint32_t dataId)
     m_bLastCloseFailed = !m_aoChunks.back()->vClose();
     m_aoChunks.pop_back();
     if (m_bLastCloseFailed)
+        ++m_uiErrorCount;
+    // The root chunk is the whole file: bytes after it are damage, not more data.
+    const bool rootEndsTheFile = !m_aoChunks.empty() || m_uiFilePosition >= m_uiFileSize;
+    TWK_CHECK(rootEndsTheFile, String_Format("%u bytes after the root chunk of %s", m_uiFileSize - m_uiFilePosition,
+                                             m_sName.c_str()));
+    if (!rootEndsTheFile)
         ++m_uiErrorCount;
 }
 

@@ -9,7 +9,9 @@
 // Files are untrusted: a chunk size, description length, array count or compressed size that
 // does not fit the data counts an error (or fails the open with 1) and nothing is read or
 // allocated beyond the file. A damaged begin or end marker counts an error (a wrong separator or
-// array marker is reported and read past: it holds no data).
+// array marker is reported and read past: it holds no data), as do bytes after the root chunk; a
+// compressed file must inflate to exactly the size its header declares from exactly the bytes it
+// declares, or the open fails.
 #include "foundation/chk_cloadchunk.h"
 #include "foundation/chk_format.h"
 
@@ -59,7 +61,7 @@ public:
     bool bLastCloseFailed() const { return m_bLastCloseFailed; }
     bool bIsCompressed() const { return m_bCompressed; }
     bool bIsOpen() const { return mpoFile != nullptr; }
-    // Bound on the inflated image of a compressed file (the declared size is a bound too).
+    // Bound on the inflated image of a compressed file (its declared size must match too).
     void vSetMaxInflatedSize(uint32_t bytes) { m_uiMaxInflatedSize = bytes; }
 
 private:
