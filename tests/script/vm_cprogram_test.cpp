@@ -3,6 +3,10 @@
 #include "foundation/chk_format.h"
 #include "script_test_support.h"
 
+#include "platform/file_system.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace
@@ -440,4 +444,22 @@ TEST_F(ProgramLoaderTest, EveryDamagedMarkerByteFailsTheLoadOrReadsTheSameProgra
     }
     EXPECT_GT(markers, 50);
     EXPECT_GT(failed, 0);
+}
+
+TEST_F(ProgramLoaderTest, SavingAProgramFileReplacesItAtomically)
+{
+    twktest::TempDir dir;
+    const std::string path = dir.File("TWK.wxe");
+    twktest::WriteFile(path, "old program");
+    // A second name of the old file: a save in place would change it too.
+    ASSERT_EQ(0, ::link(path.c_str(), dir.File("old.wxe").c_str()));
+    ASSERT_TRUE(VM_SaveProgramFile(scripttest::Assemble(scripttest::SmallSource()), path.c_str(), false));
+    EXPECT_EQ("old program", twktest::ReadFile(dir.File("old.wxe")));
+    VM_CProgram program;
+    EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramFile(path.c_str(), program));
+    // A folder that does not exist: nothing written, false.
+    EXPECT_FALSE(VM_SaveProgramFile(program, dir.File("missing/TWK.wxe").c_str(), false));
+    std::vector<Platform_DirEntry> entries;
+    ASSERT_TRUE(Platform_ListDirectory(dir.Path(), entries));
+    EXPECT_EQ(2u, entries.size()); // no temporary file left
 }
