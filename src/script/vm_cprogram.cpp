@@ -422,6 +422,8 @@ int32_t VM_LoadProgramImage(const void* image, uint32_t size, VM_CProgram& progr
 
 int32_t VM_LoadProgramFile(const char* fileName, VM_CProgram& program, VM_CParser* host)
 {
+    if (fileName != nullptr)
+        Platform_RemoveStaleTemporaryFiles(fileName); // left by saves killed before they finished
     Chk_CLoad load(&ProgramAllocator());
     const int32_t opened = load.vOpenFile(fileName, nullptr, nullptr, 0);
     if (opened != 0)

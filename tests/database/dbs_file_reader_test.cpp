@@ -339,3 +339,14 @@ TEST_F(DatabaseLoadTest, EveryDamagedMarkerByteFailsTheReadAndLoadFallsBackToThe
     }
     EXPECT_GT(markers, 50);
 }
+
+TEST_F(DatabaseLoadTest, LoadingRemovesWhatUnfinishedSavesOfTheFileLeft)
+{
+    ASSERT_TRUE(m_oGood->Save(Path("L.wdb").c_str(), false));
+    twktest::WriteFile(Path("L.wdb.tmp-Ab12Cd"), "an interrupted save");
+    twktest::WriteFile(Path("M.wdb.tmp-Ab12Cd"), "another file's");
+    DBS_CDatabaseData loaded;
+    ASSERT_TRUE(loaded.Load(Path("L.wdb").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("L.wdb.tmp-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(Path("M.wdb.tmp-Ab12Cd")));
+}

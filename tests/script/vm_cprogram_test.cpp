@@ -457,6 +457,9 @@ TEST_F(ProgramLoaderTest, SavingAProgramFileReplacesItAtomically)
     EXPECT_EQ("old program", twktest::ReadFile(dir.File("old.wxe")));
     VM_CProgram program;
     EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramFile(path.c_str(), program));
+    // Loading removes what a save killed before it finished left.
+    twktest::WriteFile(path + ".tmp-Ab12Cd", "an interrupted save");
+    EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramFile(path.c_str(), program));
     // A folder that does not exist: nothing written, false.
     EXPECT_FALSE(VM_SaveProgramFile(program, dir.File("missing/TWK.wxe").c_str(), false));
     std::vector<Platform_DirEntry> entries;
