@@ -8,6 +8,7 @@
 #include "foundation/pathstring.h"
 #include "foundation/strings.h"
 #include "manager/gm2_signals.h"
+#include "manager/gm2_tablerows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -185,12 +186,8 @@ void LogRiderTypesAndCategories(DBS_CDatabase* _poDatabase)
 
     DBS_CAccessor ids(_poDatabase, DYN_cyclist_IDcyclist);
     DBS_CAccessor ratings(_poDatabase, DYN_cyclist_value_f_rating);
-    std::vector<int32_t> rows(static_cast<size_t>(std::max(ids.GetNumRows(), 0)));
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = static_cast<int32_t>(i);
-    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
-        return ratings.fGet(EROW_Index, a) > ratings.fGet(EROW_Index, b);
-    });
+    const std::vector<int32_t> rows =
+        GM2_RowsOrderedBy(ids, [&](int32_t row) { return ratings.fGet(EROW_Index, row); }, std::greater<float>());
     const auto typeList = [](const std::vector<int32_t>& types) {
         std::string text = "{ ";
         for (int32_t type : types)

@@ -238,6 +238,8 @@ protected:
     void BuildStageSubset();
     // Sorts the subset by date (STA_stage column 0x05), then id.
     void SortStageSubset();
+    // The report of a date getter used before the date was selected.
+    void ReportUninitializedDate(const char* _szGetter) const;
 
     bool m_bCurrentDateInitialized = false;
     int32_t m_bJumpToStageDate = 0;

@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/strings.h"
 #include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_tablerows.h"
 
 #include <algorithm>
 
@@ -55,31 +56,33 @@ void GM2_CAbstractGameManager::SelectCurrentDate(int32_t _iDay, int32_t _iMonth,
     m_bCurrentDateInitialized = true;
 }
 
-int64_t GM2_CAbstractGameManager::m_fn_iGetCurrentDate()
+void GM2_CAbstractGameManager::ReportUninitializedDate(const char* _szGetter) const
 {
     TWK_ASSERT_AS(2, m_bCurrentDateInitialized, "m_bCurrentDateInitialized",
-                  "m_fn_iGetCurrentDate current date not initialized.");
+                  String_Printf("%s current date not initialized.", _szGetter));
+}
+
+int64_t GM2_CAbstractGameManager::m_fn_iGetCurrentDate()
+{
+    ReportUninitializedDate("m_fn_iGetCurrentDate");
     return m_oGameTime.GetTime();
 }
 
 int32_t GM2_CAbstractGameManager::m_fn_iGetCurrentDay()
 {
-    TWK_ASSERT_AS(2, m_bCurrentDateInitialized, "m_bCurrentDateInitialized",
-                  "m_fn_iGetCurrentDay current date not initialized.");
+    ReportUninitializedDate("m_fn_iGetCurrentDay");
     return m_oGameTime.GetDayOfYearFromZero();
 }
 
 int32_t GM2_CAbstractGameManager::m_fn_iGetCurrentMonth()
 {
-    TWK_ASSERT_AS(2, m_bCurrentDateInitialized, "m_bCurrentDateInitialized",
-                  "m_fn_iGetCurrentMonth current date not initialized.");
+    ReportUninitializedDate("m_fn_iGetCurrentMonth");
     return m_oGameTime.GetMonth();
 }
 
 int32_t GM2_CAbstractGameManager::m_fn_iGetCurrentYear()
 {
-    TWK_ASSERT_AS(2, m_bCurrentDateInitialized, "m_bCurrentDateInitialized",
-                  "m_fn_iGetCurrentYear current date not initialized.");
+    ReportUninitializedDate("m_fn_iGetCurrentYear");
     return m_oGameTime.GetYear();
 }
 
@@ -316,28 +319,20 @@ void GM2_CAbstractGameManager::m_fn_vUpdateFirstAndLastStage()
     DBS_CAccessor races(m_poDatabase, STA_stage_fkIDrace);
     DBS_CAccessor dates(m_poDatabase, STA_stage_value_i_date);
     DBS_CAccessor selected(m_poDatabase, STA_stage_gene_b_selected);
-    struct SStage
-    {
-        int64_t m_i64Date;
-        int32_t m_iRow;
-    };
-    std::vector<SStage> order;
-    const int32_t rows = ids.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-        order.push_back({Timer_CTime::FromCell(dates.iGet(EROW_Index, row)), row});
-    std::stable_sort(order.begin(), order.end(), [](const SStage& a, const SStage& b) { return a.m_i64Date < b.m_i64Date; });
+    const std::vector<int32_t> order = GM2_RowsOrderedBy(
+        ids, [&](int32_t row) { return Timer_CTime::FromCell(dates.iGet(EROW_Index, row)); }, std::less<int64_t>());
 
     DBS_CAccessor first(m_poDatabase, STA_race_fkIDfirst_stage);
     DBS_CAccessor last(m_poDatabase, STA_race_fkIDlast_stage);
     DBS_CAccessor count(m_poDatabase, STA_race_gene_i_number_stages);
     DBS_CAccessor numbers(m_poDatabase, STA_stage_gene_i_stage_number);
     int32_t firstStage = -1;
-    for (const SStage& entry : order)
+    for (int32_t row : order)
     {
-        if (selected.iGet(EROW_Index, entry.m_iRow) <= 0)
+        if (selected.iGet(EROW_Index, row) <= 0)
             continue;
-        const int32_t stage = ids.iGet(EROW_Index, entry.m_iRow);
-        const int32_t race = races.iGet(EROW_Index, entry.m_iRow);
+        const int32_t stage = ids.iGet(EROW_Index, row);
+        const int32_t race = races.iGet(EROW_Index, row);
         if (firstStage < 0)
             firstStage = stage;
         if (first.iGet(EROW_Key, race) == 0)
@@ -345,7 +340,7 @@ void GM2_CAbstractGameManager::m_fn_vUpdateFirstAndLastStage()
         last.iSet(EROW_Key, race, stage);
         const int32_t number = count.iGet(EROW_Key, race) + 1;
         count.iSet(EROW_Key, race, number);
-        numbers.iSet(EROW_Index, entry.m_iRow, number);
+        numbers.iSet(EROW_Index, row, number);
     }
     DBS_CAccessor(m_poDatabase, GAM_config_fkIDstage_current).iSet(EROW_Index, 0, firstStage);
     if (firstStage > 0)

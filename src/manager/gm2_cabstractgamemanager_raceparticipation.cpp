@@ -9,6 +9,7 @@
 #include "foundation/pathstring.h"
 #include "foundation/strings.h"
 #include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_tablerows.h"
 
 #include <tinyxml.h>
 
@@ -30,17 +31,6 @@ constexpr int32_t STARTLIST_UNREADABLE = 5254;
 constexpr int32_t STARTLIST_MISSING_ID = 5255;
 constexpr int32_t STARTLIST_UNKNOWN_TEAM = 5256;
 constexpr int32_t STARTLIST_UNKNOWN_RIDER = 5257;
-
-// Rows of a table in the order of a key read from each row (stable: ties keep row order).
-template <typename Key, typename Less>
-std::vector<int32_t> RowsOrderedBy(DBS_CAccessor& _oColumn, Key _fnKey, Less _fnLess)
-{
-    std::vector<int32_t> rows(static_cast<size_t>(std::max(_oColumn.GetNumRows(), 0)));
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = static_cast<int32_t>(i);
-    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) { return _fnLess(_fnKey(a), _fnKey(b)); });
-    return rows;
-}
 
 // Parses a whole file held in memory (the parser never reads past the text's end).
 bool ParseXmlFile(const std::string& _sPath, TiXmlDocument& _oDocument)
@@ -212,7 +202,7 @@ void GM2_CAbstractGameManager::m_fn_vInviteTeams(int32_t _iRaceId, int32_t _iMod
             for (int32_t row = 0; row < u23.GetNumRows(); ++row)
                 u23Teams.insert(u23.iGet(EROW_Index, row));
             std::set<int32_t> done;
-            for (int32_t row : RowsOrderedBy(ratings, [&](int32_t r) { return ratings.fGet(EROW_Index, r); },
+            for (int32_t row : GM2_RowsOrderedBy(ratings, [&](int32_t r) { return ratings.fGet(EROW_Index, r); },
                                              std::greater<float>()))
             {
                 if (invited >= maximum)
@@ -239,7 +229,7 @@ void GM2_CAbstractGameManager::m_fn_vInviteTeams(int32_t _iRaceId, int32_t _iMod
     else if (_iMode == 2)
     {
         DBS_CAccessor selections(m_poDatabase, DYN_team_value_i_selection);
-        for (int32_t row : RowsOrderedBy(selections, [&](int32_t r) { return selections.iGet(EROW_Index, r); },
+        for (int32_t row : GM2_RowsOrderedBy(selections, [&](int32_t r) { return selections.iGet(EROW_Index, r); },
                                          std::greater<int32_t>()))
         {
             if (invited >= maximum)
@@ -253,7 +243,7 @@ void GM2_CAbstractGameManager::m_fn_vInviteTeams(int32_t _iRaceId, int32_t _iMod
         maximum = invited;
     }
 
-    for (int32_t row : RowsOrderedBy(teamIds, [&](int32_t r) { return teamIds.iGet(EROW_Index, r); }, std::less<int32_t>()))
+    for (int32_t row : GM2_RowsOrderedBy(teamIds, [&](int32_t r) { return teamIds.iGet(EROW_Index, r); }, std::less<int32_t>()))
     {
         if (invited >= maximum)
             break;

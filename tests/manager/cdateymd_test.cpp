@@ -188,26 +188,16 @@ TEST_F(DateTest, WeekDaysAndTexts)
     }
 }
 
-// Localised texts and shell variables recorded by a test listener.
+// Localised texts "[id]" and the shell variables, recorded by test listeners.
 class TextRecorder
 {
 public:
-    TextRecorder()
-    {
-        RegSignal_GetLocText::Connect(m_oText, this, &TextRecorder::Text);
-        RegSignal_SetShellVariable::Connect(m_oVariable, this, &TextRecorder::Variable);
-    }
-    const char* Text(int32_t id)
-    {
-        m_sLast = "[" + std::to_string(id) + "]";
-        return m_sLast.c_str();
-    }
+    TextRecorder() { RegSignal_SetShellVariable::Connect(m_oVariable, this, &TextRecorder::Variable); }
     void Variable(const char* name, const char* value) { variables[name] = value; }
     std::map<std::string, std::string> variables;
 
 private:
-    std::string m_sLast;
-    RegSignal_GetLocText::Connection m_oText;
+    twkmanager::LocTextListener m_oTexts{[](int32_t id) { return "[" + std::to_string(id) + "]"; }};
     RegSignal_SetShellVariable::Connection m_oVariable;
 };
 

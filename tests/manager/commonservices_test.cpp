@@ -21,23 +21,6 @@ protected:
         std::make_unique<GM2_CAbstractGameManager>(m_poWorld.get(), 1, nullptr);
 };
 
-// Localised texts "Month<n>" from the fixture's text table, through a test listener.
-class LocTexts
-{
-public:
-    explicit LocTexts(DBS_CDatabase& db) : m_oDb(db) { RegSignal_GetLocText::Connect(m_oSlot, this, &LocTexts::Text); }
-    const char* Text(int32_t id)
-    {
-        m_sLast = twkmanager::GetText(m_oDb, STA_LOC_gene_sz_text, id);
-        return m_sLast.c_str();
-    }
-
-private:
-    DBS_CDatabase& m_oDb;
-    std::string m_sLast;
-    RegSignal_GetLocText::Connection m_oSlot;
-};
-
 TEST_F(CommonServicesTest, NumberTexts)
 {
     const struct
@@ -53,7 +36,7 @@ TEST_F(CommonServicesTest, NumberTexts)
 
 TEST_F(CommonServicesTest, DateTextsAndMonthNames)
 {
-    LocTexts texts(*m_poWorld);
+    twkmanager::LocTextListener texts(*m_poWorld);
     const int64_t date = Timer_CTime::MakeDate(2021, 3, 5);
     EXPECT_EQ("5/3/2021", RegSignal_GetDateText::Fire(date, 0));
     EXPECT_EQ("5 Month3", RegSignal_GetDateText::Fire(date, 1));

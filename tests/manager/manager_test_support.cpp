@@ -60,6 +60,22 @@ std::unique_ptr<DBS_CDatabaseData> MakeEmptyWorld()
     return database;
 }
 
+LocTextListener::LocTextListener(std::function<std::string(int32_t)> _fnText) : m_fnText(std::move(_fnText))
+{
+    RegSignal_GetLocText::Connect(m_oSlot, this, &LocTextListener::Text);
+}
+
+LocTextListener::LocTextListener(DBS_CDatabase& _oDatabase)
+    : LocTextListener([&_oDatabase](int32_t id) { return GetText(_oDatabase, STA_LOC_gene_sz_text, id); })
+{
+}
+
+const char* LocTextListener::Text(int32_t _iId)
+{
+    m_sLast = m_fnText(_iId);
+    return m_sLast.c_str();
+}
+
 void AddRow(DBS_CDatabase& db, uint16_t table, int32_t key)
 {
     DBS_CAccessor rows(&db, table);

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/regsignal.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,21 @@ inline constexpr int32_t FIXTURE_YEAR = 2027;
 std::unique_ptr<DBS_CDatabaseData> MakeFixtureWorld();
 // Every manifest table with no row.
 std::unique_ptr<DBS_CDatabaseData> MakeEmptyWorld();
+
+// Answers RegSignal_GetLocText with the given texts while it exists.
+class LocTextListener
+{
+public:
+    explicit LocTextListener(std::function<std::string(int32_t)> _fnText);
+    // The fixture's text table (STA_LOC_gene_sz_text) of a database.
+    explicit LocTextListener(DBS_CDatabase& _oDatabase);
+
+private:
+    const char* Text(int32_t _iId);
+    std::function<std::string(int32_t)> m_fnText;
+    std::string m_sLast;
+    RegSignal_GetLocText::Connection m_oSlot;
+};
 
 // Cells by key (a missing row is added first).
 void Set(DBS_CDatabase& db, uint16_t column, int32_t key, int32_t value);
