@@ -13,13 +13,7 @@ namespace
 {
 using twkmanager::Set;
 
-class CommonServicesTest : public twkmanager::ManagerTest
-{
-protected:
-    std::unique_ptr<DBS_CDatabaseData> m_poWorld = twkmanager::MakeFixtureWorld();
-    std::unique_ptr<GM2_CAbstractGameManager> m_poManager =
-        std::make_unique<GM2_CAbstractGameManager>(m_poWorld.get(), 1, nullptr);
-};
+using CommonServicesTest = twkmanager::WorldTest;
 
 TEST_F(CommonServicesTest, NumberTexts)
 {

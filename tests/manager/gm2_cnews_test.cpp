@@ -17,7 +17,7 @@ using Tag = GM2_CNews::STag;
 constexpr int32_t BODY = 5000;
 constexpr int32_t OBJECT = 5001;
 
-class NewsTest : public twkmanager::ManagerTest
+class NewsTest : public twkmanager::WorldTest
 {
 protected:
     NewsTest()
@@ -57,9 +57,6 @@ protected:
     }
 
     int32_t m_iMode = 1;
-    std::unique_ptr<DBS_CDatabaseData> m_poWorld = twkmanager::MakeFixtureWorld();
-    std::unique_ptr<GM2_CAbstractGameManager> m_poManager =
-        std::make_unique<GM2_CAbstractGameManager>(m_poWorld.get(), 1, nullptr);
     RegSignal_GetGameMode::Connection m_oModeSlot;
     RegSignal_GetLocalDatabase::Connection m_oLocalSlot;
 };

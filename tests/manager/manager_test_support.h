@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/regsignal.h"
+#include "manager/gm2_cabstractgamemanager.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,17 @@ class ManagerTest : public ::testing::Test
 protected:
     StateReset m_oReset;
     twktest::CapturedLog m_oLog;
+};
+
+std::unique_ptr<DBS_CDatabaseData> MakeFixtureWorld();
+
+// A manager test on the fixture world with a career manager (no process).
+class WorldTest : public ManagerTest
+{
+protected:
+    std::unique_ptr<DBS_CDatabaseData> m_poWorld = MakeFixtureWorld();
+    std::unique_ptr<GM2_CAbstractGameManager> m_poManager =
+        std::make_unique<GM2_CAbstractGameManager>(m_poWorld.get(), GM2_CAbstractGameManager::GAMEMODE_CAREER, nullptr);
 };
 
 inline constexpr int32_t FIXTURE_YEAR = 2027;

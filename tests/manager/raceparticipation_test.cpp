@@ -16,7 +16,7 @@ using twkmanager::RowCount;
 using twkmanager::Set;
 using twkmanager::SetList;
 
-class ParticipationTest : public twkmanager::ManagerTest
+class ParticipationTest : public twkmanager::WorldTest
 {
 protected:
     ParticipationTest()
@@ -44,9 +44,6 @@ protected:
         return teams;
     }
 
-    std::unique_ptr<DBS_CDatabaseData> m_poWorld = twkmanager::MakeFixtureWorld();
-    std::unique_ptr<GM2_CAbstractGameManager> m_poManager =
-        std::make_unique<GM2_CAbstractGameManager>(m_poWorld.get(), 1, nullptr);
     RegSignal_GetRaceCyclistByTeam::Connection m_oRidersSlot;
 };
 
