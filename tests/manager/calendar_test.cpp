@@ -211,3 +211,22 @@ TEST_F(CalendarTest, InterSeasonRedatesPassedStagesIntoNextYear)
     EXPECT_FALSE(manager->m_fn_bIsStageToCome(1030));
 }
 }
+
+namespace
+{
+TEST_F(CalendarTest, AGameSavedAfter2038ResumesOnItsDate)
+{
+    auto manager = At(2040, 6, 21);
+    EXPECT_EQ(Timer_CTime::MakeDate(2040, 6, 21), manager->m_fn_iGetCurrentDate());
+    EXPECT_GT(manager->m_fn_iGetCurrentDate(), Timer_CTime::MakeDate(2037, 12, 31));
+    EXPECT_EQ(CDateYMD(2040, 6, 21), manager->m_fn_oGetCurrentDateYMD());
+    EXPECT_EQ(172, manager->m_fn_iGetCurrentDay());
+    manager->m_fn_vSelectStartDate(21, 6, 2040);
+    EXPECT_EQ(Timer_CTime::MakeDate(2040, 6, 21),
+              Timer_CTime::FromCell(twkmanager::GetConfig(*m_poWorld, GAM_config_gene_i_date)));
+    // Stage dates of 2041 sort after those of 2040 (the cells hold values above 2^31).
+    manager->m_fn_vInitRaceDate(1);
+    EXPECT_EQ((std::vector<int32_t>{1020, 1030, 1010, 2010, 3010}), manager->GetStageSubset());
+    EXPECT_EQ(Timer_CTime::MakeDate(2041, 5, 3), Timer_CTime::FromCell(Get(*m_poWorld, STA_stage_value_i_date, 1010)));
+}
+}
