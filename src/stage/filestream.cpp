@@ -89,9 +89,10 @@ bool FileStream::SaveFile(const std::string& _sPath, bool _bCompress)
                         TrueFalse(_bCompress), "true"));
     Close();
     Save();
-    if (m_poBuffer->GetErrorFlags() != 0)
+    AddErrorFlags(m_poBuffer->GetErrorFlags());
+    // A stream that carries a failure writes nothing: the file on disk stays as it was.
+    if (GetErrorFlags() != 0)
     {
-        AddErrorFlags(m_poBuffer->GetErrorFlags());
         LogErrors();
         return false;
     }
