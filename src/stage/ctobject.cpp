@@ -41,10 +41,9 @@ std::string CTFormatThousands(uint64_t _uValue)
 {
     std::string digits = std::to_string(_uValue);
     std::string out;
-    const size_t lead = digits.size() % 3;
     for (size_t i = 0; i < digits.size(); ++i)
     {
-        if (i != 0 && (i - lead) % 3 == 0)
+        if (i != 0 && (digits.size() - i) % 3 == 0)
             out += ' ';
         out += digits[i];
     }
