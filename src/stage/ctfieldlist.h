@@ -219,6 +219,7 @@ public:
 
     const std::string& GetError() const { return m_sError; }
     size_t GetNextLine() const { return m_uLine; }
+    void SkipTo(size_t _uLine) { m_uLine = _uLine; }
     static bool UnquoteString(const std::string& _sText, std::string& _sOut);
     static bool ParseFloat(const std::string& _sText, float& _fOut);
 

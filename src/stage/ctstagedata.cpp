@@ -149,7 +149,7 @@ void WalkNamedValue(CTFieldArchive& _a, CTStageDataNamedValue& _r)
 }
 }
 
-void CTStageData::WalkFields(CTFieldArchive& _a)
+bool CTStageData::WalkFields(CTFieldArchive& _a)
 {
     _a.Field("iReliefType", iReliefType);
     _a.Field("iValueA", iValueA);
@@ -195,6 +195,9 @@ void CTStageData::WalkFields(CTFieldArchive& _a)
     _a.Field("fMapExtent", fMapExtent, 84);
     _a.List("vNamedValues", vNamedValues, WalkNamedValue, 100);
     _a.List("vRecords20", vRecords20, WalkRecord20, 103);
+    if (_a.IsReading())
+        SplitSplineDescriptions();
+    return true;
 }
 
 void CTStageData::Save(CTStream& _oStream)
@@ -210,7 +213,6 @@ uint16_t CTStageData::Load(CTStream& _oStream)
     iLoadedVersion = static_cast<int32_t>(_oStream.GetVersion());
     CTFieldStreamReader reader(_oStream, _oStream.GetVersion());
     WalkFields(reader);
-    SplitSplineDescriptions();
     return version;
 }
 

@@ -131,7 +131,7 @@ public:
     void Save(CTStream& _oStream) override;
     uint16_t Load(CTStream& _oStream) override;
     // The record's one field list, in stream order.
-    void WalkFields(CTFieldArchive& _oArchive);
+    bool WalkFields(CTFieldArchive& _oArchive) override;
     // Rebuilds the four by-type lists from vSplineDescriptions (a type outside 0..3 goes to
     // list 0 with type 0).
     void SplitSplineDescriptions();

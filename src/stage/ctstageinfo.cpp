@@ -5,7 +5,7 @@
 CT_DEFINE_CLASS_RECORD(CTStageInfo)
 CT_DEFINE_INSTANCE_COUNTER(CTStageInfo)
 
-void CTStageInfo::WalkFields(CTFieldArchive& _a)
+bool CTStageInfo::WalkFields(CTFieldArchive& _a)
 {
     _a.Field("strInfoA", strInfoA);
     _a.Field("strInfoB", strInfoB);
@@ -20,6 +20,7 @@ void CTStageInfo::WalkFields(CTFieldArchive& _a)
     _a.Field("fInfoK", fInfoK, 2);
     _a.Field("iInfoL", iInfoL, 2);
     _a.Field("fInfoM", fInfoM, 2);
+    return true;
 }
 
 void CTStageInfo::Save(CTStream& _oStream)

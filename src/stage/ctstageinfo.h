@@ -26,7 +26,7 @@ public:
     void Save(CTStream& _oStream) override;
     uint16_t Load(CTStream& _oStream) override;
     // The record's field list after the header, for the object's version.
-    void WalkFields(CTFieldArchive& _oArchive);
+    bool WalkFields(CTFieldArchive& _oArchive) override;
 
     std::string strInfoA;
     std::string strInfoB;

@@ -382,6 +382,7 @@ bool CTStream::Load(bool _bCheckVersionAndReport)
 {
     SeekRead(0);
     m_vRoots.clear();
+    m_vLoadedObjects.clear();
     ClearTables();
     const CTStreamableFactory& factory = m_poFactory ? *m_poFactory : CTStreamableFactory::GetGlobal();
 
@@ -393,6 +394,7 @@ bool CTStream::Load(bool _bCheckVersionAndReport)
                 object->ReleaseReferences();
         created.clear();
         m_vRoots.clear();
+        m_vLoadedObjects.clear();
         ClearTables();
         return false;
     };
@@ -477,6 +479,8 @@ bool CTStream::Load(bool _bCheckVersionAndReport)
     }
     for (CTStreamable* root : roots)
         m_vRoots.emplace_back(root);
+    if (m_bKeepLoadedObjects)
+        m_vLoadedObjects = created;
     ClearTables();
     // The roots and the references between objects hold them now.
     return !m_bFailed || refuse();

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class CTFieldArchive;
 class CTStream;
 class CTStreamableFactory;
 
@@ -55,6 +56,9 @@ public:
     virtual void Save(CTStream& _oStream);
     // Reads the record header at the record offset; gives the version (0 for the old pair).
     virtual uint16_t Load(CTStream& _oStream);
+    // The record's field list (stream order) for tools and text forms; false when the class
+    // has none.
+    virtual bool WalkFields(CTFieldArchive& _oArchive) { return false; }
     // Drops every reference the object holds to other streamables (a refused load breaks the
     // partly built graph with it, so no cycle outlives the load). The base holds none.
     virtual void ReleaseReferences() {}
@@ -194,6 +198,7 @@ public:
 
     uint32_t GetVersion() const { return m_uVersion; }
     int32_t GetSaveMode() const { return m_iSaveMode; }
+    void SetSaveMode(int32_t _iSaveMode) { m_iSaveMode = _iSaveMode; }
     // The factory the load creates objects with (null: the process-wide one).
     void SetFactory(const CTStreamableFactory* _poFactory) { m_poFactory = _poFactory; }
 
@@ -203,6 +208,10 @@ public:
     void unlock() { Unlock(); }
 
     std::vector<CTSmartPointer<CTStreamable>> m_vRoots;
+    // With the flag, a successful load also keeps every object it created, in identifier order
+    // (tools list them); otherwise only the roots and the references hold them.
+    void SetKeepLoadedObjects(bool _bKeep) { m_bKeepLoadedObjects = _bKeep; }
+    const std::vector<CTSmartPointer<CTStreamable>>& GetLoadedObjects() const { return m_vLoadedObjects; }
     uint32_t GetRootCount() const { return static_cast<uint32_t>(m_vRoots.size()); }
     CTStreamable* GetFirstRoot() const { return m_vRoots.empty() ? nullptr : m_vRoots.front().Get(); }
 
@@ -226,6 +235,8 @@ private:
     bool m_bFailed = false;
     std::string m_sFailure;
     const CTStreamableFactory* m_poFactory = nullptr;
+    bool m_bKeepLoadedObjects = false;
+    std::vector<CTSmartPointer<CTStreamable>> m_vLoadedObjects;
 };
 
 // Part of an object's data kept in the stream outside the records, written or read again later.
