@@ -326,7 +326,8 @@ bool CTFieldTextReader::ParseFloat(const std::string& _sText, float& _fOut)
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(_sText.c_str(), &end);
-    if (*end != '\0' || (errno == ERANGE && !std::isinf(value) && value != 0.0f) || (errno == ERANGE && std::isinf(value)))
+    // Denormal values read as themselves; only an overflow is refused.
+    if (*end != '\0' || (errno == ERANGE && std::isinf(value)))
         return false;
     _fOut = value;
     return true;

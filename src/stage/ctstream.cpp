@@ -239,8 +239,7 @@ bool CTStream::ReadReference(CTStreamable*& _poObject, const CTClassDescriptor* 
                            object->GetType()->GetName().c_str(), _poClass ? _poClass->GetName().c_str() : "?"));
         return false;
     }
-    if (_bOwning)
-        m_vOwningEdges.emplace_back(m_uLoadingId, id);
+    (_bOwning ? m_vOwningEdges : m_vWeakEdges).emplace_back(m_uLoadingId, id);
     _poObject = object;
     return true;
 }
@@ -303,6 +302,7 @@ void CTStream::ClearTables()
     m_oObjectToId.clear();
     m_vIdToObject.clear();
     m_vOwningEdges.clear();
+    m_vWeakEdges.clear();
     m_uLoadingId = 0;
 }
 
@@ -375,6 +375,23 @@ bool CTStream::CheckOwningCycles()
             }
         }
     }
+    return true;
+}
+
+bool CTStream::CheckWeakTargets(const std::vector<CTStreamable*>& _vRoots)
+{
+    std::vector<bool> owned(m_vIdToObject.size() + 1, false);
+    for (const auto& edge : m_vOwningEdges)
+        owned[edge.second] = true;
+    for (CTStreamable* root : _vRoots)
+        if (root != nullptr)
+            owned[m_oObjectToId[root]] = true;
+    for (const auto& [from, to] : m_vWeakEdges)
+        if (from != 0 && !owned[to])
+        {
+            Fail(String_Printf("object %u refers to object %u, which no root or owner keeps", from, to));
+            return false;
+        }
     return true;
 }
 
@@ -468,7 +485,7 @@ bool CTStream::Load(bool _bCheckVersionAndReport)
         if (m_bFailed)
             return refuse();
     }
-    if (!CheckOwningCycles())
+    if (!CheckOwningCycles() || !CheckWeakTargets(roots))
         return refuse();
 
     for (uint32_t k = 0; k < count; ++k)

@@ -13,8 +13,8 @@
 // Loading is checked, because stage files come from mods and peers: every count, length, class
 // name, identifier and reference is tested against what the stream holds before it is used or
 // allocated; a read past the end, a class the factory cannot create, a reference to an identifier
-// outside the table, a reference to an object of the wrong class or a cycle of owning references
-// fails the load. A failed load sets the error flags ("Read fail" for a short stream, "Dab stream"
+// outside the table, a reference to an object of the wrong class, a cycle of owning references or
+// a weak reference to an object nothing owns fails the load. A failed load sets the error flags ("Read fail" for a short stream, "Dab stream"
 // for the rest), keeps the first reason (GetFailure), releases every object it created and
 // leaves the roots empty: no half-built graph survives it.
 //
@@ -170,7 +170,8 @@ public:
             _oTarget = static_cast<T*>(object);
         return true;
     }
-    // A weak (back) reference: the same rules, no cycle test.
+    // A weak (back) reference: the same rules, no cycle test; its target must be owned by a root
+    // or an owning reference once the load ends (else it would be freed under the pointer).
     template <class T>
     bool ReadObjectReference(T*& _poTarget)
     {
@@ -218,6 +219,7 @@ public:
 private:
     bool ReadReference(CTStreamable*& _poObject, const CTClassDescriptor* _poClass, bool _bOwning);
     bool CheckOwningCycles();
+    bool CheckWeakTargets(const std::vector<CTStreamable*>& _vRoots);
     void ClearTables();
     uint32_t BytesLeft();
 
@@ -226,6 +228,7 @@ private:
     std::map<const CTStreamable*, uint32_t> m_oObjectToId;
     std::vector<CTStreamable*> m_vIdToObject; // index = identifier - 1 (the loaded table)
     std::vector<std::pair<uint32_t, uint32_t>> m_vOwningEdges;
+    std::vector<std::pair<uint32_t, uint32_t>> m_vWeakEdges;
     uint32_t m_uLoadingId = 0;
     uint32_t m_uLastReference = 0;
     std::recursive_mutex m_oLock;

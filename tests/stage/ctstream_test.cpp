@@ -308,3 +308,19 @@ TEST(CTStream, ProgressIsReportedOnlyWhenChecking)
     CTStageProgressCallback = nullptr;
     EXPECT_FALSE(CTIsInProgressCallback);
 }
+
+TEST(CTStream, WeakReferenceToAnUnownedObjectIsRefused)
+{
+    // Root a refers weakly to b, which nothing owns: b would be freed under the pointer.
+    const std::vector<uint8_t> bytes = Bytes()
+                                           .Stream(115, {"CTLandscapeTree", "CTLandscapeTree"}, {1})
+                                           .Header().U32(0).U32(0).U32(0).U32(2)
+                                           .Header().U32(0).U32(0).U32(0).U32(0)
+                                           .Data();
+    const int before = Node::s_iLive;
+    std::vector<CTSmartPointer<CTStreamable>> roots;
+    std::string failure;
+    EXPECT_FALSE(LoadWith(bytes, roots, &failure));
+    EXPECT_NE(failure.find("which no root or owner keeps"), std::string::npos) << failure;
+    EXPECT_EQ(Node::s_iLive, before);
+}
