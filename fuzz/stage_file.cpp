@@ -68,13 +68,6 @@ const CTStreamableFactory& Factory()
     return factory;
 }
 
-std::vector<uint8_t> Contents(FileStream& _oStream)
-{
-    std::vector<uint8_t> bytes(_oStream.GetSize());
-    _oStream.SeekRead(0);
-    _oStream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return bytes;
-}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -102,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FileStream save;
         save.m_vRoots = roots;
         save.Save();
-        const std::vector<uint8_t> saved = Contents(save);
+        const std::vector<uint8_t> saved = save.GetContents();
         if (round == 2 && saved != previous)
             std::abort();
         previous = saved;

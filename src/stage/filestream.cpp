@@ -148,29 +148,25 @@ bool FileStream::EncodeFile(bool _bCompress, std::vector<uint8_t>& _vOut)
     return true;
 }
 
+std::vector<uint8_t> FileStream::GetContents()
+{
+    const uint32_t position = m_poBuffer->TellRead();
+    std::vector<uint8_t> bytes(m_poBuffer->GetSize());
+    m_poBuffer->SeekRead(0);
+    m_poBuffer->Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    m_poBuffer->SeekRead(position);
+    return bytes;
+}
+
 bool FileStream::WriteFile(const std::string& _sPath, bool _bCompress)
 {
     std::vector<uint8_t> bytes;
     if (!EncodeFile(_bCompress, bytes))
         return false;
     // Verify: decode the bytes into a fresh buffer and compare with what was saved.
+    const std::vector<uint8_t> expected = GetContents();
     std::unique_ptr<CTStreamBuffer> saved = std::move(m_poBuffer);
-    m_poBuffer = std::make_unique<CTStreamBuffer>(false);
-    bool verified = OpenBytes(bytes.data(), bytes.size(), _bCompress, false) && m_poBuffer->GetSize() == saved->GetSize();
-    if (verified)
-    {
-        std::vector<uint8_t> expected(64 * 1024), got(64 * 1024);
-        saved->SeekRead(0);
-        m_poBuffer->SeekRead(0);
-        for (uint32_t left = saved->GetSize(); left > 0 && verified;)
-        {
-            const uint32_t part = std::min<uint32_t>(left, static_cast<uint32_t>(expected.size()));
-            saved->Read(expected.data(), part);
-            m_poBuffer->Read(got.data(), part);
-            verified = std::memcmp(expected.data(), got.data(), part) == 0;
-            left -= part;
-        }
-    }
+    const bool verified = OpenBytes(bytes.data(), bytes.size(), _bCompress, false) && GetContents() == expected;
     m_poBuffer = std::move(saved);
     if (!verified)
     {

@@ -73,6 +73,8 @@ public:
     bool EncodeFile(bool _bCompress, std::vector<uint8_t>& _vOut);
 
     CTStreamBuffer& GetBuffer() { return *m_poBuffer; }
+    // Every byte of the current buffer (the read position is kept).
+    std::vector<uint8_t> GetContents();
 
     // Cap of the decoded stream size of one load (tests and the fuzz harness lower it).
     static void SetMaxLoadSize(uint32_t _uBytes);

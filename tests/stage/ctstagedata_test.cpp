@@ -149,9 +149,7 @@ TEST(CTStageData, SaveThenLoadGivesTheSameRecord)
     FileStream stream;
     stream.m_vRoots.emplace_back(data.Get());
     stream.Save();
-    std::vector<uint8_t> saved(stream.GetSize());
-    stream.SeekRead(0);
-    stream.Read(saved.data(), static_cast<uint32_t>(saved.size()));
+    const std::vector<uint8_t> saved = stream.GetContents();
     // Saved at 115 with header version 0 (reset after the load): the same bytes as the 103
     // record apart from the stream version and the record version.
     std::vector<uint8_t> expected = StageDataStream(103).Data();
@@ -172,9 +170,7 @@ TEST(CTStageData, OldVersionSavesInTheCurrentForm)
     FileStream stream;
     stream.m_vRoots.emplace_back(data.Get());
     stream.Save();
-    std::vector<uint8_t> saved(stream.GetSize());
-    stream.SeekRead(0);
-    stream.Read(saved.data(), static_cast<uint32_t>(saved.size()));
+    const std::vector<uint8_t> saved = stream.GetContents();
     CTSmartPointer<CTStageData> again = LoadStageData(saved);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->iValueF, -1);

@@ -21,13 +21,6 @@ Bytes InfoRecord(uint16_t _uVersion, int32_t _iInfoC)
     return b;
 }
 
-std::vector<uint8_t> Contents(FileStream& _oStream)
-{
-    std::vector<uint8_t> bytes(_oStream.GetSize());
-    _oStream.SeekRead(0);
-    _oStream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return bytes;
-}
 }
 
 TEST(CTStageInfo, EachVersionLoadsItsParts)
@@ -72,7 +65,7 @@ TEST(CTStageInfo, EachVersionLoadsItsParts)
         if (written >= 2)
             expected.I32(c.uVersion >= 2 ? 10 : -1).F32(c.uVersion >= 2 ? 11.5f : -1.0f).I32(c.uVersion >= 2 ? 12 : -1)
                 .F32(c.uVersion >= 2 ? 13.5f : -1.0f);
-        EXPECT_EQ(Contents(out), expected.Data());
+        EXPECT_EQ(out.GetContents(), expected.Data());
     }
 }
 
@@ -86,7 +79,7 @@ TEST(CTStageInfo, NewRecordSavesAllThirteenFieldsAtVersionThree)
     EXPECT_EQ(info.Get(), first);
     FileStream out;
     info->Save(out);
-    EXPECT_EQ(Contents(out), Bytes().Header(3).Str("").Str("").I32(-1).I32(-1).I32(0).I32(0).U8(0).U32(0).U32(0)
+    EXPECT_EQ(out.GetContents(), Bytes().Header(3).Str("").Str("").I32(-1).I32(-1).I32(0).I32(0).U8(0).U32(0).U32(0)
                                  .I32(-1).F32(-1.0f).I32(-1).F32(-1.0f).Data());
 }
 

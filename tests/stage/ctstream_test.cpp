@@ -72,21 +72,13 @@ CTStreamableFactory TestFactory()
     return factory;
 }
 
-std::vector<uint8_t> BufferBytes(FileStream& _oStream)
-{
-    std::vector<uint8_t> bytes(_oStream.GetSize());
-    _oStream.SeekRead(0);
-    _oStream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return bytes;
-}
-
 std::vector<uint8_t> SaveRoots(const std::vector<CTStreamable*>& _vRoots, int32_t _iSaveMode = 0)
 {
     FileStream stream(_iSaveMode);
     for (CTStreamable* root : _vRoots)
         stream.m_vRoots.emplace_back(root);
     stream.Save();
-    return BufferBytes(stream);
+    return stream.GetContents();
 }
 
 // Loads bytes with the test factory; on success gives the roots.

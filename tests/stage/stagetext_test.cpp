@@ -29,9 +29,7 @@ TEST(StageText, SampleBuildsSavesLoadsAndDumpsBack)
     std::string error;
     ASSERT_TRUE(CTStageStreamFromText(sample, built, error)) << error;
     built.Save();
-    std::vector<uint8_t> bytes(built.GetSize());
-    built.SeekRead(0);
-    built.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const std::vector<uint8_t> bytes = built.GetContents();
     FileStream loaded;
     loaded.SetKeepLoadedObjects(true);
     ASSERT_TRUE(loaded.LoadBytes(bytes.data(), bytes.size(), false, true));
