@@ -57,11 +57,8 @@ int Dump(const char* _szInput, const char* _szOutput, bool _bCompressed)
 int Build(const char* _szInput, const char* _szOutput, bool _bCompressed)
 {
     std::string text;
-    if (!Tool_ReadFile(_szInput, text))
-    {
-        std::fprintf(stderr, "stagetool: cannot open %s\n", _szInput);
+    if (!Tool_ReadFile("stagetool", _szInput, text))
         return 1;
-    }
     FileStream stream;
     std::string error;
     if (!CTStageStreamFromText(text, stream, error))
