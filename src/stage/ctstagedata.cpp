@@ -286,6 +286,12 @@ float CTStageData::GetProfileValueAtDistance(float _fDistance) const
     return std::max(vProfileValues[i].fValue, vProfileValues[j].fValue);
 }
 
+float CTStageData::GetStat(int32_t _iNumber) const
+{
+    const float stats[] = {fStat1, fStat2, fStat3, fStat4, fStat5, fStat6};
+    return _iNumber >= 1 && _iNumber <= 6 ? stats[_iNumber - 1] : 0.0f;
+}
+
 int CTStageData::GetCobblestoneLevel(float _fScore)
 {
     if (_fScore == 0.0f)

@@ -147,6 +147,8 @@ public:
     float GetProfileValueAtDistance(float _fDistance) const;
     void ComputeCobblestoneDifficulty(float& _fScore, int& _iLevel) const;
     static int GetCobblestoneLevel(float _fScore);
+    // Statistic 1..6 (fStat1 .. fStat6); 0 for any other number.
+    float GetStat(int32_t _iNumber) const;
 
     int32_t iReliefType = EStageReliefType_FLAT;
     int32_t iValueA = 0;

@@ -121,6 +121,21 @@ TEST(CTObject, SmartPointerCounting)
     EXPECT_EQ(Probe::s_iDeleted, 2);
 }
 
+TEST(CTObject, EachLevelCountsItsOwnLiveObjects)
+{
+    const int32_t streamables = CTStreamable::GetInstanceCounter().iLiveCount;
+    const int32_t stageData = CTStageData::GetInstanceCounter().iLiveCount;
+    {
+        CTSmartPointer<CTStageData> data = new CTStageData();
+        EXPECT_EQ(CTStreamable::GetInstanceCounter().iLiveCount, streamables + 1);
+        EXPECT_EQ(CTStageData::GetInstanceCounter().iLiveCount, stageData + 1);
+        EXPECT_EQ(CTStageData::GetInstanceCounter().poClass.load(), CTStageData::GetClassDescriptor());
+        EXPECT_EQ(CTStageData::GetInstanceCounter().iObjectSize, static_cast<int32_t>(sizeof(CTStageData)));
+    }
+    EXPECT_EQ(CTStreamable::GetInstanceCounter().iLiveCount, streamables);
+    EXPECT_EQ(CTStageData::GetInstanceCounter().iLiveCount, stageData);
+}
+
 TEST(CTObject, MemoryReportCountsEachObjectOnce)
 {
     std::string report;

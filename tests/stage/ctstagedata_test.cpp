@@ -100,9 +100,9 @@ TEST(CTStageData, EveryVersionBranchLoads)
         EXPECT_EQ(data->iCountryId, version >= 73 ? 42 : 0);
         EXPECT_EQ(data->iValueF, version >= 73 ? 7 : -1);
         EXPECT_EQ(data->iValueG, version >= 73 ? 8 : -1);
-        EXPECT_EQ(data->fStat1, 101.0f);
-        EXPECT_EQ(data->fStat2, 2.0f);
-        EXPECT_EQ(data->fStat6, 6.0f);
+        // Statistics 3, 4, 2, 6, 5 are stored in that order.
+        for (int32_t stat = 0; stat <= 7; ++stat)
+            EXPECT_EQ(data->GetStat(stat), stat == 1 ? 101.0f : stat >= 2 && stat <= 6 ? static_cast<float>(stat) : 0.0f) << stat;
         ASSERT_EQ(data->vProfile.size(), 3u);
         EXPECT_EQ(data->vProfile[2].fAltitude, 40.0f);
         ASSERT_EQ(data->vSprints.size(), 4u);

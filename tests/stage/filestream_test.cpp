@@ -276,3 +276,32 @@ TEST(FileStream, MaximumLoadSizeBoundsRawFiles)
     FileStream again;
     EXPECT_TRUE(again.LoadBytes(EMPTY_STREAM.data(), EMPTY_STREAM.size(), false, false));
 }
+
+TEST(FileStream, LargeStreamsAreCompressedInChunksOfFiveMebibytes)
+{
+    FileStream stream;
+    std::vector<uint8_t> data(FileStream::MAX_CHUNK_SIZE + 1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i / 4096);
+    stream.Write(data.data(), static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(stream.EncodeFile(true, file));
+    // Walk the records: two chunks, 5 MiB and the rest, then the end mark.
+    std::vector<uint32_t> sizes;
+    size_t at = 4;
+    for (;;)
+    {
+        uint32_t length = 0, plain = 0;
+        std::memcpy(&length, file.data() + at, 4);
+        if (length == 0)
+            break;
+        std::memcpy(&plain, file.data() + at + 4, 4);
+        sizes.push_back(plain);
+        at += 4 + length;
+    }
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{FileStream::MAX_CHUNK_SIZE, 1000}));
+    EXPECT_EQ(at + 4, file.size());
+    FileStream back;
+    ASSERT_TRUE(back.OpenBytes(file.data(), file.size(), true, false));
+    EXPECT_EQ(back.GetContents(), data);
+}
