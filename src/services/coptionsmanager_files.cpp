@@ -36,7 +36,8 @@ void cOptionsManager::Init(bool _bSafeMode)
 {
     m_bSafeMode = _bSafeMode ? 1 : 0;
     m_bChoosePack = 1;
-    m_oStage = cOptionsStageConfiguration();
+    // From the built-in values (no file); it becomes the current stage configuration.
+    m_poStage = std::make_unique<CTStageConfiguration>(std::string());
     if (!m_bCreated)
     {
         CreateOptions();

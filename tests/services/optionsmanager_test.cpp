@@ -53,11 +53,18 @@ TEST_F(OptionsTest, GraphicsOptionsAreMirroredIntoTheStageConfiguration)
     {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         EXPECT_EQ(c.value, m.SetValueByName(c.name, c.value));
-        const auto& stage = m.GetStageConfiguration();
-        EXPECT_EQ(c.stored, c.isSwitch ? stage.aSwitches[c.slot] : stage.aLevels[c.slot]);
+        ASSERT_EQ(CTStageConfiguration::GetCurrent(), m.GetStageConfiguration());
+        const CTStageConfigurationItems& stage = m.GetStageConfiguration()->m_oItems;
+        EXPECT_EQ(c.stored, c.isSwitch ? static_cast<int32_t>(stage.*(g_aCTStageConfigurationSwitches[c.slot].pMember))
+                                       : static_cast<int32_t>(stage.*(g_aCTStageConfigurationLevels[c.slot].pMember)));
     }
     EXPECT_EQ("not found", m.SetValueByName("Option_Nothing", "1"));
     EXPECT_EQ("not found", m.GetValueByName("Option_Nothing"));
+    // The names of the slots are the stage configuration's own.
+    EXPECT_STREQ("BuildCyclistTexture", g_aCTStageConfigurationSwitches[19].szName);
+    EXPECT_STREQ("City", g_aCTStageConfigurationLevels[4].szName);
+    cOptionsManager::ResetForTests();
+    EXPECT_EQ(nullptr, CTStageConfiguration::GetCurrent());
 }
 
 TEST_F(OptionsTest, AntialiasingAndMotionBlurExcludeEachOther)
