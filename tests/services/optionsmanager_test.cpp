@@ -1,6 +1,10 @@
 // The options manager: mirroring, exclusivity, edit mode, console, summaries; the option files;
 // the game language; graphics presets and the hardware check.
 #include "services/coptionsmanager.h"
+#include "services/metrics.h"
+#include "services/option_library.h"
+#include "services/services_startup.h"
+#include "services/steamwrapper.h"
 
 #include "foundation/datachecksum.h"
 #include "platform/hardware_info.h"
@@ -530,10 +534,6 @@ TEST(HardwareFacts, SystemTextsAreReadAndFactsCanBeInjected)
 
 // ---- Start-up ------------------------------------------------------------------------------------
 
-#include "services/metrics.h"
-#include "services/services_startup.h"
-#include "services/steamwrapper.h"
-
 namespace
 {
 std::vector<std::pair<uint32_t, uint32_t>> Modes()
@@ -575,5 +575,52 @@ TEST_F(OptionsTest, TheStartUpRunsTheStepsInOrder)
     GameServices_Stop();
     EXPECT_NE(std::string::npos, ReadFile(world.paths.sUserFile).find("<Option_CurrentPreset>2</Option_CurrentPreset>"));
     Metrics_ResetForTests();
+}
+}  // namespace
+
+// ---- Script functions ----------------------------------------------------------------------------
+
+namespace
+{
+using twktest::Int;
+using twktest::Str;
+
+TEST_F(OptionsTest, ScriptsReadAndSetOptions)
+{
+    twktest::ServicesScriptHost host;
+    EXPECT_EQ(17, OptionLibrary::RegisterScriptFunctions(host.Memory()));
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    cOptionsManager& m = world.Started();
+    EXPECT_EQ(0, host.Call("OptionLibrary_IsSafeMode").Get_i32Value());
+    EXPECT_EQ(1, host.Call("OptionLibrary_MustChoosePack").Get_i32Value());
+    host.Call("OptionLibrary_SetOption", {Int(50), Str("42")});
+    EXPECT_EQ(42, host.Call("OptionLibrary_GetIntOption", {Int(50)}).Get_i32Value());
+    EXPECT_EQ(100, host.Call("OptionLibrary_GetIntOptionMax", {Int(50)}).Get_i32Value());
+    EXPECT_EQ(3, host.Call("OptionLibrary_GetIntOptionMin", {Int(38)}).Get_i32Value());
+    EXPECT_FLOAT_EQ(5.0f, host.Call("OptionLibrary_GetFloatOptionMax", {Int(67)}).GetFloat());
+    EXPECT_FLOAT_EQ(0.5f, host.Call("OptionLibrary_GetFloatOption", {Int(62)}).GetFloat());
+    EXPECT_STREQ("OfficialRelease", host.Call("OptionLibrary_GetStringOption", {Int(66)}).GetString());
+    twktest::CapturedLog log;
+    EXPECT_EQ(0, host.Call("OptionLibrary_GetIntOption", {Int(7)}).Get_i32Value()); // no option 7
+    host.Call("OptionLibrary_SetOption", {Int(7), Str("1")});
+    EXPECT_TRUE(log.Contains("Unknown option id 7"));
+    host.Call("OptionLibrary_NotifyInitOptions");
+    host.Call("OptionLibrary_SetOption", {Int(73), Str("1920")});
+    EXPECT_EQ(1, host.Call("OptionLibrary_NotifyValidateOptions", {Int(1)}).Get_i32Value());
+    host.Call("OptionLibrary_ChoosePreset", {Int(3)});
+    EXPECT_EQ(3, m.GetIntValue(2));
+    host.Call("OptionLibrary_Reset");
+    EXPECT_EQ(80, m.GetIntValue(50));
+    EXPECT_EQ(3, m.GetIntValue(2)); // GPU unknown (score 0): the last preset
+    cOptionsManager::SetDisplayModesSource(&Modes);
+    const Net_CArgument modes = host.Call("OptionLibrary_GetResolutions");
+    cOptionsManager::SetDisplayModesSource(nullptr);
+    ASSERT_EQ(dynamict, modes.GetType());
+    const Net_CArgument* cells = static_cast<const Net_CArgument*>(modes.GetDynamic());
+    ASSERT_EQ(7u, host.Memory().m_fn_uiCellsFrom(cells));
+    EXPECT_EQ(3, cells[0].Get_i32Value());
+    EXPECT_EQ(3840, cells[5].Get_i32Value());
+    EXPECT_STREQ("", host.Call("GetGPUDeviceName").GetString());
+    EXPECT_EQ(0, host.Call("GetGPU_VRAM").Get_i32Value());
 }
 }  // namespace
