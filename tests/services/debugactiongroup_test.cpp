@@ -136,8 +136,8 @@ TEST(ServicesLog, TheGlobalSwitchHoldsBackOnlyTheLinesThatFollowIt)
     twktest::CapturedLog log;
     Services_SetGlobalLog(false);
     Services_Log("switched line", true);
-    Services_Log("always line", false);
     Log::WriteLine("next writer");
+    Services_Log("always line", false);
     Services_SetGlobalLog(true);
     Services_Log("switched again", true);
     EXPECT_FALSE(log.Contains("switched line"));
