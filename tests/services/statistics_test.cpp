@@ -128,6 +128,35 @@ TEST(RawPost, TheWholeRequestReachesTheSink)
     EXPECT_FALSE(HTTP_PostRaw("127.0.0.1:1", "/p", "text/plain", "", nullptr)); // nobody listens
 }
 
+// A listener whose accept queue is full: a further connection stays pending.
+TEST(RawPost, AStopWhileTheConnectionIsPendingEndsTheWaitWithoutSending)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ASSERT_EQ(0, ::listen(listener, 0));
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    std::atomic<bool> stop{false};
+    bool result = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread sender([&] {
+        result = HTTP_PostRaw("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/p", "text/plain", "body", &stop);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+    sender.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result); // a stop counts as done
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+    ::close(filler);
+    ::close(listener);
+}
+
 class Metrics : public ::testing::Test
 {
 protected:
