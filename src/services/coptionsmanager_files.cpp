@@ -135,6 +135,9 @@ void cOptionsManager::LoadDefaultOptions(bool _bAll)
 
 bool cOptionsManager::SaveOptions()
 {
+    // Before the options exist there is nothing to write over the player's file.
+    if (!m_bCreated)
+        return false;
     TiXmlDocument oDocument;
     TiXmlElement* poRoot = oDocument.InsertEndChild(TiXmlElement("Options"))->ToElement();
     for (const auto& [iId, poOption] : m_mapOptions)

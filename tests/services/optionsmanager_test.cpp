@@ -624,3 +624,27 @@ TEST_F(OptionsTest, ScriptsReadAndSetOptions)
     EXPECT_EQ(0, host.Call("GetGPU_VRAM").Get_i32Value());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(OptionsTest, AManagerWithoutOptionsAnswersWithoutFaults)
+{
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    WriteFile(world.paths.sUserFile, "<Options><Option_Sound_FX>12</Option_Sound_FX></Options>");
+    twktest::CapturedLog log;
+    cOptionsManager& m = world.Manager(); // no Init: the catalogue is not built
+    Platform_HardwareFacts hw;
+    m.SetHardwareInfo(hw);
+    m.BeginEdit();
+    EXPECT_EQ(0, m.EndEdit(true));
+    m.ApplyPreset(0);
+    EXPECT_EQ(0, m.GetIntValue(50));
+    EXPECT_EQ("", m.GetStringValue(0));
+    EXPECT_EQ("not found", m.GetValueByName("Option_Sound_FX"));
+    EXPECT_EQ(0, m.MustChoosePack());
+    m.ValidateLanguage();
+    EXPECT_EQ("OPTIONS_GRAPH AA 0 ANISOTROPY 0 TEXTURES 0 LOD 0 ", m.GetGraphOptionsLog());
+    EXPECT_FALSE(m.SaveOptions());
+    EXPECT_EQ("<Options><Option_Sound_FX>12</Option_Sound_FX></Options>", ReadFile(world.paths.sUserFile));
+}
+}  // namespace
