@@ -1,14 +1,12 @@
 #pragma once
-// Characteristics of one rider as the formula libraries read them: the race characteristics,
-// one value per kind, that the quick race simulation writes before it evaluates a formula for
-// that rider. Only the race-characteristic map lives here; the rest of the rider's
-// characteristics belong to the fitness code.
+// The race characteristics of one rider: one value per characteristic kind for the stage being
+// raced. The formula libraries read them while they evaluate a formula for that rider; the
+// rider's characteristic profile (career/fitness: cCaracProfile) derives from this holder and
+// fills it for every stage, and the quick race simulation may fill a scratch holder itself.
 #include <cstdint>
 #include <map>
 
-class DBS_CDatabase;
-
-// Characteristic kinds (the values the formulas name).
+// Characteristic kinds, 0..12 (the values the formulas name); ECarac_Count kinds in all.
 enum ECarac : int32_t
 {
     ECarac_PL = 0,   // flat
@@ -24,6 +22,7 @@ enum ECarac : int32_t
     ECarac_END = 10, // endurance
     ECarac_RES = 11, // resistance
     ECarac_REC = 12, // recovery
+    ECarac_Count = 13,
 };
 
 class cCaracSet
@@ -41,20 +40,4 @@ public:
 
 protected:
     std::map<int32_t, float> m_mapRaceCaracs;
-};
-
-// The characteristic holder of one rider of a database. Built for rider 0 it holds nothing; the
-// caller fills the race characteristics.
-class cCaracManager : public cCaracSet
-{
-public:
-    cCaracManager(DBS_CDatabase* _poDatabase, int32_t _iRiderId);
-    ~cCaracManager() override = default;
-
-    DBS_CDatabase* m_fn_poGetDatabase() const { return m_poDatabase; }
-    int32_t m_fn_iGetRiderId() const { return m_iRiderId; }
-
-private:
-    DBS_CDatabase* m_poDatabase; // not owned
-    int32_t m_iRiderId;
 };

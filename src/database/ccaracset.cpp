@@ -1,4 +1,4 @@
-#include "database/ccaracmanager.h"
+#include "database/ccaracset.h"
 
 #include "foundation/cassert.h"
 
@@ -12,9 +12,4 @@ float cCaracSet::m_fn_fGetRaceCarac(int32_t _eCarac) const
 void cCaracSet::m_fn_vSetRaceCarac(int32_t _eCarac, float _fValue)
 {
     m_mapRaceCaracs[_eCarac] = _fValue;
-}
-
-cCaracManager::cCaracManager(DBS_CDatabase* _poDatabase, int32_t _iRiderId)
-    : m_poDatabase(_poDatabase), m_iRiderId(_iRiderId)
-{
 }
