@@ -1,5 +1,6 @@
 // The world generator: names, places, teams, staff, riders and the race calendar.
 #include "world/worldgen_cgenerator.h"
+#include "world/worldgen_characteristics.h"
 
 #include "database/dbs_constants.h"
 #include "foundation/cdateymd.h"
@@ -28,45 +29,6 @@ std::string Lower(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
-
-// The 13 characteristics in the order of the rider table's triplets, with the strength of each
-// rider type (1..7) in it.
-struct SCharacteristic
-{
-    uint16_t value;
-    uint16_t maximum;
-    uint16_t carac;          // the newer value / potential pair
-    uint16_t potential;
-    double strength[7];      // tour, climber, time trial, sprinter, puncher, cobbles, rouleur
-};
-const SCharacteristic s_aCharacteristics[] = {
-    {DYN_cyclist_charac_i_plain, DYN_cyclist_charac_max_i_plain, DYN_cyclist_carac_i_flat,
-     DYN_cyclist_carac_i_flat_potential, {0.7, 0.3, 0.8, 0.7, 0.4, 0.8, 1.0}},
-    {DYN_cyclist_charac_i_mountain, DYN_cyclist_charac_max_i_mountain, DYN_cyclist_carac_i_mountain,
-     DYN_cyclist_carac_i_mountain_potential, {0.9, 1.0, 0.4, 0.2, 0.5, 0.2, 0.3}},
-    {DYN_cyclist_charac_i_downhill, DYN_cyclist_charac_max_i_downhill, DYN_cyclist_carac_i_downhill,
-     DYN_cyclist_carac_i_downhill_potential, {0.6, 0.6, 0.4, 0.3, 0.5, 0.4, 0.4}},
-    {DYN_cyclist_charac_i_cobble, DYN_cyclist_charac_max_i_cobble, DYN_cyclist_carac_i_cobble,
-     DYN_cyclist_carac_i_cobble_potential, {0.3, 0.2, 0.4, 0.4, 0.5, 1.0, 0.6}},
-    {DYN_cyclist_charac_i_timetrial, DYN_cyclist_charac_max_i_timetrial, DYN_cyclist_carac_i_timetrial,
-     DYN_cyclist_carac_i_timetrial_potential, {0.8, 0.4, 1.0, 0.3, 0.4, 0.5, 0.6}},
-    {DYN_cyclist_charac_i_prologue, DYN_cyclist_charac_max_i_prologue, DYN_cyclist_carac_i_prologue,
-     DYN_cyclist_carac_i_prologue_potential, {0.6, 0.3, 0.9, 0.5, 0.5, 0.5, 0.5}},
-    {DYN_cyclist_charac_i_sprint, DYN_cyclist_charac_max_i_sprint, DYN_cyclist_carac_i_sprint,
-     DYN_cyclist_carac_i_sprint_potential, {0.3, 0.2, 0.3, 1.0, 0.6, 0.5, 0.4}},
-    {DYN_cyclist_charac_i_acceleration, DYN_cyclist_charac_max_i_acceleration, DYN_cyclist_carac_i_acceleration,
-     DYN_cyclist_carac_i_acceleration_potential, {0.4, 0.5, 0.3, 0.95, 0.8, 0.4, 0.4}},
-    {DYN_cyclist_charac_i_endurance, DYN_cyclist_charac_max_i_endurance, DYN_cyclist_carac_i_endurance,
-     DYN_cyclist_carac_i_endurance_potential, {0.9, 0.8, 0.7, 0.4, 0.5, 0.7, 0.8}},
-    {DYN_cyclist_charac_i_resistance, DYN_cyclist_charac_max_i_resistance, DYN_cyclist_carac_i_resistance,
-     DYN_cyclist_carac_i_resistance_potential, {0.9, 0.6, 0.7, 0.5, 0.6, 0.8, 0.7}},
-    {DYN_cyclist_charac_i_recuperation, DYN_cyclist_charac_max_i_recuperation, DYN_cyclist_carac_i_recovery,
-     DYN_cyclist_carac_i_recovery_potential, {0.9, 0.8, 0.5, 0.4, 0.5, 0.5, 0.5}},
-    {DYN_cyclist_charac_i_hill, DYN_cyclist_charac_max_i_hill, DYN_cyclist_carac_i_hill,
-     DYN_cyclist_carac_i_hill_potential, {0.7, 0.8, 0.4, 0.4, 1.0, 0.5, 0.4}},
-    {DYN_cyclist_charac_i_baroudeur, DYN_cyclist_charac_max_i_baroudeur, DYN_cyclist_carac_i_breakaway,
-     DYN_cyclist_carac_i_breakaway_potential, {0.4, 0.5, 0.5, 0.3, 0.7, 0.6, 0.8}},
-};
 
 // The twister seeds with seed | 1, so neighbouring seeds would give one stream: spread them.
 int32_t TwisterSeed(int32_t seed)
@@ -515,16 +477,16 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     const double quality = DivisionQuality(division) + DrawFloat(-0.08, 0.08);
     double weighted = 0.0;
     double weights = 0.0;
-    for (const SCharacteristic& c : s_aCharacteristics)
+    for (const WorldGen_SCharacteristic& c : g_aWorldGen_Characteristics)
     {
-        const double strength = c.strength[type - 1];
+        const double strength = c.m_adStrength[type - 1];
         const double unit = std::clamp(quality * (0.45 + 0.55 * strength) + DrawFloat(-0.05, 0.05), 0.0, 1.0);
         const int32_t value = std::clamp(50 + static_cast<int32_t>(std::lround(35.0 * unit)), 50, 85);
         const int32_t maximum = std::min(85, value + Draw(0, age <= 23 ? 10 : 3));
-        m_oTables.Set(c.value, key, value);
-        m_oTables.Set(c.maximum, key, maximum);
-        m_oTables.Set(c.carac, key, value);
-        m_oTables.Set(c.potential, key, maximum);
+        m_oTables.Set(c.m_uValue, key, value);
+        m_oTables.Set(c.m_uMaximum, key, maximum);
+        m_oTables.Set(c.m_uCarac, key, value);
+        m_oTables.Set(c.m_uPotential, key, maximum);
         weighted += strength * value;
         weights += strength;
     }

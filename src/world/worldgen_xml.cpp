@@ -1,6 +1,7 @@
 // The XML files of the generated world: default options, the language edition file, the rider-type
 // characteristic files and the sprint bonus rules.
 #include "world/worldgen_cgenerator.h"
+#include "world/worldgen_characteristics.h"
 
 #include "foundation/strings.h"
 
@@ -9,23 +10,6 @@
 
 namespace
 {
-// The characteristic names of the rider-type files, in the files' order, with the strength of each
-// rider type (1..7) in it; the same shapes as the riders of the database.
-struct SCarac
-{
-    const char* name;
-    double strength[7];
-};
-const SCarac s_aCaracs[] = {
-    {"plain", {0.7, 0.3, 0.8, 0.7, 0.4, 0.8, 1.0}},        {"mountain", {0.9, 1.0, 0.4, 0.2, 0.5, 0.2, 0.3}},
-    {"hill", {0.7, 0.8, 0.4, 0.4, 1.0, 0.5, 0.4}},         {"timetrial", {0.8, 0.4, 1.0, 0.3, 0.4, 0.5, 0.6}},
-    {"prologue", {0.6, 0.3, 0.9, 0.5, 0.5, 0.5, 0.5}},     {"cobble", {0.3, 0.2, 0.4, 0.4, 0.5, 1.0, 0.6}},
-    {"sprint", {0.3, 0.2, 0.3, 1.0, 0.6, 0.5, 0.4}},       {"acceleration", {0.4, 0.5, 0.3, 0.95, 0.8, 0.4, 0.4}},
-    {"downhill", {0.6, 0.6, 0.4, 0.3, 0.5, 0.4, 0.4}},     {"baroudeur", {0.4, 0.5, 0.5, 0.3, 0.7, 0.6, 0.8}},
-    {"endurance", {0.9, 0.8, 0.7, 0.4, 0.5, 0.7, 0.8}},    {"resistance", {0.9, 0.6, 0.7, 0.5, 0.6, 0.8, 0.7}},
-    {"recuperation", {0.9, 0.8, 0.5, 0.4, 0.5, 0.5, 0.5}},
-};
-
 // Probabilities (in hundredths, summing to 100) over the 8 intervals of a section, centred on
 // one interval: a quarter each side, the rest in the centre.
 std::vector<std::pair<int32_t, int32_t>> Spread(int32_t centre)
@@ -47,12 +31,12 @@ std::string Potentials(int32_t type, double levelWeight, double strengthWeight)
     for (int32_t level = 0; level <= 8; ++level)
     {
         xml += String_Printf("    <potential value=\"%d\">\n", level);
-        for (const SCarac& carac : s_aCaracs)
+        for (const WorldGen_SCharacteristic& carac : g_aWorldGen_Characteristics)
         {
-            const double strength = carac.strength[type - 1];
+            const double strength = carac.m_adStrength[type - 1];
             const int32_t centre =
                 std::clamp(static_cast<int32_t>(std::lround(level * levelWeight + strength * strengthWeight)), 0, 7);
-            xml += String_Printf("      <carac name=\"%s\">\n", carac.name);
+            xml += String_Printf("      <carac name=\"%s\">\n", carac.m_szFileName);
             for (const auto& [interval, hundredths] : Spread(centre))
                 xml += String_Printf("        <proba value=\"%d.%02d\" minmax=\"%d\" />\n", hundredths / 100,
                                      hundredths % 100, interval);
