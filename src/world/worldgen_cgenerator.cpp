@@ -618,6 +618,9 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
         stage.m_iDay = date.GetDay();
         stage.m_sFile = race.m_iStages > 1 ? String_Printf("%s_%02d_%s", prefix.c_str(), n, variant.c_str())
                                            : prefix + "_" + variant;
+        stage.m_iStages = race.m_iStages;
+        stage.m_sName = race.m_iStages > 1 ? String_Printf("%s - Stage %d", name.c_str(), n) : name;
+        stage.m_iCountry = country;
         stage.m_iRegion = RegionOf(country);
         const std::string& terrain = race.m_sTerrain;
         if (terrain == "flat")
@@ -640,6 +643,7 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
         stage.m_iLength = stage.m_iType == 1 ? Draw(140, 230) * 1000 : Draw(8, 45) * 1000;
         if (race.m_iStages >= 6 && n == 1)
             stage.m_iLength = Draw(5, 9) * 1000; // prologue
+        PlanRoute(stage);
 
         m_oTables.Set(STA_stage_fkIDrace, stage.m_iKey, k);
         m_oTables.Set(STA_stage_gene_i_day, stage.m_iKey, stage.m_iDay);
@@ -652,6 +656,61 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
         m_oTables.Set(STA_stage_gene_b_active, stage.m_iKey, 1);
         if (race.m_iClass != 30)
             m_vecStages.push_back(stage);
+    }
+}
+
+void WorldGen_CGenerator::PlanRoute(WorldGen_SStage& stage)
+{
+    const int32_t length = stage.m_iLength;
+    stage.m_iBaseAltitude = Draw(2, 40) * 10;
+    if (stage.m_iType != 1)
+    {
+        // Time trials: one time check halfway; a hilly one climbs a little.
+        stage.m_iSprint = length / 2;
+        if (stage.m_iProfile == 1 || stage.m_iProfile == 2)
+            stage.m_vecClimbs.push_back({length * 3 / 4, length / 5, Draw(80, 250), 5});
+        return;
+    }
+    stage.m_iSprint = length * Draw(35, 55) / 100;
+    // Climbs by profile: hills have a few short ones, mountains long ones and often a summit
+    // finish; flat and cobbled stages a small one at most.
+    int32_t climbs = 0;
+    int32_t category = 5;
+    switch (stage.m_iProfile)
+    {
+    case 1:
+    case 4:
+        climbs = Draw(2, 4);
+        category = 4;
+        break;
+    case 2:
+        climbs = Draw(2, 4);
+        category = 1;
+        stage.m_bMountainFinish = Chance(50);
+        break;
+    default:
+        climbs = Draw(0, 1);
+        break;
+    }
+    for (int32_t c = 0; c < climbs; ++c)
+    {
+        const bool last = c == climbs - 1;
+        WorldGen_SClimb climb;
+        climb.m_iCategory = std::clamp(category + Draw(0, 2), 1, 5);
+        climb.m_iLength = (climb.m_iCategory <= 2 ? Draw(8, 16) : Draw(2, 6)) * 1000;
+        climb.m_iHeight = climb.m_iLength * (climb.m_iCategory <= 2 ? Draw(6, 9) : Draw(4, 7)) / 100;
+        climb.m_iTop = last && stage.m_bMountainFinish ? length
+                                                       : length * (20 + 60 * (c + 1) / (climbs + 1)) / 100;
+        stage.m_vecClimbs.push_back(climb);
+    }
+    if (stage.m_iProfile == 3 || stage.m_iProfile == 4)
+    {
+        const int32_t sectors = Draw(3, 6);
+        for (int32_t c = 0; c < sectors; ++c)
+        {
+            const int32_t start = length * (50 + 45 * c / sectors) / 100;
+            stage.m_vecCobbles.push_back({start, start + Draw(10, 30) * 100, Draw(1, 4)});
+        }
     }
 }
 

@@ -30,19 +30,43 @@
 #include <string>
 #include <vector>
 
-// One stage as the generator laid it out (the stage data files are written from these).
+// One stage as the generator laid it out; the stage data files are built from these plans
+// without further draws.
+struct WorldGen_SClimb
+{
+    int32_t m_iTop = 0;        // metres from the start
+    int32_t m_iLength = 0;     // metres
+    int32_t m_iHeight = 0;     // metres climbed
+    int32_t m_iCategory = 5;   // 1 hors catégorie, 2..5 categories 1..4
+};
+
+struct WorldGen_SCobbles
+{
+    int32_t m_iStart = 0;      // metres from the start
+    int32_t m_iEnd = 0;
+    int32_t m_iDifficulty = 3; // 1..4
+};
+
 struct WorldGen_SStage
 {
     int32_t m_iKey = 0;
     int32_t m_iRace = 0;
     int32_t m_iNumber = 0;
+    int32_t m_iStages = 1;     // stages of the race
     int32_t m_iMonth = 0;
     int32_t m_iDay = 0;
     std::string m_sFile;       // stage file name without extension: <prefix>[_NN]_<variant>
+    std::string m_sName;       // shown by the game
     int32_t m_iType = 1;       // 1 road, 2 individual time trial, 3 team time trial
     int32_t m_iProfile = 0;    // 0 flat, 1 hill, 2 mountain, 3 cobble flat, 4 cobble hill
     int32_t m_iLength = 0;     // metres
+    int32_t m_iCountry = 0;
     int32_t m_iRegion = 0;
+    int32_t m_iBaseAltitude = 0;     // metres at the start
+    int32_t m_iSprint = 0;           // intermediate sprint (or time check), metres; 0: none
+    bool m_bMountainFinish = false;  // the last climb ends at the finish
+    std::vector<WorldGen_SClimb> m_vecClimbs;   // in route order
+    std::vector<WorldGen_SCobbles> m_vecCobbles;
 };
 
 class WorldGen_CGenerator
@@ -119,6 +143,7 @@ private:
     // Pieces.
     int32_t AddRider(int32_t team, int32_t division, int32_t index, int32_t minAge, int32_t maxAge);
     void AddRace(const WorldGen_SRace& race, const std::string& name);
+    void PlanRoute(WorldGen_SStage& stage);
     int32_t RegionOf(int32_t country);
 
     const WorldGen_SSources& m_rSources;

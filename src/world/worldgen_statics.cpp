@@ -27,10 +27,12 @@ const SNamedRow s_aTourTypes[] = {
     {16, "National tour"},   {17, "World championship"}, {18, "Prologue tour"},
 };
 
-// Sprint types: the keys are the sprint kinds of the bonus rules, the names their words.
+// Sprint types: the keys are the sprint kinds of the bonus rules; the names are the classification
+// names the stage data gives its sprints, by which the race looks the kinds up (kinds 9 and 10 are
+// "finish_flat" and "finish_hill" in the bonus rules file).
 const char* const s_aszSprintTypes[] = {
     "mountain_hc",       "mountain_1",        "mountain_2",        "mountain_3",  "mountain_4",
-    "sprint_bonif",      "timetrial_split",   "finish_classic",    "finish_flat", "finish_hill",
+    "sprint_bonif",      "timetrial_split",   "finish_classic",    "finish_flatstage", "finish_hillstage",
     "finish_mountainstage", "finish_mountain_hc", "finish_mountain_1", "finish_mountain_2",
     "finish_mountain_3", "finish_race",       "ladder_bonus",      "finish_itt",  "finish_ttt",
     "finish_itt_mountain", "finish_mountain_4",

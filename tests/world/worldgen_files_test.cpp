@@ -135,12 +135,12 @@ TEST(WorldFilesTest, BonusRulesUseOnlyKnownWordsAndNoLadderEntry)
 {
     TiXmlDocument document;
     ASSERT_TRUE(XmlParse_LoadText(document, FileOf("Xml/Classifications/defaut.xml")));
-    // The sprint kinds are the names of the sprint type table.
-    DatabaseCheck_CColumn sprintName(Shared("mini").database.get(), STA_type_sprint_gene_sz_name);
-    std::set<std::string> kinds;
-    for (int32_t row = 0; row < sprintName.GetNumRows(); ++row)
-        kinds.insert(sprintName.szGet(EROW_Index, row));
-    EXPECT_EQ(21u, kinds.size());
+    // The words of the sprint kinds 1..21 (the ladder kind 17 is built in).
+    const std::set<std::string> kinds = {
+        "mountain_hc",       "mountain_1",        "mountain_2",        "mountain_3",        "mountain_4",
+        "sprint_bonif",      "timetrial_split",   "finish_classic",    "finish_flat",       "finish_hill",
+        "finish_mountainstage", "finish_mountain_hc", "finish_mountain_1", "finish_mountain_2", "finish_mountain_3",
+        "finish_race",       "finish_itt",        "finish_ttt",        "finish_itt_mountain", "finish_mountain_4"};
     const std::set<std::string> sources = {"SPRINT", "STAGE", "RACE", "RACE_FINAL"};
     const std::set<std::string> types = {"TIME", "MOUNTAIN", "POINTS", "YOUNG", "TEAM", "MONEY", "LADDER"};
     std::set<std::string> seen;
