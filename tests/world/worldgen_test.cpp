@@ -6,6 +6,7 @@
 #include "database/dbs_constants.h"
 #include "database/dbs_ctable.h"
 #include "database/dbs_schema.h"
+#include "foundation/md5context.h"
 #include "foundation/strings.h"
 #include "support/test_support.h"
 
@@ -205,6 +206,46 @@ TEST_P(WorldProfileTest, FixedKeysAndCounts)
     DatabaseCheck_CColumn file(db, STA_stage_gene_sz_file);
     for (const int32_t stage : KeysOf(db, STA_stage_gene_sz_file))
         EXPECT_FALSE(file.szGet(EROW_Key, stage).empty()) << stage;
+}
+
+TEST_P(WorldProfileTest, SignatureRowSignsTheRidersInRowOrder)
+{
+    // "%d%s" of the mountain value and the display name of every rider in row order, then the
+    // marker word: the MD5 text in row 24 of the class table.
+    DBS_CDatabase* db = Database();
+    DatabaseCheck_CColumn mountain(db, DYN_cyclist_charac_i_mountain);
+    DatabaseCheck_CColumn name(db, DYN_cyclist_gene_sz_firstlastname);
+    std::string text;
+    for (int32_t row = 0; row < mountain.GetNumRows(); ++row)
+        text += String_Printf("%d%s", mountain.iGet(EROW_Index, row), name.szGet(EROW_Index, row).c_str());
+    text += WorldGen_CGenerator::SIGNATURE_MARKER;
+    Md5Context context;
+    context.Update(text.data(), static_cast<int32_t>(text.size()));
+    uint8_t digest[Md5Context::DIGEST_SIZE];
+    context.Final(digest);
+    DatabaseCheck_CColumn signature(db, STA_UCI_class_gene_sz_signature);
+    EXPECT_EQ(Md5_DigestToHex(digest), signature.szGet(EROW_Key, 24));
+}
+
+TEST_P(WorldProfileTest, TeamsShareTheirSponsorsCountryAndRacesFitTheirFields)
+{
+    DBS_CDatabase* db = Database();
+    DatabaseCheck_CColumn teamCountry(db, DYN_team_fkIDcountry);
+    DatabaseCheck_CColumn teamSponsor(db, DYN_team_fkIDsponsor);
+    DatabaseCheck_CColumn sponsorRegion(db, DYN_sponsor_fkIDregion);
+    for (const int32_t team : KeysOf(db, DYN_team_fkIDcountry))
+        if (team != WorldGen_CGenerator::FREE_TEAM)
+            EXPECT_EQ(teamCountry.iGet(EROW_Key, team), sponsorRegion.iGet(EROW_Key, teamSponsor.iGet(EROW_Key, team)))
+                << "team " << team;
+    // A race holds at most 25 teams of 9 riders and 200 riders.
+    DatabaseCheck_CColumn maxTeams(db, STA_UCI_class_value_i_max_teams);
+    DatabaseCheck_CColumn riders(db, STA_UCI_class_value_i_num_riders);
+    for (const int32_t uciClass : KeysOf(db, STA_UCI_class_value_i_max_teams))
+    {
+        EXPECT_LE(maxTeams.iGet(EROW_Key, uciClass), 25) << uciClass;
+        EXPECT_LE(riders.iGet(EROW_Key, uciClass), 9) << uciClass;
+        EXPECT_LE(maxTeams.iGet(EROW_Key, uciClass) * riders.iGet(EROW_Key, uciClass), 200) << uciClass;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, WorldProfileTest, ::testing::Values("season", "mini"),
