@@ -313,19 +313,8 @@ void WorldGen_CGenerator::GenerateTeams()
             budgetMin = 3000000, budgetMax = 6000000, fame = 3;
         else if (division == 12)
             budgetMin = 800000, budgetMax = 2000000, fame = 2;
-        m_oTables.SetText(DYN_sponsor_gene_sz_name, key, company);
-        m_oTables.SetText(DYN_sponsor_gene_sz_shortname, key, shortName);
-        m_oTables.SetText(DYN_sponsor_gene_sz_jersey, key, Lower(shortName));
-        m_oTables.Set(DYN_sponsor_fkIDregion, key, country);
-        m_oTables.Set(DYN_sponsor_fkIDfame, key, fame);
-        m_oTables.Set(DYN_sponsor_value_i_year_end, key, year + Draw(0, 2));
-        m_oTables.Set(DYN_sponsor_value_i_year_max, key, year + 4);
-        m_oTables.Set(DYN_sponsor_value_i_budget, key, Draw(budgetMin / 1000, budgetMax / 1000) * 1000);
-        m_oTables.Set(DYN_sponsor_value_i_budget_min, key, budgetMin);
-        m_oTables.Set(DYN_sponsor_value_i_budget_max, key, budgetMax);
-        m_oTables.SetText(DYN_sponsor_gene_sz_color, key, String_Printf("%06X", Draw(0, 0xFFFFFF)));
-        m_oTables.SetFloat(DYN_sponsor_value_f_weight, key, 1.0);
-        m_oTables.SetFloat(DYN_sponsor_value_f_pattern_stability, key, 0.5);
+        AddSponsor(key, company, shortName, country, fame, year + Draw(0, 2),
+                   Draw(budgetMin / 1000, budgetMax / 1000) * 1000, budgetMin, budgetMax);
     }
 
     // The team "-" of the free riders and staff: no sponsor, its own division.
@@ -342,19 +331,10 @@ void WorldGen_CGenerator::GenerateTeams()
     {
         const std::string company = CompanyName();
         const std::string shortName = ShortCode(company, m_setUsedCodes);
-        m_oTables.SetText(DYN_sponsor_gene_sz_name, sponsor, company);
-        m_oTables.SetText(DYN_sponsor_gene_sz_shortname, sponsor, shortName);
-        m_oTables.SetText(DYN_sponsor_gene_sz_jersey, sponsor, Lower(shortName));
-        m_oTables.Set(DYN_sponsor_fkIDregion, sponsor, Pick(countries));
-        m_oTables.Set(DYN_sponsor_fkIDfame, sponsor, Draw(1, 4));
-        m_oTables.Set(DYN_sponsor_value_i_year_end, sponsor, year);
-        m_oTables.Set(DYN_sponsor_value_i_year_max, sponsor, year + 4);
-        m_oTables.Set(DYN_sponsor_value_i_budget, sponsor, 0);
-        m_oTables.Set(DYN_sponsor_value_i_budget_min, sponsor, 240000 + 1000 * Draw(0, 760));
-        m_oTables.Set(DYN_sponsor_value_i_budget_max, sponsor, 2000000 + 1000 * Draw(0, 6000));
-        m_oTables.SetText(DYN_sponsor_gene_sz_color, sponsor, String_Printf("%06X", Draw(0, 0xFFFFFF)));
-        m_oTables.SetFloat(DYN_sponsor_value_f_weight, sponsor, 1.0);
-        m_oTables.SetFloat(DYN_sponsor_value_f_pattern_stability, sponsor, 0.5);
+        // Free sponsors have no budget yet; their range is drawn.
+        const int32_t budgetMin = 240000 + 1000 * Draw(0, 760);
+        AddSponsor(sponsor, company, shortName, Pick(countries), Draw(1, 4), year, 0, budgetMin,
+                   2000000 + 1000 * Draw(0, 6000));
     }
 
     // Regions of every sponsor: its home country, often one of its regions, sometimes another
@@ -397,6 +377,25 @@ void WorldGen_CGenerator::GenerateTeams()
         m_oTables.Set(DYN_u23_link_value_i_recruit_scope, link, 1);
         ++link;
     }
+}
+
+void WorldGen_CGenerator::AddSponsor(int32_t key, const std::string& company, const std::string& shortName,
+                                     int32_t country, int32_t fame, int32_t yearEnd, int32_t budget, int32_t budgetMin,
+                                     int32_t budgetMax)
+{
+    m_oTables.SetText(DYN_sponsor_gene_sz_name, key, company);
+    m_oTables.SetText(DYN_sponsor_gene_sz_shortname, key, shortName);
+    m_oTables.SetText(DYN_sponsor_gene_sz_jersey, key, Lower(shortName));
+    m_oTables.Set(DYN_sponsor_fkIDregion, key, country);
+    m_oTables.Set(DYN_sponsor_fkIDfame, key, fame);
+    m_oTables.Set(DYN_sponsor_value_i_year_end, key, yearEnd);
+    m_oTables.Set(DYN_sponsor_value_i_year_max, key, m_rProfile.m_iStartYear + 4);
+    m_oTables.Set(DYN_sponsor_value_i_budget, key, budget);
+    m_oTables.Set(DYN_sponsor_value_i_budget_min, key, budgetMin);
+    m_oTables.Set(DYN_sponsor_value_i_budget_max, key, budgetMax);
+    m_oTables.SetText(DYN_sponsor_gene_sz_color, key, String_Printf("%06X", Draw(0, 0xFFFFFF)));
+    m_oTables.SetFloat(DYN_sponsor_value_f_weight, key, 1.0);
+    m_oTables.SetFloat(DYN_sponsor_value_f_pattern_stability, key, 0.5);
 }
 
 void WorldGen_CGenerator::GenerateStaff()

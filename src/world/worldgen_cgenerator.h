@@ -145,6 +145,8 @@ private:
     void AddRace(const WorldGen_SRace& race, const std::string& name);
     void PlanRoute(WorldGen_SStage& stage);
     int32_t RegionOf(int32_t country);
+    void AddSponsor(int32_t key, const std::string& company, const std::string& shortName, int32_t country,
+                    int32_t fame, int32_t yearEnd, int32_t budget, int32_t budgetMin, int32_t budgetMax);
 
     const WorldGen_SSources& m_rSources;
     const WorldGen_SProfile& m_rProfile;

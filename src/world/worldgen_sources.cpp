@@ -1,9 +1,9 @@
 #include "world/worldgen_sources.h"
 
+#include "database/dbs_cdatabasedata.h"
 #include "foundation/strings.h"
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -82,17 +82,6 @@ bool ReadInts(const std::vector<std::string>& words, size_t first, std::vector<i
             report(line, "not a number: " + words[first + i]);
             return false;
         }
-    return true;
-}
-
-bool ReadFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
     return true;
 }
 
@@ -341,7 +330,7 @@ bool WorldGen_LoadSources(const std::string& folder, const std::string& profile,
     auto load = [&](const std::string& name, auto parse, auto& target) {
         const std::string path = folder + "/" + name;
         std::string text;
-        if (!ReadFile(path, text))
+        if (!DBS_ReadFile(path, text))
         {
             errors.push_back(path + ": cannot read the file");
             ok = false;
