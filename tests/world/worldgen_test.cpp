@@ -291,7 +291,7 @@ TEST(SeasonWorldTest, HasTheProfilesPeopleAndCalendar)
             EXPECT_LE(day.iGet(EROW_Key, race + 1000), 28);
         }
     }
-    for (const int32_t c : {1, 2, 4, 8, 10, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 30})
+    for (const int32_t c : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 30, 31, 32})
         EXPECT_TRUE(classes.count(c)) << "class " << c;
     for (const int32_t race : {4, 11, 18, 25, 77, 87, 135, 172, 175, 248})
         EXPECT_TRUE(raceClass.IsKey(race)) << "race " << race;
@@ -299,7 +299,8 @@ TEST(SeasonWorldTest, HasTheProfilesPeopleAndCalendar)
     EXPECT_EQ(15, stages.iGet(EROW_Key, 135));
     EXPECT_EQ(5, month.iGet(EROW_Key, 135 + 1000));
     EXPECT_GE(db->FindTable(STA_race)->GetNumRows(), 30);
-    EXPECT_GE(totalStages, 95);
+    EXPECT_GE(totalStages, 100);
+    EXPECT_LE(totalStages, 130);
     RecordProperty("season_generation_seconds", String_Printf("%.3f", world.seconds));
     EXPECT_LT(world.seconds, 30.0);
 }
