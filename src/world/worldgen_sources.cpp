@@ -309,6 +309,17 @@ bool WorldGen_ParseOptions(const std::string& text, const std::string& fileName,
     return !report.Failed();
 }
 
+std::string WorldGen_TextIdsHeader(const std::vector<WorldGen_STextId>& texts)
+{
+    std::string header = "#pragma once\n"
+                         "// Generated from data/world/texts.txt by worldgen: the ids of the localised texts the game\n"
+                         "// uses (the generated worlds hold an English text for each). Do not edit.\n"
+                         "#include <cstdint>\n\n";
+    for (const WorldGen_STextId& text : texts)
+        header += String_Printf("inline constexpr int32_t TXT_%s = %d;\n", text.m_sConstant.c_str(), text.m_iId);
+    return header;
+}
+
 std::string WorldGen_ReadableConstant(const std::string& constant)
 {
     std::string text;

@@ -92,6 +92,10 @@ bool WorldGen_ParseTexts(const std::string& text, const std::string& fileName, s
 bool WorldGen_ParseOptions(const std::string& text, const std::string& fileName,
                            std::vector<WorldGen_SOption>& options, std::vector<std::string>& errors);
 
+// The C++ header of the text-id list: one constant TXT_<CONSTANT> per id, so the code names the
+// texts it uses from the same list the generator writes them from.
+std::string WorldGen_TextIdsHeader(const std::vector<WorldGen_STextId>& texts);
+
 // "DAY_TURN" -> "Day turn".
 std::string WorldGen_ReadableConstant(const std::string& constant);
 

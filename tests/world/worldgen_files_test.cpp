@@ -6,6 +6,7 @@
 #include "database/dbs_constants.h"
 #include "database/dbs_ctable.h"
 #include "foundation/xmlparse.h"
+#include "world/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -234,5 +235,22 @@ TEST(WorldSourcesTest, TheCommittedSourcesLoad)
     EXPECT_FALSE(WorldGen_LoadSources(TWK_WORLD_SOURCES, "absent", sources, errors));
     ASSERT_EQ(1u, errors.size());
     EXPECT_NE(std::string::npos, errors[0].find("profiles/absent.txt: cannot read the file"));
+}
+}
+
+namespace
+{
+TEST(WorldSourcesTest, GeneratedTextIdsAreTheListsIds)
+{
+    // The generated constants name the ids of the list, blocks included.
+    EXPECT_EQ(82, TXT_PROGRESS_DAY_TURN);
+    EXPECT_EQ(381, TXT_MONTH_JANUARY);
+    EXPECT_EQ(1262, TXT_RACE_EVENT_1262);
+    const WorldGen_SSources sources = worldtest::LoadSources("mini");
+    const std::string header = WorldGen_TextIdsHeader(sources.m_vecTexts);
+    for (const WorldGen_STextId& text : sources.m_vecTexts)
+        EXPECT_NE(std::string::npos,
+                  header.find("TXT_" + text.m_sConstant + " = " + std::to_string(text.m_iId) + ";"))
+            << text.m_sConstant;
 }
 }
