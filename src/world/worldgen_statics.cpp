@@ -449,6 +449,48 @@ void WorldGen_CGenerator::GenerateCareerRows()
         if (uciClass < 20)
             racesOfMonth[static_cast<int32_t>(m_oTables.Get(STA_stage_gene_i_month, race + 1000))].push_back(race);
     }
+    // Last season's winners (one win, palmares type 1, per race): the best of a few riders of
+    // the top division, so the palmares and the race records have a past.
+    std::vector<int32_t> contenders;
+    for (const int32_t rider : m_oTables.Keys(DYN_cyclist))
+        if (m_mapTeamDivision[static_cast<int32_t>(m_oTables.Get(DYN_cyclist_fkIDteam, rider))] == 10)
+            contenders.push_back(rider);
+    std::map<int32_t, int32_t> palmaresRider;
+    std::map<int32_t, int32_t> palmaresTeam;
+    int32_t entry = 1;
+    for (const int32_t race : m_vecRaceKeys)
+    {
+        if (contenders.empty())
+            break;
+        int32_t winner = Pick(contenders);
+        for (int32_t draw = 0; draw < 7; ++draw)
+        {
+            const int32_t other = Pick(contenders);
+            if (m_oTables.Get(DYN_cyclist_value_i_level, other) > m_oTables.Get(DYN_cyclist_value_i_level, winner))
+                winner = other;
+        }
+        const int32_t team = static_cast<int32_t>(m_oTables.Get(DYN_cyclist_fkIDteam, winner));
+        if (!palmaresRider.count(winner))
+        {
+            const int32_t key = static_cast<int32_t>(palmaresRider.size()) + 1;
+            palmaresRider[winner] = key;
+            m_oTables.Set(DYN_palmares_cyclist_fkIDcyclist, key, winner);
+        }
+        if (!palmaresTeam.count(team))
+        {
+            const int32_t key = static_cast<int32_t>(palmaresTeam.size()) + 1;
+            palmaresTeam[team] = key;
+            m_oTables.Set(DYN_palmares_team_fkIDteam, key, team);
+        }
+        m_oTables.Set(DYN_palmares_fkIDpalmares_cyclist, entry, palmaresRider[winner]);
+        m_oTables.Set(DYN_palmares_fkIDpalmares_team, entry, palmaresTeam[team]);
+        m_oTables.Set(DYN_palmares_fkIDrace, entry, race);
+        m_oTables.Set(DYN_palmares_value_i_year, entry, year - 1);
+        m_oTables.Set(DYN_palmares_value_i_rank, entry, 1);
+        m_oTables.Set(DYN_palmares_fkIDpalmares_type, entry, 1);
+        ++entry;
+    }
+
     int32_t favourite = 1;
     for (const int32_t country : m_rProfile.m_vecCountries)
         for (int32_t type = 1; type <= 7; ++type, ++favourite)

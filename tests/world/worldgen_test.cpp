@@ -248,6 +248,24 @@ TEST_P(WorldProfileTest, TeamsShareTheirSponsorsCountryAndRacesFitTheirFields)
     }
 }
 
+TEST_P(WorldProfileTest, LastSeasonHasOneWinnerPerRace)
+{
+    DBS_CDatabase* db = Database();
+    DatabaseCheck_CColumn race(db, DYN_palmares_fkIDrace);
+    DatabaseCheck_CColumn year(db, DYN_palmares_value_i_year);
+    DatabaseCheck_CColumn type(db, DYN_palmares_fkIDpalmares_type);
+    DatabaseCheck_CColumn raceClass(db, STA_race_fkIDUCI_class);
+    std::set<int32_t> won;
+    for (const int32_t entry : KeysOf(db, DYN_palmares_fkIDrace))
+    {
+        EXPECT_EQ(World().sources.m_stProfile.m_iStartYear - 1, year.iGet(EROW_Key, entry));
+        EXPECT_EQ(1, type.iGet(EROW_Key, entry));
+        EXPECT_TRUE(won.insert(race.iGet(EROW_Key, entry)).second);
+    }
+    for (const int32_t r : KeysOf(db, STA_race_fkIDUCI_class))
+        EXPECT_EQ(raceClass.iGet(EROW_Key, r) != 30, won.count(r) == 1) << "race " << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, WorldProfileTest, ::testing::Values("season", "mini"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
