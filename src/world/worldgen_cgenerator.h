@@ -10,6 +10,7 @@
 //   Database/Users.wdb             the "Guest" user
 //   Xml/...                        the default options, the language edition file, the seven
 //                                  rider-type characteristic files, the sprint bonus rules
+//   QZ_Stages/...                  the stage data file of every stage (worldgen_stages.h)
 //
 // Every draw comes from the generator's own seeded twister (never the game's shared generator,
 // never the clock), and every table and row is written in key order, so one profile and seed give
@@ -174,6 +175,7 @@ private:
 };
 
 // Writes the world into a folder: the three databases through the database writer, each with its
-// text dump ("<name>.dump.txt", read back from the written file), and the XML files. False with a
+// text dump ("<name>.dump.txt", read back from the written file), the XML files and the stage
+// data files (worldgen_stages.h). False with a
 // message in error when a file cannot be built or written.
 bool WorldGen_WriteWorld(const WorldGen_CGenerator& generator, const std::string& folder, std::string& error);

@@ -89,7 +89,7 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_fkIDdivision, uciClass.key, uciClass.division);
         m_oTables.Set(STA_UCI_class_value_i_max_teams, uciClass.key, uciClass.maxTeams);
         m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key, uciClass.riders);
-        m_oTables.Set(STA_UCI_class_value_i_riders_per_team, uciClass.key, uciClass.riders);
+        m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
         if (uciClass.key != 24 && uciClass.key != 30)
             m_oTables.Set(STA_bonus_UCI_fkIDUCI_class, uciClass.key, uciClass.key);
@@ -537,15 +537,15 @@ void WorldGen_CGenerator::SignRiders()
 
 void WorldGen_CGenerator::GenerateUsers()
 {
-    m_oTables.SetText(DYN_user_gene_sz_login, 1, "Guest");
-    m_oTables.Set(DYN_user_value_i_flags, 1, 2); // the default user
+    m_oTables.SetText(GAM_users_gene_sz_login, 1, "Guest");
+    m_oTables.Set(GAM_users_value_i_flags, 1, 2); // the default user
 }
 
 void WorldGen_CGenerator::GenerateLocal()
 {
-    m_oTables.SetText(STA_language_gene_sz_loc_column, LANGUAGE_ENGLISH, "gene_sz_english");
+    m_oTables.SetText(STA_language_gene_sz_localisation, LANGUAGE_ENGLISH, "gene_sz_english");
     m_oTables.Set(GAM_local_user_fkIDprofile, 1, 1);
-    m_oTables.SetText(GAM_local_profile_gene_sz_name, 1, "Guest");
+    m_oTables.SetText(GAM_profile_gene_sz_name, 1, "Guest");
     for (int32_t level = 1; level <= 3; ++level)
     {
         const double factor = 0.8 + 0.2 * (level - 1);
@@ -569,8 +569,8 @@ void WorldGen_CGenerator::GenerateLocal()
             }
     for (const auto& [id, text] : m_mapTexts)
     {
-        m_oTables.SetText(LOC_CONSTANT, id, text.first);
-        m_oTables.SetText(LOC_gene_sz_english, id, text.second);
+        m_oTables.SetText(STA_LOC_gene_sz_constant, id, text.first);
+        m_oTables.SetText(STA_LOC_gene_sz_text, id, text.second);
     }
 }
 
@@ -579,8 +579,8 @@ void WorldGen_CGenerator::GenerateLocal()
 const std::set<int32_t>& WorldGen_CGenerator::LocalTables()
 {
     static const std::set<int32_t> s_setTables = {
-        DBS_Schema_TableOf(STA_language), DBS_Schema_TableOf(LOC),           DBS_Schema_TableOf(GAM_local_user),
-        DBS_Schema_TableOf(GAM_local_profile), DBS_Schema_TableOf(STA_difficulty),
+        DBS_Schema_TableOf(STA_language), DBS_Schema_TableOf(STA_LOC),           DBS_Schema_TableOf(GAM_local_user),
+        DBS_Schema_TableOf(GAM_profile), DBS_Schema_TableOf(STA_difficulty),
         DBS_Schema_TableOf(STA_simulate_order), DBS_Schema_TableOf(STA_cyclist_levels),
         DBS_Schema_TableOf(STA_firstname), DBS_Schema_TableOf(STA_lastname)};
     return s_setTables;
@@ -588,7 +588,7 @@ const std::set<int32_t>& WorldGen_CGenerator::LocalTables()
 
 const std::set<int32_t>& WorldGen_CGenerator::UsersTables()
 {
-    static const std::set<int32_t> s_setTables = {DBS_Schema_TableOf(DYN_user), DBS_Schema_TableOf(DYN_friend)};
+    static const std::set<int32_t> s_setTables = {DBS_Schema_TableOf(GAM_users), DBS_Schema_TableOf(DYN_friend)};
     return s_setTables;
 }
 

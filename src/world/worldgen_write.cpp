@@ -1,5 +1,6 @@
 // Writing the generated world into a folder.
 #include "world/worldgen_cgenerator.h"
+#include "world/worldgen_stages.h"
 
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
@@ -67,5 +68,5 @@ bool WorldGen_WriteWorld(const WorldGen_CGenerator& generator, const std::string
     for (const auto& [path, content] : generator.XmlFiles())
         if (!WriteText(folder + "/" + path, content, error))
             return false;
-    return true;
+    return WorldGen_WriteStages(generator, folder, error);
 }

@@ -62,7 +62,7 @@ TEST(WorldFilesTest, EditionEnablesTheLanguageOfTheLocalDatabase)
     const TiXmlElement* language = document.RootElement()->FirstChildElement("language");
     ASSERT_NE(nullptr, language);
     ASSERT_NE(nullptr, language->Attribute("english"));
-    DatabaseCheck_CColumn column(Shared("mini").local.get(), STA_language_gene_sz_loc_column);
+    DatabaseCheck_CColumn column(Shared("mini").local.get(), STA_language_gene_sz_localisation);
     EXPECT_EQ(std::string("gene_sz_") + language->FirstAttribute()->Name(),
               column.szGet(EROW_Key, WorldGen_CGenerator::LANGUAGE_ENGLISH));
 }

@@ -145,7 +145,7 @@ TEST_P(WorldProfileTest, StagesRunOneADayInNumberOrder)
 TEST_P(WorldProfileTest, EveryStoredTextIdHasAText)
 {
     const worldtest::World& world = World();
-    DatabaseCheck_CColumn loc(world.local.get(), LOC_gene_sz_english);
+    DatabaseCheck_CColumn loc(world.local.get(), STA_LOC_gene_sz_text);
     ASSERT_GT(loc.GetNumRows(), 0);
     // The ids of the code list.
     for (const WorldGen_STextId& text : world.sources.m_vecTexts)
@@ -156,7 +156,7 @@ TEST_P(WorldProfileTest, EveryStoredTextIdHasAText)
     for (const DBS_SSchemaEntry& entry : g_aDBS_SchemaEntries)
     {
         const std::string name = entry.m_szName;
-        if (entry.m_bAlias || entry.m_eKind != DBS_ESchemaKind::Column || name.rfind("LOC_", 0) == 0 ||
+        if (entry.m_bAlias || entry.m_eKind != DBS_ESchemaKind::Column || name.rfind("STA_LOC_", 0) == 0 ||
             (name.find("fkIDloc") == std::string::npos && name.find("_loc_") == std::string::npos))
             continue;
         const uint16_t id = static_cast<uint16_t>(entry.m_iValue);
@@ -198,9 +198,9 @@ TEST_P(WorldProfileTest, FixedKeysAndCounts)
     DatabaseCheck_CColumn signature(db, STA_UCI_class_gene_sz_signature);
     EXPECT_EQ(32u, signature.szGet(EROW_Key, 24).size());
     // The language and the guest of the local and users databases.
-    DatabaseCheck_CColumn language(World().local.get(), STA_language_gene_sz_loc_column);
+    DatabaseCheck_CColumn language(World().local.get(), STA_language_gene_sz_localisation);
     EXPECT_EQ("gene_sz_english", language.szGet(EROW_Key, WorldGen_CGenerator::LANGUAGE_ENGLISH));
-    DatabaseCheck_CColumn login(World().users.get(), DYN_user_gene_sz_login);
+    DatabaseCheck_CColumn login(World().users.get(), GAM_users_gene_sz_login);
     EXPECT_EQ("Guest", login.szGet(EROW_Index, 0));
     // Every race the calendar keeps has stages; every stage a file name.
     DatabaseCheck_CColumn file(db, STA_stage_gene_sz_file);

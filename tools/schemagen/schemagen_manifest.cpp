@@ -37,10 +37,7 @@ bool IsIdentifier(std::string_view s)
 
 bool HasKnownPrefix(std::string_view s)
 {
-    // The localised-text table of the local database is named "LOC" alone.
-    if (s == "LOC")
-        return true;
-    for (std::string_view p : {"DYN_", "STA_", "GAM_", "INF_", "LOC_"})
+    for (std::string_view p : {"DYN_", "STA_", "GAM_", "INF_"})
         if (s.size() > p.size() && s.substr(0, p.size()) == p)
             return true;
     return false;
@@ -151,7 +148,7 @@ bool SchemaGen_ParseLine(std::string_view line, int32_t lineNo, std::string_view
     e.m_sName = std::string(fields[0]);
     if (!IsIdentifier(fields[0]) || !HasKnownPrefix(fields[0]))
     {
-        error = where + "invalid constant name '" + e.m_sName + "' (DYN_, STA_, GAM_, INF_ or LOC_ and letters, digits, '_')";
+        error = where + "invalid constant name '" + e.m_sName + "' (DYN_, STA_, GAM_ or INF_ and letters, digits, '_')";
         return false;
     }
     e.m_sType = std::string(fields[2]);
