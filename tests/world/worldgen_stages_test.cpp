@@ -7,6 +7,7 @@
 #include "database/databasecheck.h"
 #include "database/dbs_constants.h"
 #include "database/dbs_ctable.h"
+#include "database/dbs_cdatabasedata.h"
 #include "database/stagecheck.h"
 #include "foundation/folder_provider.h"
 #include "stage/ctstagedata.h"
@@ -99,4 +100,38 @@ TEST_P(WorldStagesTest, EveryStageHasAUsableFileThatReadsBackAsItsPlan)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, WorldStagesTest, ::testing::Values("season", "mini"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+}
+
+namespace
+{
+// The worlds the build generated (tools/worldgen) load and pass the whole check.
+class BuiltWorldTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { twktest::ResetFoundationState(); }
+    void TearDown() override { twktest::ResetFoundationState(); }
+};
+
+TEST_P(BuiltWorldTest, LoadsAndPassesTheModCheck)
+{
+    const std::string folder = GetParam();
+    DBS_CDatabaseData database;
+    ASSERT_TRUE(database.Load((folder + "/Database/OfficialRelease.wdb").c_str()));
+    DBS_CDatabaseData local;
+    ASSERT_TRUE(local.Load((folder + "/Database/Local.wdb").c_str()));
+    DBS_CDatabaseData users;
+    ASSERT_TRUE(users.Load((folder + "/Database/Users.wdb").c_str()));
+    twktest::MapFolders folders;
+    folders.folders[FOLDER_QZ_STAGES] = folder + "/QZ_Stages/";
+    twktest::CapturedLog log;
+    DatabaseCheck check;
+    check.SetFolderProvider(&folders);
+    EXPECT_TRUE(check.CheckMod(&database)) << log.Text();
+    EXPECT_FALSE(log.Contains("FAILED")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, BuiltWorldTest, ::testing::Values(TWK_WORLD_SEASON_DIR, TWK_WORLD_MINI_DIR),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "season" : "mini");
+                         });
 }
