@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <set>
 
 using worldtest::Shared;
@@ -252,5 +253,32 @@ TEST(WorldSourcesTest, GeneratedTextIdsAreTheListsIds)
         EXPECT_NE(std::string::npos,
                   header.find("TXT_" + text.m_sConstant + " = " + std::to_string(text.m_iId) + ";"))
             << text.m_sConstant;
+}
+}
+
+namespace
+{
+TEST(WorldSourcesTest, ARaceRunningPastTheYearIsRefused)
+{
+    WorldGen_SSources sources = worldtest::LoadSources("mini");
+    WorldGen_SRace race;
+    race.m_iKey = 90;
+    race.m_iClass = 2;
+    race.m_iTourType = 4;
+    race.m_iStages = 5;
+    race.m_iMonth = 12;
+    race.m_iDay = 29;
+    race.m_sTerrain = "flat";
+    sources.m_stProfile.m_vecRaces.push_back(race);
+    WorldGen_CGenerator generator(sources);
+    try
+    {
+        generator.Generate();
+        ADD_FAILURE() << "no fault";
+    }
+    catch (const std::runtime_error& fault)
+    {
+        EXPECT_STREQ("worldgen: race 90 runs past the end of the year", fault.what());
+    }
 }
 }
