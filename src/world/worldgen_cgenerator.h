@@ -9,7 +9,8 @@
 //                                  difficulty rows, race orders and the young riders' name lists
 //   Database/Users.wdb             the "Guest" user
 //   Xml/...                        the default options, the language edition file, the seven
-//                                  rider-type characteristic files, the sprint bonus rules
+//                                  rider-type characteristic files, the sprint bonus rules, the
+//                                  parameter libraries of the quick simulation
 //   QZ_Stages/...                  the stage data file of every stage (worldgen_stages.h)
 //
 // Every draw comes from the generator's own seeded twister (never the game's shared generator,
@@ -173,6 +174,9 @@ private:
     int32_t m_iNextRider = 1;
     std::map<int32_t, std::string> m_mapRiderNames;              // rider -> display name
 };
+
+// The 37 parameter libraries of the quick simulation, by path ("Xml/Simu/<kind>_<library>.xml").
+std::map<std::string, std::string> WorldGen_SimuFiles();
 
 // Writes the world into a folder: the three databases through the database writer, each with its
 // text dump ("<name>.dump.txt", read back from the written file), the XML files and the stage

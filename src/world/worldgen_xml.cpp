@@ -180,5 +180,6 @@ std::map<std::string, std::string> WorldGen_CGenerator::XmlFiles() const
             TypeRiderFile(type);
 
     files["Xml/Classifications/defaut.xml"] = BonusRules();
+    files.merge(WorldGen_SimuFiles());
     return files;
 }
