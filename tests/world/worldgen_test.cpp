@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -354,11 +355,14 @@ TEST(WorldDeterminismTest, SameSeedGivesTheSameFilesAnotherSeedAnotherWorld)
     ++reseeded.m_stProfile.m_iSeed;
     write(reseeded, other.Path());
 
-    const char* files[] = {"Database/OfficialRelease.wdb", "Database/OfficialRelease.dump.txt",
-                           "Database/Local.wdb",           "Database/Local.dump.txt",
-                           "Database/Users.wdb",           "Xml/DefaultOptions.xml",
-                           "Xml/RiderCarac/TypeRider_Climber.xml", "Xml/Classifications/defaut.xml"};
-    for (const char* file : files)
+    // Every file of the world, databases, dumps, XML and stage data alike.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.Path()))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), first.Path()).string());
+    std::sort(files.begin(), files.end());
+    EXPECT_GT(files.size(), 50u);
+    for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
         const std::string bytes = twktest::ReadFile(first.File(file));
