@@ -20,7 +20,7 @@
 // Keys the game relies on: countries as the profile lists them (below 200), regions from 200,
 // team 119 "-" holding the free riders and staff, divisions 10/11/12 and 20 (development), race
 // keys below 1000 with stage keys race + 1000 x stage number, one day per stage.
-#include "world/worldgen_ctables.h"
+#include "database/dbs_cschematables.h"
 #include "world/worldgen_sources.h"
 
 #include "foundation/random_cgenerator.h"
@@ -91,7 +91,7 @@ public:
     // Builds the whole world (once).
     void Generate();
 
-    const WorldGen_CTables& GetTables() const { return m_oTables; }
+    const DBS_CSchemaTables& GetTables() const { return m_oTables; }
     const std::vector<WorldGen_SStage>& GetStages() const { return m_vecStages; }
     const std::map<int32_t, std::pair<std::string, std::string>>& GetTexts() const { return m_mapTexts; }
 
@@ -153,7 +153,7 @@ private:
     const WorldGen_SSources& m_rSources;
     const WorldGen_SProfile& m_rProfile;
     std::unique_ptr<Random_CMersenneTwister> m_poRandom;
-    WorldGen_CTables m_oTables;
+    DBS_CSchemaTables m_oTables;
     bool m_bGenerated = false;
 
     std::map<int32_t, int32_t> m_mapCountryIndex;              // country key -> index in the profile

@@ -235,9 +235,12 @@ TEST_P(WorldProfileTest, TeamsShareTheirSponsorsCountryAndRacesFitTheirFields)
     DatabaseCheck_CColumn teamSponsor(db, DYN_team_fkIDsponsor);
     DatabaseCheck_CColumn sponsorRegion(db, DYN_sponsor_fkIDregion);
     for (const int32_t team : KeysOf(db, DYN_team_fkIDcountry))
-        if (team != WorldGen_CGenerator::FREE_TEAM)
-            EXPECT_EQ(teamCountry.iGet(EROW_Key, team), sponsorRegion.iGet(EROW_Key, teamSponsor.iGet(EROW_Key, team)))
-                << "team " << team;
+    {
+        if (team == WorldGen_CGenerator::FREE_TEAM)
+            continue;
+        EXPECT_EQ(teamCountry.iGet(EROW_Key, team), sponsorRegion.iGet(EROW_Key, teamSponsor.iGet(EROW_Key, team)))
+            << "team " << team;
+    }
     // A race holds at most 25 teams of 9 riders and 200 riders.
     DatabaseCheck_CColumn maxTeams(db, STA_UCI_class_value_i_max_teams);
     DatabaseCheck_CColumn riders(db, STA_UCI_class_value_i_num_riders);

@@ -1,4 +1,4 @@
-#include "world/worldgen_ctables.h"
+#include "database/dbs_cschematables.h"
 
 #include "database/dbs_datatype.h"
 #include "database/dbs_schema.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-std::string WorldGen_Quote(const std::string& text)
+std::string DBS_QuoteText(const std::string& text)
 {
     std::string out = "\"";
     for (const char c : text)
@@ -33,7 +33,7 @@ std::string FloatText(double value)
 }
 }
 
-WorldGen_CTables::WorldGen_CTables()
+DBS_CSchemaTables::DBS_CSchemaTables(EForeignKeys _eForeignKeys) : m_eForeignKeys(_eForeignKeys)
 {
     // Aliases name ids that a main entry already holds.
     for (const DBS_SSchemaEntry& entry : g_aDBS_SchemaEntries)
@@ -65,47 +65,47 @@ WorldGen_CTables::WorldGen_CTables()
     }
 }
 
-WorldGen_CTables::Table& WorldGen_CTables::TableOf(uint16_t id)
+DBS_CSchemaTables::Table& DBS_CSchemaTables::TableOf(uint16_t id)
 {
     auto it = m_mapTables.find(DBS_Schema_TableOf(id));
     if (it == m_mapTables.end())
-        throw std::runtime_error(String_Printf("worldgen: no table for 0x%04X", id));
+        throw std::runtime_error(String_Printf("no table for 0x%04X", id));
     return it->second;
 }
 
-const WorldGen_CTables::Table* WorldGen_CTables::FindTable(uint16_t id) const
+const DBS_CSchemaTables::Table* DBS_CSchemaTables::FindTable(uint16_t id) const
 {
     auto it = m_mapTables.find(DBS_Schema_TableOf(id));
     return it == m_mapTables.end() ? nullptr : &it->second;
 }
 
-void WorldGen_CTables::SetCell(uint16_t column, int32_t key, std::string cell)
+void DBS_CSchemaTables::SetCell(uint16_t column, int32_t key, std::string cell)
 {
     Table& table = TableOf(column);
     const int32_t columnId = DBS_Schema_ColumnOf(column);
     const bool known = std::any_of(table.columns.begin(), table.columns.end(),
                                    [&](const Column& c) { return c.id == columnId; });
     if (!known)
-        throw std::runtime_error(String_Printf("worldgen: no column 0x%04X in %s", column, table.name.c_str()));
+        throw std::runtime_error(String_Printf("no column 0x%04X in %s", column, table.name.c_str()));
     table.rows[key][columnId] = std::move(cell);
 }
 
-void WorldGen_CTables::Set(uint16_t column, int32_t key, int64_t value)
+void DBS_CSchemaTables::Set(uint16_t column, int32_t key, int64_t value)
 {
     SetCell(column, key, std::to_string(value));
 }
 
-void WorldGen_CTables::SetFloat(uint16_t column, int32_t key, double value)
+void DBS_CSchemaTables::SetFloat(uint16_t column, int32_t key, double value)
 {
     SetCell(column, key, FloatText(value));
 }
 
-void WorldGen_CTables::SetText(uint16_t column, int32_t key, const std::string& value)
+void DBS_CSchemaTables::SetText(uint16_t column, int32_t key, const std::string& value)
 {
-    SetCell(column, key, WorldGen_Quote(value));
+    SetCell(column, key, DBS_QuoteText(value));
 }
 
-void WorldGen_CTables::SetList(uint16_t column, int32_t key, const std::vector<int32_t>& values)
+void DBS_CSchemaTables::SetList(uint16_t column, int32_t key, const std::vector<int32_t>& values)
 {
     std::string cell = "[";
     for (const int32_t value : values)
@@ -113,7 +113,7 @@ void WorldGen_CTables::SetList(uint16_t column, int32_t key, const std::vector<i
     SetCell(column, key, cell + " ]");
 }
 
-void WorldGen_CTables::SetFloatList(uint16_t column, int32_t key, const std::vector<double>& values)
+void DBS_CSchemaTables::SetFloatList(uint16_t column, int32_t key, const std::vector<double>& values)
 {
     std::string cell = "[";
     for (const double value : values)
@@ -121,18 +121,37 @@ void WorldGen_CTables::SetFloatList(uint16_t column, int32_t key, const std::vec
     SetCell(column, key, cell + " ]");
 }
 
-void WorldGen_CTables::AddRow(uint16_t table, int32_t key)
+void DBS_CSchemaTables::AddRow(uint16_t table, int32_t key)
 {
     TableOf(table).rows[key];
 }
 
-bool WorldGen_CTables::HasRow(uint16_t table, int32_t key) const
+void DBS_CSchemaTables::RemoveRow(uint16_t table, int32_t key)
+{
+    TableOf(table).rows.erase(key);
+}
+
+void DBS_CSchemaTables::RemoveTable(uint16_t table)
+{
+    m_mapTables.erase(DBS_Schema_TableOf(table));
+}
+
+void DBS_CSchemaTables::RemoveColumn(uint16_t column)
+{
+    Table& table = TableOf(column);
+    const int32_t columnId = DBS_Schema_ColumnOf(column);
+    std::erase_if(table.columns, [&](const Column& c) { return c.id == columnId; });
+    for (auto& row : table.rows)
+        row.second.erase(columnId);
+}
+
+bool DBS_CSchemaTables::HasRow(uint16_t table, int32_t key) const
 {
     const Table* found = FindTable(table);
     return found && found->rows.count(key) != 0;
 }
 
-std::vector<int32_t> WorldGen_CTables::Keys(uint16_t table) const
+std::vector<int32_t> DBS_CSchemaTables::Keys(uint16_t table) const
 {
     std::vector<int32_t> keys;
     if (const Table* found = FindTable(table))
@@ -141,7 +160,7 @@ std::vector<int32_t> WorldGen_CTables::Keys(uint16_t table) const
     return keys;
 }
 
-int64_t WorldGen_CTables::Get(uint16_t column, int32_t key) const
+int64_t DBS_CSchemaTables::Get(uint16_t column, int32_t key) const
 {
     const Table* table = FindTable(column);
     if (!table)
@@ -155,7 +174,7 @@ int64_t WorldGen_CTables::Get(uint16_t column, int32_t key) const
     return std::strtoll(cell->second.c_str(), nullptr, 10);
 }
 
-std::set<int32_t> WorldGen_CTables::TableIds() const
+std::set<int32_t> DBS_CSchemaTables::TableIds() const
 {
     std::set<int32_t> ids;
     for (const auto& entry : m_mapTables)
@@ -163,7 +182,7 @@ std::set<int32_t> WorldGen_CTables::TableIds() const
     return ids;
 }
 
-std::string WorldGen_CTables::DefaultCell(const Column& column, int32_t key)
+std::string DBS_CSchemaTables::DefaultCell(const Column& column, int32_t key) const
 {
     if (column.id == 0)
         return std::to_string(key);
@@ -178,11 +197,13 @@ std::string WorldGen_CTables::DefaultCell(const Column& column, int32_t key)
     case EDATATYPE_Double:
         return "0";
     default:
-        return StartsWith(column.name, "ID") ? std::to_string(key) : "0";
+        if (StartsWith(column.name, "ID"))
+            return std::to_string(key);
+        return StartsWith(column.name, "fkID") && m_eForeignKeys == EForeignKeys::KeyOne ? "1" : "0";
     }
 }
 
-std::string WorldGen_CTables::Text(const std::set<int32_t>& tables) const
+std::string DBS_CSchemaTables::Text(const std::set<int32_t>& tables) const
 {
     int32_t highest = 0;
     for (const auto& [id, table] : m_mapTables)
@@ -193,10 +214,10 @@ std::string WorldGen_CTables::Text(const std::set<int32_t>& tables) const
     {
         if (!tables.empty() && !tables.count(id))
             continue;
-        const int32_t numColumnIds = table.columns.back().id + 1;
-        text += String_Printf("table %s %d %d\n", WorldGen_Quote(table.name).c_str(), table.id, numColumnIds);
+        const int32_t numColumnIds = table.columns.empty() ? 1 : table.columns.back().id + 1;
+        text += String_Printf("table %s %d %d\n", DBS_QuoteText(table.name).c_str(), table.id, numColumnIds);
         for (const Column& column : table.columns)
-            text += String_Printf("column %s %d %s\n", WorldGen_Quote(column.name).c_str(), column.id,
+            text += String_Printf("column %s %d %s\n", DBS_QuoteText(column.name).c_str(), column.id,
                                   DBS_TypeName(column.type));
         for (const auto& [key, cells] : table.rows)
         {
