@@ -349,4 +349,10 @@ TEST_F(DatabaseLoadTest, LoadingRemovesWhatUnfinishedSavesOfTheFileLeft)
     ASSERT_TRUE(loaded.Load(Path("L.wdb").c_str()));
     EXPECT_FALSE(std::filesystem::exists(Path("L.wdb.tmp-Ab12Cd")));
     EXPECT_TRUE(std::filesystem::exists(Path("M.wdb.tmp-Ab12Cd")));
+    // Delta files likewise.
+    loaded.BeginDelta();
+    ASSERT_TRUE(loaded.SaveDelta(Path("L.dlt").c_str(), false));
+    twktest::WriteFile(Path("L.dlt.tmp-Ab12Cd"), "an interrupted save");
+    EXPECT_TRUE(loaded.LoadDelta(Path("L.dlt").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("L.dlt.tmp-Ab12Cd")));
 }
