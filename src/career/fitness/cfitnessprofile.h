@@ -83,7 +83,7 @@ public:
     float m_fn_fGetPeakValue(int32_t _iKind) const;
     uint32_t m_fn_uiGetTrendWord() const { return m_uiTrends; }
     uint32_t m_fn_uiGetRaceDays() const { return m_uiRaceDays; }
-    int32_t m_fn_iGetDayCharge() const { return m_iDayCharge; }
+    int32_t m_fn_iGetCurrentDayCharge() const { return m_iDayCharge; }
     const sFitnessWeekState& GetWeekState() const { return m_oWeek; }
     int32_t m_fn_iGetCyclistId() const { return m_iCyclistId; }
     bool m_fn_bIsUserTeam() const { return m_bUserTeam != 0; }

@@ -1,0 +1,64 @@
+#pragma once
+// The fitness profile of the career and pro-cyclist modes: each week the rider trains at one of
+// four programmes (daily charge 8, 12, 14 or 16; a race day counts 16); his preparation follows
+// the average weekly charge of the last four weeks, his fatigue rises when the preparation climbs
+// fast and falls in rest weeks, his freshness is spent in races and regained daily, and his
+// forme = clamp(preparation - sickness malus - max(fatigue - 50, 0) * 0.4, 0, 100).
+//
+// Career weeks are blocks of 7 days from 1 January; the season proper starts on 2 January with
+// the starting preparation drawn from the default week charge level. The week rows
+// (DYN_cyclist_fitness_week, Monday-based weeks) get the day's bands of user-team riders.
+//
+// Tables: DYN_cyclist_fitness (see cfitnessprofile.h), DYN_cyclist_fitness_week (working
+// subset of the fitness process), DYN_cyclist_fkIDteam, DYN_cyclist_fkIDrace,
+// DYN_cyclist_satisfaction_value_i_race_days_count, DYN_cyclist_objective.
+//
+// Draws (shared generator): the starting preparation at the season start and the objective work
+// cost of the weeks before an objective; nothing is drawn when the rider has no objective.
+#include "career/fitness/cfitnessprofile.h"
+
+#include <set>
+
+class cFitnessProfileCareer : public cFitnessProfile
+{
+public:
+    cFitnessProfileCareer(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, bool _bUserTeam,
+                          cFitnessNewsCollector* _poNewsCollector);
+
+    void m_fn_vSetFreshness(float _fValue) override;
+    void m_fn_vReset(bool _bRefreshTeam) override;
+    void m_fn_vUpdateDay(const Timer_CTime& _oDate, float _fRecovery, int32_t _iWorkingWeek) override;
+    void m_fn_vUpdateWeekGraph(const Timer_CTime& _oDate) override;
+    int32_t m_fn_iAddRaceDayCharge() override;
+    bool m_fn_bIsCareer() const override { return true; }
+    float m_fn_fGetRaceLoad() override;
+    void m_fn_vSetRaceDay(bool _bRaceDay) override;
+    void m_fn_vUpdateForme() override;
+
+    // The weekly step on a week state (the profile's own, or a planner's copy).
+    void m_fn_vUpdateWeekState(sFitnessWeekState& _rState) const;
+    float m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDate);
+    void m_fn_vStoreDayBands(const Timer_CTime& _oDate, int32_t _iWorkingWeek);
+    // The daily charge of the week to come: the programme of the rider's default week charge
+    // level (8, 12, 14, 16).
+    int32_t m_fn_iGetDayCharge(bool _bReplan, const Timer_CTime& _oDate);
+    // UTC seconds of the first stage of the rider's next season objective after the date; 0
+    // when there is none.
+    int64_t m_fn_iGetNextObjectiveDate(const Timer_CTime& _oDate) const;
+
+    // Starting preparation range and head-start factor of a default week charge level 0..3
+    // (false for another level: 60..70 and 0).
+    static bool m_fn_bGetStartLevel(int32_t _iLevel, int32_t& _riMin, int32_t& _riMax, float& _rfHeadStart);
+    static int32_t m_fn_iGetDailyCharge(int32_t _iLevel);
+
+    void m_fn_vSetUserTeamBoost(bool _bBoost) { m_bUserTeamBoost = _bBoost; }
+    bool m_fn_bGetUserTeamBoost() const { return m_bUserTeamBoost; }
+    void m_fn_vSetWeekState(const sFitnessWeekState& _oState) { m_oWeek = _oState; }
+    // Test and planner access to the two inputs that only the reset and the load set.
+    void m_fn_vSetFreshnessRaw(float _fValue) { m_fFreshness = _fValue; }
+    void m_fn_vSetSicknessMalus(float _fValue) { m_fSicknessMalus = _fValue; }
+
+private:
+    std::set<int32_t> m_setLoggedRiders;
+    bool m_bUserTeamBoost = false;
+};
