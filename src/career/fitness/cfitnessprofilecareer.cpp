@@ -106,7 +106,7 @@ void cFitnessProfileCareer::m_fn_vUpdateDay(const Timer_CTime& _oDate, float _fR
         m_oWeek.m_iWeekCharge = m_iDayCharge;
         DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_value_f_week_start_preparation).fSet(EROW_Key, m_iCyclistId, preparation);
         m_fForme = preparation;
-        (void)headStart; // the fitness peak's head start
+        m_fn_vStartObjectiveBuildUp(headStart, _oDate);
     }
     else if (d >= 2)
     {
@@ -179,7 +179,8 @@ void cFitnessProfileCareer::m_fn_vUpdateWeekState(sFitnessWeekState& _rState) co
 
 int32_t cFitnessProfileCareer::m_fn_iAddRaceDayCharge()
 {
-    m_fPeakRacing += 3.0f;
+    const Timer_CTime today(static_cast<int64_t>(RegSignal_GetCurrentDate::Fire()));
+    m_fn_vAddUncappedBuildUp(today, 3.0f, m_fPeakRacing);
     const int32_t added = s_iRaceDayCharge - m_iDayCharge;
     m_oWeek.m_iWeekCharge += added;
     ++m_oWeek.m_iRaceDaysInWeek;
@@ -200,8 +201,18 @@ float cFitnessProfileCareer::m_fn_fGetRaceLoad()
 
 void cFitnessProfileCareer::m_fn_vSetRaceDay(bool _bRaceDay)
 {
-    if (_bRaceDay)
-        m_uiRaceDays |= 1u << 30;
+    if (!_bRaceDay)
+    {
+        m_uiRaceDays &= ~(1u << 30);
+        return;
+    }
+    m_uiRaceDays |= 1u << 30;
+    const float d = -m_fn_fGetDailyPeakGain();
+    if (d != 0.0f)
+    {
+        const Timer_CTime today(static_cast<int64_t>(RegSignal_GetCurrentDate::Fire()));
+        m_fn_vAddUncappedBuildUp(today, d, m_fPeakTraining);
+    }
 }
 
 void cFitnessProfileCareer::m_fn_vUpdateForme()
@@ -216,7 +227,7 @@ float cFitnessProfileCareer::m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDat
     if (DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDrace).iGet(EROW_Key, m_iCyclistId) != 0)
         return 0.0f;
     const int64_t next = m_fn_iGetNextObjectiveDate(_oDate);
-    if (next == 0)
+    if (next < 0)
         return 0.0f;
     const int64_t d = (next - _oDate.GetTime()) / 86400;
     Random_CMersenneTwister* random = s_fn_poGetRandomGenerator();
@@ -233,18 +244,17 @@ float cFitnessProfileCareer::m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDat
 
 int64_t cFitnessProfileCareer::m_fn_iGetNextObjectiveDate(const Timer_CTime& _oDate) const
 {
-    int64_t next = 0;
-    for (int32_t period = 0; period < 3; ++period)
+    for (int32_t objective = 1; objective <= 3; ++objective)
     {
-        const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, period);
+        const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, objective - 1);
         if (race <= 0)
             continue;
         const int32_t stage = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, race);
         const int64_t date = Timer_CTime::FromCell(DBS_CAccessor(m_poDatabase, STA_stage_gene_i_date).iGet(EROW_Key, stage));
-        if (date > _oDate.GetTime() && (next == 0 || date < next))
-            next = date;
+        if (date > _oDate.GetTime())
+            return date;
     }
-    return next;
+    return -1;
 }
 
 void cFitnessProfileCareer::m_fn_vStoreDayBands(const Timer_CTime& _oDate, int32_t _iWorkingWeek)

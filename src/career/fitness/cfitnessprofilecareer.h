@@ -42,9 +42,38 @@ public:
     // The daily charge of the week to come: the programme of the rider's default week charge
     // level (8, 12, 14, 16).
     int32_t m_fn_iGetDayCharge(bool _bReplan, const Timer_CTime& _oDate);
-    // UTC seconds of the first stage of the rider's next season objective after the date; 0
-    // when there is none.
+    // UTC seconds of the first stage of the first of objectives 1..3 after the date; -1 when
+    // none is.
     int64_t m_fn_iGetNextObjectiveDate(const Timer_CTime& _oDate) const;
+
+    // ---- Fitness peaks (cfitnessprofilecareer_peak.cpp) ----------------------------------------
+    // A rider builds up towards a peak while one of his objectives is within 56 days; at 100 the
+    // peak starts (value N + k / 10: it lasts N - 100 day turns, the last k of them its final
+    // phase), then counts down and ends. History rows in DYN_cyclist_fitpeak_history
+    // (YYYYMMDD dates). Draws: the peak length (two integer draws) and the season head start.
+    void m_fn_vUpdatePeakDay(const Timer_CTime& _oDate, const std::set<int32_t>& _rsetCampRiders) override;
+    float m_fn_fGetPeakCoeff(int32_t _iKind) override;
+    float m_fn_fGetPeakPhase() override;
+    void m_fn_vStartObjectiveBuildUp(float _fFactor, const Timer_CTime& _oDate);
+    // The objective race (first .. 3) whose first stage lies after today and within 56 days; 0.
+    int32_t m_fn_iFindNearObjective(const Timer_CTime& _oDate, int32_t _iFirst) const;
+    // The first objective looked at in the date's month: 1 (January-April), 2 (May-July), 3.
+    static int32_t m_fn_iGetStartingObjective(const Timer_CTime& _oDate);
+    void m_fn_vAddPeakBuildUp(const Timer_CTime& _oDate, float _fValue, int32_t _iKind, bool _bDayPassed);
+    void m_fn_vStartFitPeak(const Timer_CTime& _oDate);
+    void m_fn_vEndFitPeak(const Timer_CTime& _oDate);
+    float m_fn_fGetDailyPeakGain();
+    float m_fn_fGetFatigueFactor() const;
+    float m_fn_fGetHealthFactor() const;
+    float m_fn_fGetPeakCap() const;
+    int32_t m_fn_iGetPeakFormeBand() const;
+    // Peak length N range and history end offsets; _iSkillLevel < 0 for every rider but the
+    // user's own pro cyclist.
+    static void m_fn_vGetPeakLength(int32_t _iSkillLevel, int32_t& _riMinN, int32_t& _riMaxN, int32_t& _riEndMin,
+                                    int32_t& _riEndMax);
+    // The achievement sink of peak starts ("CAR_PEAK"); none by default.
+    void m_fn_vSetAchievementSink(void (*_pfnUnlock)(const char*)) { m_pfnUnlock = _pfnUnlock; }
+    void m_fn_vSetPeak(float _fPeak) { m_fPeak = _fPeak; }
 
     // Starting preparation range and head-start factor of a default week charge level 0..3
     // (false for another level: 60..70 and 0).
@@ -59,6 +88,10 @@ public:
     void m_fn_vSetSicknessMalus(float _fValue) { m_fSicknessMalus = _fValue; }
 
 private:
+    // Build-up part of a race day or of the race-day flag (no cap).
+    void m_fn_vAddUncappedBuildUp(const Timer_CTime& _oDate, float _fValue, float& _rfKind);
+
     std::set<int32_t> m_setLoggedRiders;
+    void (*m_pfnUnlock)(const char*) = nullptr;
     bool m_bUserTeamBoost = false;
 };
