@@ -107,6 +107,8 @@ void cFitnessProfileCareer::m_fn_vUpdateDay(const Timer_CTime& _oDate, float _fR
         DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_value_f_week_start_preparation).fSet(EROW_Key, m_iCyclistId, preparation);
         m_fForme = preparation;
         m_fn_vStartObjectiveBuildUp(headStart, _oDate);
+        if (m_bUserTeam)
+            m_fn_vStoreWeekValues(1);
     }
     else if (d >= 2)
     {
@@ -119,6 +121,8 @@ void cFitnessProfileCareer::m_fn_vUpdateDay(const Timer_CTime& _oDate, float _fR
             m_iDayCharge = m_fn_iGetDayCharge(false, _oDate);
             DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_value_f_week_start_preparation)
                 .fSet(EROW_Key, m_iCyclistId, m_oWeek.m_fPreparation);
+            if (m_bUserTeam)
+                m_fn_vStoreWeekValues((d + 1) / 7 + 1);
         }
     }
     const float r = Math_fLinearStep(_fRecovery, 50.0f, 85.0f);
@@ -273,12 +277,6 @@ void cFitnessProfileCareer::m_fn_vStoreDayBands(const Timer_CTime& _oDate, int32
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_week_value_i_race_load).iAdd(EROW_Key, key, m_fn_iGetRaceLoadBand() << shift);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_week_value_i_freshness).iAdd(EROW_Key, key, m_fn_iGetFreshnessBand() << shift);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_week_value_i_fatigue).iAdd(EROW_Key, key, m_fn_iGetFatigueBand() << shift);
-}
-
-int32_t cFitnessProfileCareer::m_fn_iGetDayCharge(bool, const Timer_CTime&)
-{
-    const int32_t charge = m_fn_iGetDailyCharge(m_fn_iGetDefaultWeekCharge());
-    return charge != 0 ? charge : s_aiDailyCharges[0];
 }
 
 void cFitnessProfileCareer::m_fn_vUpdateWeekGraph(const Timer_CTime& _oDate)

@@ -17,7 +17,9 @@
 // cost of the weeks before an objective; nothing is drawn when the rider has no objective.
 #include "career/fitness/cfitnessprofile.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
 class cFitnessProfileCareer : public cFitnessProfile
 {
@@ -39,9 +41,24 @@ public:
     void m_fn_vUpdateWeekState(sFitnessWeekState& _rState) const;
     float m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDate);
     void m_fn_vStoreDayBands(const Timer_CTime& _oDate, int32_t _iWorkingWeek);
-    // The daily charge of the week to come: the programme of the rider's default week charge
-    // level (8, 12, 14, 16).
+    // ---- Programme planning (cfitnessprofilecareer_plan.cpp) ---------------------------------
+    // The daily charge of the week: user-team riders plan and store their season programme
+    // (bReplan) or read the stored digit; the others are planned for the current week only.
+    // The season walk ends at the first inter-season day of the year (RegSignal_GetIsInterSeason),
+    // and at 31 December at the latest.
     int32_t m_fn_iGetDayCharge(bool _bReplan, const Timer_CTime& _oDate);
+    int32_t m_fn_iResetFitnessValues(const Timer_CTime& _oDate);
+    void m_fn_vSetWeekIntensity(int32_t _iWeek, int32_t _iValue);
+    int32_t m_fn_iGetWeekIntensity(int32_t _iWeek) const;
+    // One programme per week from the start (1 January, or the stored game date when an end is
+    // given) to the end (_i64EndDate, or the season end when 0).
+    void m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, int64_t _i64EndDate, const Timer_CTime& _oDate);
+    void m_fn_vBuildObjectiveDates(std::map<int64_t, int32_t>& _rmapTargets) const;
+    int32_t ChooseProgramme(std::vector<sFitnessWeekState>& _rvStates, int32_t _iDays, float _fBefore, float _fAim) const;
+    void m_fn_vBuildFitnessValues(DBS_CDatabase* _poDatabase, const Timer_CTime& _oDate);
+    void m_fn_vStoreWeekValues(int32_t _iWeek);
+    // The season end of the walk from 1 January of the date's year.
+    static int64_t m_fn_iGetSeasonEnd(const Timer_CTime& _oDate);
     // UTC seconds of the first stage of the first of objectives 1..3 after the date; -1 when
     // none is.
     int64_t m_fn_iGetNextObjectiveDate(const Timer_CTime& _oDate) const;

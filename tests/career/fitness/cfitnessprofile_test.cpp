@@ -242,9 +242,10 @@ TEST_F(FitnessProfileTest, DayUpdateRecoversFreshnessWithinRange)
 
 TEST_F(FitnessProfileTest, SeasonStartDrawsFromTheDefaultWeekCharge)
 {
+    // Without objectives the planner gives programme 1 (daily charge 12) every week.
     struct Case { int32_t level, lo, hi, daily; };
-    for (const Case& c : std::initializer_list<Case>{{0, 60, 70, 8}, {1, 70, 80, 12}, {2, 80, 90, 14}, {3, 90, 95, 16},
-                                                     {7, 60, 70, 8}})
+    for (const Case& c : std::initializer_list<Case>{{0, 60, 70, 12}, {1, 70, 80, 12}, {2, 80, 90, 12}, {3, 90, 95, 12},
+                                                     {7, 60, 70, 12}})
     {
         SCOPED_TRACE(c.level);
         Random_SeedSharedGenerator(3);
@@ -268,7 +269,7 @@ TEST_F(FitnessProfileTest, RaceDayChargeAndRaceLoad)
     profile.m_fn_vSetDefaultWeekCharge(0);
     const Timer_CTime day = Day(2027, 1, 2);
     profile.m_fn_vUpdateDay(day, 70, day.GetWeekOfYear());
-    EXPECT_EQ(8, profile.m_fn_iAddRaceDayCharge()); // programme 0: a race day adds 8 on top
+    EXPECT_EQ(4, profile.m_fn_iAddRaceDayCharge()); // programme 1: a race day adds 4 on top
     EXPECT_EQ(16, profile.GetWeekState().m_iWeekCharge);
     EXPECT_EQ(1, profile.GetWeekState().m_iRaceDaysInWeek);
 
