@@ -1,9 +1,12 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 
+#include "career/fitness/ccyclistranks.h"
 #include "career/fitness/cfitnessprofilecareer.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
+#include "foundation/fs_cfiletools.h"
+#include "foundation/fs_cpath.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
@@ -31,7 +34,66 @@ GM2_CGameProcess_Fitness::GM2_CGameProcess_Fitness(GM2_CAbstractGameManager* _po
                                                 &GM2_CGameProcess_Fitness::OnGetCyclistBestRiderTypes);
 }
 
-GM2_CGameProcess_Fitness::~GM2_CGameProcess_Fitness() = default;
+GM2_CGameProcess_Fitness::~GM2_CGameProcess_Fitness()
+{
+    if (m_poDebugRoot)
+        m_poDebugRoot->RemoveAction("ranks");
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vRegisterDebugActions(DebugActionGroup* _poRoot)
+{
+    if (m_poDebugRoot)
+        m_poDebugRoot->RemoveAction("ranks");
+    m_poDebugRoot = _poRoot;
+    if (m_poDebugRoot)
+        m_poDebugRoot->AddAction("ranks", &m_oDebugActions);
+}
+
+std::string GM2_CGameProcess_Fitness::m_fn_sExportRanks()
+{
+    const std::string path = FitnessLogs::GetLogPath("Ranks");
+    if (!path.empty())
+        FS::CFileTools::Remove(FS::CPath(path));
+    FitnessLogs::AppendFormattedLine(
+        "Ranks", "Name\tTeam\tTRp\tTRs\tTRa\tMoy\tRank\tORI TOUR\tRank\tARDENNAISES\tRank\tFLANDRIENNES\tRank\tSPRINT\tRank\tCLM\t"
+                 "Rank\tMOUNTAIN\tRank\tFLAT\tRank\tPLA\tMON\tVAL\tTT\tPRL\tCOB\tSPR\tACC\tDES\tBAR\tEND\tRES\tREC");
+    std::string text;
+    int32_t count = 0;
+    for (const auto& [rider, manager] : m_mapCaracManager)
+    {
+        const int32_t team = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, rider);
+        std::string line = String_Printf("%s\t%s", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_displayname).szGet(EROW_Key, rider),
+                                         DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team));
+        std::map<int32_t, std::vector<int32_t>> byCategory;
+        manager->m_fn_vGetRiderTypesByCategory(byCategory);
+        const int32_t lowest = byCategory.empty() ? 0 : byCategory.begin()->first;
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            std::string names;
+            const auto found = byCategory.find(lowest + k);
+            if (found != byCategory.end())
+                for (int32_t type : found->second)
+                    names += (names.empty() ? "" : "-") +
+                             std::string(DBS_CAccessor(m_poDatabase, STA_type_rider_gene_sz_name).szGet(EROW_Key, type));
+            line += "\t" + names;
+        }
+        for (int32_t type : {0, 1, 5, 6, 4, 3, 2, 7})
+            line += String_Printf("\t%f\t%d", static_cast<double>(manager->m_fn_fGetRiderTypeScore(type)),
+                                  manager->m_fn_iGetRiderTypeRank(type));
+        for (int32_t carac = 0; carac < ECarac_Count; ++carac)
+            line += String_Printf("\t%d", manager->m_fn_iGetCaracValue(carac));
+        text += line;
+        if (++count % 32 == 0)
+        {
+            FitnessLogs::AppendFormattedLine("Ranks", text);
+            text.clear();
+        }
+        else
+            text += "\n";
+    }
+    FitnessLogs::AppendFormattedLine("Ranks", text); // the rest; an empty rest gives an empty line
+    return "Exported to logs => Ranks";
+}
 
 bool GM2_CGameProcess_Fitness::m_fn_bIsCareerMode() const
 {

@@ -22,10 +22,12 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "manager/gm2_signals.h"
+#include "services/debugactiongroup.h"
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class cFitnessProfileCareer;
@@ -67,6 +69,12 @@ public:
     // ---- Ranks --------------------------------------------------------------------------------
     void m_fn_vRebuildRanks();
     void m_fn_vRankRiderType(int32_t _eType);
+    // The ranks export (log "Ranks"): a header, then one line per rider in id order, appended
+    // in blocks of 32 riders. Answers "Exported to logs => Ranks".
+    std::string m_fn_sExportRanks();
+    // Registers the "ranks" action in the game's debug action group (removed again with the
+    // process, so the group must outlive it); the console reaches the export through it.
+    void m_fn_vRegisterDebugActions(DebugActionGroup* _poRoot);
 
     // ---- Accessors ----------------------------------------------------------------------------
     cCaracManager* m_fn_poGetCaracManager(int32_t _iCyclistId);
@@ -115,6 +123,18 @@ private:
     float OnGetCyclistCaracValue(int32_t _eCarac, int32_t _iCyclistId);
     std::optional<int32_t> OnGetCyclistRankForRiderType(int32_t _iCyclistId, int32_t _eType);
     std::vector<int32_t> OnGetCyclistBestRiderTypes(int32_t _iCyclistId, bool _bMainTypesOnly);
+
+    class CRanksAction final : public DebugActionGroup
+    {
+    public:
+        explicit CRanksAction(GM2_CGameProcess_Fitness* _poProcess) : m_poProcess(_poProcess) {}
+        std::string Execute(const std::string&) override { return m_poProcess->m_fn_sExportRanks(); }
+
+    private:
+        GM2_CGameProcess_Fitness* m_poProcess;
+    };
+    CRanksAction m_oDebugActions{this};
+    DebugActionGroup* m_poDebugRoot = nullptr;
 
     std::map<int32_t, std::unique_ptr<cFitnessProfile>> m_mapFitnessProfiles;
     std::map<int32_t, std::unique_ptr<cCaracManager>> m_mapCaracManager;
