@@ -1,5 +1,6 @@
 #include "career/fitness/cfitnessprofile.h"
 
+#include "career/fitness/ccyclistranks.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -151,8 +152,18 @@ void cFitnessProfile::m_fn_vSave()
 
 void cFitnessProfile::m_fn_vWriteLog(const std::string& _sLine)
 {
-    // The per-rider log is written only when its switch is on; nothing turns it on.
-    (void)_sLine;
+    if (!m_bLog)
+        return;
+    const std::string name = DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_displayname).szGet(EROW_Key, m_iCyclistId);
+    FitnessLogs::AppendFormattedLine("Fitness_" + name, _sLine);
+}
+
+void cFitnessProfile::m_fn_vSetLogSwitch(bool _bOn)
+{
+    const bool wasOn = m_bLog;
+    m_bLog = _bOn;
+    if (_bOn && !wasOn)
+        m_fn_vWriteLog(s_szLogHeader);
 }
 
 void cFitnessProfile::m_fn_vStartSickness(int32_t _iPhase, int32_t _iLevel, float _fDays, int32_t _iPhysicianTalent)
@@ -326,8 +337,7 @@ void cFitnessProfileOneOff::m_fn_vReset(bool)
     m_uiRaceDays = 0;
     m_uiTrends = 0;
     m_fn_vUpdateForme();
-    m_fn_vWriteLog(String_Printf("Reset forme %f freshness %f", static_cast<double>(m_fForme),
-                                 static_cast<double>(m_fFreshness)));
+    m_fn_vWriteLog(String_Printf("\t\t\t\t\t\t\t\t%f\t%f", static_cast<double>(m_fForme), static_cast<double>(m_fFreshness)));
 }
 
 void cFitnessProfileOneOff::m_fn_vApplyStage(float _fEffort, float _fRecovery, float _fLength, bool _bTimeTrial,

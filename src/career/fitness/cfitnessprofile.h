@@ -60,7 +60,12 @@ public:
 
     void m_fn_vLoad();
     void m_fn_vSave();
+    // The rider's fitness log ("Fitness_<display name>" in the log folder, the name made a plain
+    // file name), written only while the switch is on; nothing in the game turns it on.
     void m_fn_vWriteLog(const std::string& _sLine);
+    void m_fn_vSetLogSwitch(bool _bOn);
+    bool m_fn_bGetLogSwitch() const { return m_bLog; }
+    static constexpr const char* s_szLogHeader = "REC\tGreenConso\tFreshness\tRecupToday\tNPT\tNPTMalus\tNF\tCoeffNF\tFIT End\t";
 
     void m_fn_vStartSickness(int32_t _iPhase, int32_t _iLevel, float _fDays, int32_t _iPhysicianTalent);
     void m_fn_vUpdateSickness(int32_t _iPhase, int32_t _iLevel, float _fDaysLeft, int32_t _iPhysicianTalent);

@@ -91,6 +91,9 @@ public:
     // The achievement sink of peak starts ("CAR_PEAK"); none by default.
     void m_fn_vSetAchievementSink(void (*_pfnUnlock)(const char*)) { m_pfnUnlock = _pfnUnlock; }
     void m_fn_vSetPeak(float _fPeak) { m_fPeak = _fPeak; }
+    // The plan log of a rider ("Fitness<display name>" in the log folder): two lines per planned
+    // week while the rider is in the set; nothing in the game adds riders to it.
+    void m_fn_vSetPlanLogged(int32_t _iCyclistId, bool _bOn);
 
     // Starting preparation range and head-start factor of a default week charge level 0..3
     // (false for another level: 60..70 and 0).

@@ -2,6 +2,7 @@
 // season objectives, the stored digits of user-team riders and the weekly forecast.
 #include "career/fitness/cfitnessprofilecareer.h"
 
+#include "career/fitness/ccyclistranks.h"
 #include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -30,11 +31,26 @@ int64_t StageDateOfRace(DBS_CDatabase* _poDatabase, int32_t _iRace, int32_t _iSt
     return Timer_CTime::FromCell(DBS_CAccessor(_poDatabase, STA_stage_gene_i_date).iGet(EROW_Key, stage));
 }
 
+std::string WeekStartText(int64_t _i64Time)
+{
+    const Timer_CTime time(_i64Time);
+    return String_Printf("%04d-%02d-%02d %02d:%02d:%02d", time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(),
+                         time.GetMinute(), time.GetSecond());
+}
+
 int64_t StoredGameDate(DBS_CDatabase* _poDatabase)
 {
     return Timer_CTime::FromCell(DBS_CAccessor(_poDatabase, GAM_config_gene_i_date).iGet(EROW_Index, 0));
 }
 } // namespace
+
+void cFitnessProfileCareer::m_fn_vSetPlanLogged(int32_t _iCyclistId, bool _bOn)
+{
+    if (_bOn)
+        m_setLoggedRiders.insert(_iCyclistId);
+    else
+        m_setLoggedRiders.erase(_iCyclistId);
+}
 
 int64_t cFitnessProfileCareer::m_fn_iGetSeasonEnd(const Timer_CTime& _oDate)
 {
@@ -171,6 +187,12 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
         end = m_fn_iGetSeasonEnd(_oDate);
     }
     std::vector<sFitnessWeekState> states(4, m_oWeek);
+    const bool logged = m_setLoggedRiders.count(m_iCyclistId) != 0;
+    const std::string name = logged ? DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_displayname).szGet(EROW_Key, m_iCyclistId) : "";
+    auto log = [&](const std::string& _sLine) {
+        if (logged)
+            FitnessLogs::AppendFormattedLine("Fitness" + name, _sLine);
+    };
     // A walk never covers more than a year of weeks, whatever the dates.
     for (int64_t o = start; o <= end && _rvPlan.size() < 54; o += 7 * 86400)
     {
@@ -186,13 +208,22 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
         {
             const sFitnessWeekState first = states[0];
             states.assign(4, first);
+            log(String_Printf("%s No objective after date %s, Current state = %d", name.c_str(), WeekStartText(o).c_str(),
+                              static_cast<int32_t>(states[0].m_fPreparation)));
         }
         else
         {
             const int32_t days = static_cast<int32_t>(std::llabs(o - target->first) / 86400);
             const float aim = target->second < 0 ? 80.0f : 100.0f;
+            const std::string what = target->second >= 1
+                                         ? std::string(DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, target->second))
+                                         : String_Printf("%d", target->second);
+            log(String_Printf("%s Current state = %d, Date = %s, NextObjective : %f %s (in %d) days", name.c_str(),
+                              static_cast<int32_t>(states[0].m_fPreparation), WeekStartText(o).c_str(), static_cast<double>(aim),
+                              what.c_str(), days));
             choice = ChooseProgramme(states, days, before, aim);
         }
+        log(String_Printf("%s Choose training type %d", name.c_str(), choice));
         _rvPlan.push_back(choice);
     }
 }
