@@ -108,6 +108,9 @@ public:
     void m_fn_vSetSicknessMalus(float _fValue) { m_fSicknessMalus = _fValue; }
 
 private:
+    // The first build-up of a user-team rider joins the objective's group of the news collector.
+    void m_fn_vCollectBuildUpStart(const Timer_CTime& _oDate, float _fValue);
+    void m_fn_vSendPeakEndNews(const Timer_CTime& _oDate);
     // Build-up part of a race day or of the race-day flag (no cap).
     void m_fn_vAddUncappedBuildUp(const Timer_CTime& _oDate, float _fValue, float& _rfKind);
 

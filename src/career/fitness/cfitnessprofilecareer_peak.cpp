@@ -2,6 +2,7 @@
 // history rows and the season head start.
 #include "career/fitness/cfitnessprofilecareer.h"
 
+#include "career/fitness/cfitnessnewscollector.h"
 #include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -154,6 +155,7 @@ void cFitnessProfileCareer::m_fn_vAddPeakBuildUp(const Timer_CTime& _oDate, floa
     case 3: m_fPeakCamps += _fValue; break;
     default: break;
     }
+    m_fn_vCollectBuildUpStart(_oDate, _fValue);
     m_fPeak += _fValue;
     if (m_fPeak >= 100.0f)
         m_fn_vStartFitPeak(_oDate);
@@ -166,9 +168,19 @@ void cFitnessProfileCareer::m_fn_vAddUncappedBuildUp(const Timer_CTime& _oDate, 
     if (m_fPeak <= 0.0f && m_fn_iFindNearObjective(_oDate, m_fn_iGetStartingObjective(_oDate)) == 0)
         return;
     _rfKind += _fValue;
+    m_fn_vCollectBuildUpStart(_oDate, _fValue);
     m_fPeak += _fValue;
     if (m_fPeak >= 100.0f)
         m_fn_vStartFitPeak(_oDate);
+}
+
+void cFitnessProfileCareer::m_fn_vCollectBuildUpStart(const Timer_CTime& _oDate, float _fValue)
+{
+    if (!m_bUserTeam || m_fPeak != 0.0f || !(_fValue > 0.0f) || !m_poNewsCollector)
+        return;
+    const int32_t objective = m_fn_iFindNearObjective(_oDate, m_fn_iGetStartingObjective(_oDate));
+    if (objective != 0)
+        m_poNewsCollector->m_fn_vAdd(m_iCyclistId, objective);
 }
 
 void cFitnessProfileCareer::m_fn_vUpdatePeakDay(const Timer_CTime& _oDate, const std::set<int32_t>& _rsetCampRiders)
@@ -200,8 +212,13 @@ void cFitnessProfileCareer::m_fn_vStartFitPeak(const Timer_CTime& _oDate)
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_begin).iSet(EROW_Key, key, DateInt(begin));
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_end_min).iSet(EROW_Key, key, DateInt(endLow));
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_end_max).iSet(EROW_Key, key, DateInt(endHigh));
-    if (m_bUserTeam && m_pfnUnlock)
-        m_pfnUnlock("CAR_PEAK");
+    if (m_bUserTeam)
+    {
+        if (m_poNewsCollector)
+            m_poNewsCollector->m_fn_vSendCyclistNews(12005, 12006, m_iCyclistId);
+        if (m_pfnUnlock)
+            m_pfnUnlock("CAR_PEAK");
+    }
 }
 
 void cFitnessProfileCareer::m_fn_vEndFitPeak(const Timer_CTime& _oDate)
@@ -229,10 +246,20 @@ void cFitnessProfileCareer::m_fn_vEndFitPeak(const Timer_CTime& _oDate)
     TWK_CHECK(latestKey >= 0, "FitPeak History: No updatable data found. A FitPeak seems to be ending without having "
                               "begun in a normal way.");
     if (latestKey < 0)
+    {
+        m_fn_vSendPeakEndNews(_oDate);
         return;
+    }
     const int32_t end = DateInt(_oDate);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_end_min).iSet(EROW_Key, latestKey, end);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_end_max).iSet(EROW_Key, latestKey, end);
+    m_fn_vSendPeakEndNews(_oDate);
+}
+
+void cFitnessProfileCareer::m_fn_vSendPeakEndNews(const Timer_CTime& _oDate)
+{
+    if (m_bUserTeam && m_poNewsCollector)
+        m_poNewsCollector->m_fn_vSendCyclistNews(12007, _oDate.GetMonth() <= 8 ? 12008 : 12009, m_iCyclistId);
 }
 
 void cFitnessProfileCareer::m_fn_vStartObjectiveBuildUp(float _fFactor, const Timer_CTime& _oDate)

@@ -1,6 +1,7 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 
 #include "career/fitness/ccyclistranks.h"
+#include "career/fitness/cfitnessnewscollector.h"
 #include "career/fitness/cfitnessprofilecareer.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -10,6 +11,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "manager/gm2_cnews.h"
 
 #include <set>
 
@@ -24,6 +26,7 @@ GM2_CGameProcess_Fitness::GM2_CGameProcess_Fitness(GM2_CAbstractGameManager* _po
       m_oOnRaceStage(this, &GM2_CGameProcess_Fitness::m_fn_iRaceStage)
 {
     m_sName = "Process Fitness";
+    m_poNewsCollector = std::make_unique<cFitnessNewsCollector>(m_poDatabase);
     cCaracManager::m_fn_vLoadRiderTypeWeights(m_poDatabase);
     RegSignal_GetCyclistCarac::Connect(m_oGetCyclistCarac, this, &GM2_CGameProcess_Fitness::OnGetCyclistCarac);
     RegSignal_GetCyclistCaracFloat::Connect(m_oGetCyclistCaracFloat, this, &GM2_CGameProcess_Fitness::OnGetCyclistCaracFloat);
@@ -118,7 +121,7 @@ void GM2_CGameProcess_Fitness::m_fn_vBuildRider(int32_t _iCyclistId, bool _bUser
     std::unique_ptr<cFitnessProfile> profile;
     if (m_fn_bIsCareerMode())
     {
-        auto career = std::make_unique<cFitnessProfileCareer>(m_poDatabase, _iCyclistId, _bUserTeam, nullptr);
+        auto career = std::make_unique<cFitnessProfileCareer>(m_poDatabase, _iCyclistId, _bUserTeam, m_poNewsCollector.get());
         career->m_fn_vSetUserTeamBoost(_bUserTeam);
         profile = std::move(career);
     }
@@ -236,8 +239,45 @@ void GM2_CGameProcess_Fitness::m_fn_vPreSeason(int64_t _i64Date)
         profile->m_fn_vSave();
         profile->m_fn_vSetDefaultWeekCharge(static_cast<int32_t>(s_fn_poGetRandomGenerator()->uiGetRange(0, 3)));
     }
+    m_fn_vSendPreSeasonNews(date);
     Timer_CTime record(seconds);
     m_fn_vWeekTurn(&record);
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vSendPreSeasonNews(const Timer_CTime& _oDate)
+{
+    const bool proCyclist = m_poManager && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST;
+    GM2_CNews news(16236, proCyclist ? 16307 : 16235, 6);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Team, RegSignal_GetUserTeamID::Fire());
+    news.m_fn_vSetTag("SEASON", String_Printf("%d", _oDate.GetYear()), false);
+    auto locText = [](int32_t _iId) {
+        const char* text = RegSignal_GetLocText::Fire(_iId);
+        return std::string(text ? text : "");
+    };
+    if (proCyclist)
+    {
+        news.m_fn_vSetAudience(1);
+        news.m_fn_vSetTag("PAGEPROCYCLISTPRESEASON", "2", false);
+        news.m_fn_vSetTag("PAGEPRESEASON_NAME", locText(5151), false);
+    }
+    else
+    {
+        news.m_fn_vSetTag("PAGEPRESEASON", "1", false);
+        news.m_fn_vSetTag("PAGEPRESEASON_NAME", locText(16234), false);
+    }
+    news.m_fn_vSetFlag(2); // flag word 4
+    news.m_fn_vSetDate(_oDate.GetTime());
+    news.m_fn_bSend();
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vSendPlannerNews()
+{
+    GM2_CNews news(131, 130, 3);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Team, RegSignal_GetUserTeamID::Fire());
+    news.m_fn_vSetTag("PAGEPLANNER", "0", false);
+    const char* name = RegSignal_GetLocText::Fire(16814);
+    news.m_fn_vSetTag("PAGEPLANNER_NAME", name ? name : "", false);
+    news.m_fn_bSend();
 }
 
 void GM2_CGameProcess_Fitness::m_fn_vUpdateWeekRows(const Timer_CTime& _oDate, bool _bSecondCall)
@@ -291,6 +331,9 @@ void GM2_CGameProcess_Fitness::m_fn_vDayTurn(Timer_CTime* _poDate)
             campRiders.insert(participants.iGet(EROW_Index, row));
     for (auto& [rider, profile] : m_mapFitnessProfiles)
         profile->m_fn_vUpdatePeakDay(*_poDate, campRiders);
+    m_poNewsCollector->m_fn_vFlush();
+    if (_poDate->GetMonth() == 1 && _poDate->GetDayOfYearFromZero() == 1)
+        m_fn_vSendPlannerNews();
 
     if (m_bRanksDirty)
     {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class cFitnessNewsCollector;
 class cFitnessProfileCareer;
 
 class GM2_CGameProcess_Fitness : public GM2_CGameProcess
@@ -103,6 +104,11 @@ public:
     void m_fn_vApplyCyclistStage(int32_t _iCyclistId, float _fEffort, float _fLength, bool _bTimeTrial,
                                  int32_t _iCobbleDifficulty, int32_t _iRelief, float _fClimb);
     static int32_t m_fn_iGetDailyCharge(int32_t _iLevel);
+    cFitnessNewsCollector* m_fn_poGetNewsCollector() const { return m_poNewsCollector.get(); }
+    // The news pages: the pre-season page (at INIT and every year turn) and the planner page
+    // (2 January).
+    void m_fn_vSendPreSeasonNews(const Timer_CTime& _oDate);
+    void m_fn_vSendPlannerNews();
     // The trend word folded into its 6-bit mask.
     static int32_t m_fn_iFoldTrendWord(uint32_t _uiTrends);
 
@@ -139,6 +145,7 @@ private:
     std::map<int32_t, std::unique_ptr<cFitnessProfile>> m_mapFitnessProfiles;
     std::map<int32_t, std::unique_ptr<cCaracManager>> m_mapCaracManager;
     std::unique_ptr<cCaracManager> m_poNewProCaracManager;
+    std::unique_ptr<cFitnessNewsCollector> m_poNewsCollector;
     int32_t m_bRanksDirty = 0;
 
     RegSignal_GetCyclistCarac::Connection m_oGetCyclistCarac;
