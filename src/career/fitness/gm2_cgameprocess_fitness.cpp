@@ -625,6 +625,51 @@ void GM2_CGameProcess_Fitness::m_fn_vApplyCyclistStage(int32_t _iCyclistId, floa
                               _iCobbleDifficulty, _iRelief, _fClimb);
 }
 
+cFitnessProfileCareer* GM2_CGameProcess_Fitness::m_fn_poFindCareerProfile(int32_t _iCyclistId)
+{
+    return dynamic_cast<cFitnessProfileCareer*>(m_fn_poGetFitnessProfile(_iCyclistId));
+}
+
+int32_t GM2_CGameProcess_Fitness::m_fn_iGetCyclistWeekIntensity(int32_t _iCyclistId, int32_t _iWeek)
+{
+    cFitnessProfileCareer* profile = m_fn_poFindCareerProfile(_iCyclistId);
+    return profile ? profile->m_fn_iGetWeekIntensity(_iWeek) : 0;
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vSetCyclistWeekIntensity(int32_t _iCyclistId, int32_t _iWeek, int32_t _iValue)
+{
+    if (cFitnessProfileCareer* profile = m_fn_poFindCareerProfile(_iCyclistId))
+        profile->m_fn_vSetWeekIntensity(_iWeek, _iValue);
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vBuildCyclistFitnessValues(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, int64_t _i64Date)
+{
+    if (cFitnessProfileCareer* profile = m_fn_poFindCareerProfile(_iCyclistId))
+        profile->m_fn_vBuildFitnessValues(_poDatabase, Timer_CTime(_i64Date));
+}
+
+void GM2_CGameProcess_Fitness::m_fn_vReplanCyclistProgramme(int32_t _iCyclistId)
+{
+    if (cFitnessProfileCareer* profile = m_fn_poFindCareerProfile(_iCyclistId))
+        profile->m_fn_iResetFitnessValues(Timer_CTime(static_cast<int64_t>(RegSignal_GetCurrentDate::Fire())));
+}
+
+std::vector<float> GM2_CGameProcess_Fitness::m_fn_pfBuildCyclistTourGraph(int32_t _iCyclistId, int32_t _iRaceId)
+{
+    auto* profile = dynamic_cast<cFitnessProfileOneOff*>(m_fn_poGetFitnessProfile(_iCyclistId));
+    TWK_ASSERT_AS(2, profile != nullptr, "poProfile", "Unable to cast OneOff Profile ??");
+    return profile ? profile->m_fn_pfBuildTourGraph(_iRaceId) : std::vector<float>();
+}
+
+cCaracManager* GM2_CGameProcess_Fitness::m_fn_poBuildNewProCaracs(int32_t _iRiderType, int32_t _iModifierSet, int32_t _iAge,
+                                                                 int32_t _iDrawKind)
+{
+    if (!m_poNewProCaracManager)
+        m_poNewProCaracManager = std::make_unique<cCaracManager>(m_poDatabase, 0);
+    m_poNewProCaracManager->m_fn_vBuildCaracsFromTR_AGE(_iRiderType, _iModifierSet, _iAge, _iDrawKind);
+    return m_poNewProCaracManager.get();
+}
+
 int32_t GM2_CGameProcess_Fitness::m_fn_iGetDailyCharge(int32_t _iLevel)
 {
     return cFitnessProfileCareer::m_fn_iGetDailyCharge(_iLevel);

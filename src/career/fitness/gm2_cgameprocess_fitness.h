@@ -104,6 +104,17 @@ public:
     void m_fn_vApplyCyclistStage(int32_t _iCyclistId, float _fEffort, float _fLength, bool _bTimeTrial,
                                  int32_t _iCobbleDifficulty, int32_t _iRelief, float _fClimb);
     static int32_t m_fn_iGetDailyCharge(int32_t _iLevel);
+    // Career profiles only ("No fitnessProfile for rider %d" otherwise).
+    int32_t m_fn_iGetCyclistWeekIntensity(int32_t _iCyclistId, int32_t _iWeek);
+    void m_fn_vSetCyclistWeekIntensity(int32_t _iCyclistId, int32_t _iWeek, int32_t _iValue);
+    void m_fn_vBuildCyclistFitnessValues(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, int64_t _i64Date);
+    void m_fn_vReplanCyclistProgramme(int32_t _iCyclistId);
+    // The one-off profile's stage graph of a race; empty without one.
+    std::vector<float> m_fn_pfBuildCyclistTourGraph(int32_t _iCyclistId, int32_t _iRaceId);
+    // The scratch manager of a new pro cyclist (rider 0), made on first use and reused.
+    cCaracManager* m_fn_poBuildNewProCaracs(int32_t _iRiderType, int32_t _iModifierSet, int32_t _iAge, int32_t _iDrawKind);
+    cCaracManager* m_fn_poGetNewProCaracManager() const { return m_poNewProCaracManager.get(); }
+    void m_fn_vReleaseNewProProfile() { m_poNewProCaracManager.reset(); }
     cFitnessNewsCollector* m_fn_poGetNewsCollector() const { return m_poNewsCollector.get(); }
     // The news pages: the pre-season page (at INIT and every year turn) and the planner page
     // (2 January).
@@ -121,6 +132,7 @@ private:
     bool m_fn_bIsCareerMode() const;
     cCaracManager* m_fn_poFindManager(int32_t _iCyclistId, const char* _szReport);
     cFitnessProfile* m_fn_poFindProfile(int32_t _iCyclistId, const char* _szReport);
+    cFitnessProfileCareer* m_fn_poFindCareerProfile(int32_t _iCyclistId);
     static bool m_fn_bCheckCarac(int32_t _eCarac);
 
     // Registered-signal answers.

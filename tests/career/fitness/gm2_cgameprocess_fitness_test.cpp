@@ -152,3 +152,20 @@ TEST_F(FitnessProcessTest, TrendWordFolding)
         EXPECT_EQ(c.flags, GM2_CGameProcess_Fitness::m_fn_iFoldTrendWord(c.word));
     }
 }
+
+TEST_F(FitnessProcessTest, NewProCyclistScratchManagerTouchesNoRow)
+{
+    m_poProcess->m_fn_vInit();
+    const std::string before = DBS_CAccessor(m_poWorld.get(), DYN_cyclist_carac_i_flat).iGet(EROW_Key, 11) == 60 ? "60" : "?";
+    cCaracManager* scratch = m_poProcess->m_fn_poBuildNewProCaracs(ERiderType_Sprint, 4, 22, 0);
+    ASSERT_NE(nullptr, scratch);
+    EXPECT_EQ(0, scratch->m_fn_iGetCyclistId());
+    EXPECT_EQ(scratch, m_poProcess->m_fn_poBuildNewProCaracs(ERiderType_Tour, 1, 19, 7)); // reused
+    EXPECT_EQ("60", before);
+    EXPECT_EQ(60, DBS_CAccessor(m_poWorld.get(), DYN_cyclist_carac_i_flat).iGet(EROW_Key, 11));
+    m_poProcess->m_fn_vReleaseNewProProfile();
+    EXPECT_EQ(nullptr, m_poProcess->m_fn_poGetNewProCaracManager());
+    // Career profiles have no tour graph.
+    EXPECT_TRUE(m_poProcess->m_fn_pfBuildCyclistTourGraph(11, 10).empty());
+    EXPECT_TRUE(m_oLog.Contains("Unable to cast OneOff Profile ??"));
+}
