@@ -26,6 +26,15 @@ enum ECarac : int32_t
     ECarac_REC = 12, // recovery
 };
 
+// Reads a rider's characteristics by ECarac id on the 0..100 scale; the rating formulas read
+// through it. A characteristic the reader does not hold reads 0 (the reader reports it).
+class cCaracReader
+{
+public:
+    virtual ~cCaracReader() = default;
+    virtual float m_fn_fGetCarac(int32_t _eCarac) const = 0;
+};
+
 class cCaracSet
 {
 public:
