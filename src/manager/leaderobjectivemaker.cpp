@@ -86,74 +86,38 @@ bool LeaderObjectiveMaker::RankTest() const
     return m_oState.m_poCarac->m_fn_iGetRiderTypeRank(1) > 50 && m_oState.m_poCarac->m_fn_iGetRiderTypeRank(4) > 30;
 }
 
-int32_t LeaderObjectiveMakerType1::MakeObjectives(const cCaracManager& _oCarac)
+namespace
+{
+// The three steps of a maker: a race kind and role code, or the better-of step.
+constexpr int32_t BETTER_OF = -1;
+struct SStep
+{
+    int32_t m_iKind;
+    int32_t m_iCode;
+};
+using SPlan = SStep[3];
+constexpr SPlan s_aPlans[6][2] = {
+    // when the rank test holds                    when it fails (or no test)
+    {{{BETTER_OF, 0}, {1, 3}, {1, 3}}, {{0, 3}, {0, 3}, {1, 3}}},     // type 1
+    {{{BETTER_OF, 0}, {1, 3}, {3, 3}}, {{0, 3}, {0, 3}, {1, 3}}},     // type 2
+    {{{1, 3}, {1, 3}, {3, 3}}, {{0, 3}, {1, 3}, {3, 3}}},             // type 3
+    {{{1, 4}, {1, 4}, {3, 4}}, {{0, 4}, {1, 4}, {3, 4}}},             // type 4
+    {{{3, 3}, {BETTER_OF, 0}, {3, 3}}, {{3, 3}, {BETTER_OF, 0}, {3, 3}}}, // type 5: no test
+    {{{2, 3}, {3, 3}, {BETTER_OF, 0}}, {{2, 3}, {3, 3}, {BETTER_OF, 0}}}, // type 6: no test
+};
+}
+
+int32_t LeaderObjectiveMaker::RunPlan(const cCaracManager& _oCarac)
 {
     LoadObjectives(_oCarac);
-    if (RankTest())
+    const bool tested = m_iRiderType <= 4;
+    const SPlan& plan = s_aPlans[m_iRiderType - 1][(tested && RankTest()) ? 0 : 1];
+    for (const SStep& step : plan)
     {
-        SetBetterOf();
-        SetBest(1, 3);
-        SetBest(1, 3);
+        if (step.m_iKind == BETTER_OF)
+            SetBetterOf();
+        else
+            SetBest(step.m_iKind, step.m_iCode);
     }
-    else
-    {
-        SetBest(0, 3);
-        SetBest(0, 3);
-        SetBest(1, 3);
-    }
-    return m_oState.m_iRowKey;
-}
-
-int32_t LeaderObjectiveMakerType2::MakeObjectives(const cCaracManager& _oCarac)
-{
-    LoadObjectives(_oCarac);
-    if (RankTest())
-    {
-        SetBetterOf();
-        SetBest(1, 3);
-        SetBest(3, 3);
-    }
-    else
-    {
-        SetBest(0, 3);
-        SetBest(0, 3);
-        SetBest(1, 3);
-    }
-    return m_oState.m_iRowKey;
-}
-
-int32_t LeaderObjectiveMakerType3::MakeObjectives(const cCaracManager& _oCarac)
-{
-    LoadObjectives(_oCarac);
-    SetBest(RankTest() ? 1 : 0, 3);
-    SetBest(1, 3);
-    SetBest(3, 3);
-    return m_oState.m_iRowKey;
-}
-
-int32_t LeaderObjectiveMakerType4::MakeObjectives(const cCaracManager& _oCarac)
-{
-    LoadObjectives(_oCarac);
-    SetBest(RankTest() ? 1 : 0, 4);
-    SetBest(1, 4);
-    SetBest(3, 4);
-    return m_oState.m_iRowKey;
-}
-
-int32_t LeaderObjectiveMakerType5::MakeObjectives(const cCaracManager& _oCarac)
-{
-    LoadObjectives(_oCarac);
-    SetBest(3, 3);
-    SetBetterOf();
-    SetBest(3, 3);
-    return m_oState.m_iRowKey;
-}
-
-int32_t LeaderObjectiveMakerType6::MakeObjectives(const cCaracManager& _oCarac)
-{
-    LoadObjectives(_oCarac);
-    SetBest(2, 3);
-    SetBest(3, 3);
-    SetBetterOf();
     return m_oState.m_iRowKey;
 }

@@ -71,6 +71,9 @@ protected:
     void SetBest(int32_t _iKind, int32_t _iCode) { SetObjective(FindBestRace(_iKind).m_iRace, _iCode); }
     // Rank in type 1 above 50 and rank in type 4 above 30.
     bool RankTest() const;
+    // LoadObjectives, then the three steps of the rider type's plan (types 1..4: by the rank
+    // test); the objective row key.
+    int32_t RunPlan(const cCaracManager& _oCarac);
 
     DBS_CDatabase* m_poDatabase; // the server database, not owned
     int32_t m_iRiderType;
@@ -87,7 +90,7 @@ protected:
             : LeaderObjectiveMaker(_poDatabase, N, _poRaces)                                             \
         {                                                                                                \
         }                                                                                                \
-        int32_t MakeObjectives(const cCaracManager& _oCarac) override;                                   \
+        int32_t MakeObjectives(const cCaracManager& _oCarac) override { return RunPlan(_oCarac); }      \
     };
 TWK_LEADER_OBJECTIVE_MAKER(1)
 TWK_LEADER_OBJECTIVE_MAKER(2)
