@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <type_traits>
 
 namespace
@@ -258,5 +259,104 @@ TEST_F(MoralImpactTest, LoadingSkipsUnknownIds)
     EXPECT_EQ("X7", impacts.rbegin()->second->m_szConstant);
     for (int32_t id : {102, 255, 300})
         EXPECT_TRUE(m_oLog.Contains("STA_impact_moral id " + std::to_string(id) + " unknown")) << id;
+}
+}
+
+namespace
+{
+using namespace twkmanager;
+
+// The season race-load kinds 29..101, transcribed from the kinds' table: month M, start test
+// (below K, above K or between A and B) and end test (race days K with chance P, or month M + 1).
+struct SeasonKind
+{
+    int32_t id, month;
+    char start; // '<' below a, '>' above a, '=' between a and b
+    int32_t a, b;
+    int32_t chance; // 0: the end test is the next month reached
+};
+const SeasonKind s_aoSeasonKinds[] = {
+    {29, 3, '<', 3, 0, 50},   {30, 4, '<', 10, 0, 50},  {31, 5, '<', 17, 0, 50},  {32, 6, '<', 25, 0, 50},
+    {33, 7, '<', 33, 0, 50},  {34, 8, '<', 33, 0, 33},  {35, 8, '<', 41, 0, 50},  {36, 9, '<', 38, 0, 25},
+    {37, 9, '<', 47, 0, 50},  {38, 10, '<', 45, 0, 25}, {39, 10, '<', 50, 0, 50}, {40, 3, '>', 20, 0, 0},
+    {41, 4, '>', 32, 0, 0},   {42, 5, '=', 30, 35, 0},  {43, 5, '>', 48, 0, 0},   {44, 6, '=', 37, 45, 0},
+    {45, 6, '>', 57, 0, 0},   {46, 7, '=', 45, 55, 0},  {47, 7, '>', 72, 0, 0},   {48, 8, '=', 53, 63, 0},
+    {49, 8, '>', 80, 0, 0},   {50, 9, '=', 61, 69, 0},  {51, 9, '>', 90, 0, 0},   {52, 10, '=', 65, 75, 0},
+    {53, 10, '>', 95, 0, 0},  {54, 3, '<', 3, 0, 50},   {55, 4, '<', 9, 0, 50},   {56, 5, '<', 15, 0, 50},
+    {57, 6, '<', 22, 0, 50},  {58, 7, '<', 29, 0, 50},  {59, 8, '<', 29, 0, 33},  {60, 8, '<', 36, 0, 50},
+    {61, 9, '<', 36, 0, 25},  {62, 9, '<', 41, 0, 50},  {63, 10, '<', 41, 0, 25}, {64, 10, '<', 44, 0, 50},
+    {65, 3, '>', 20, 0, 0},   {66, 4, '>', 32, 0, 0},   {67, 5, '=', 28, 34, 0},  {68, 5, '>', 48, 0, 0},
+    {69, 6, '=', 35, 43, 0},  {70, 6, '>', 57, 0, 0},   {71, 7, '=', 43, 53, 0},  {72, 7, '>', 70, 0, 0},
+    {73, 8, '=', 50, 60, 0},  {74, 8, '>', 77, 0, 0},   {75, 9, '=', 58, 66, 0},  {76, 9, '>', 86, 0, 0},
+    {77, 10, '=', 61, 71, 0}, {78, 10, '>', 90, 0, 0},  {79, 4, '<', 4, 0, 50},   {80, 5, '<', 8, 0, 50},
+    {81, 6, '<', 13, 0, 50},  {82, 7, '<', 18, 0, 50},  {83, 8, '<', 18, 0, 33},  {84, 8, '<', 23, 0, 50},
+    {85, 9, '<', 22, 0, 25},  {86, 9, '<', 25, 0, 50},  {87, 10, '<', 24, 0, 25}, {88, 10, '<', 30, 0, 50},
+    {89, 4, '>', 24, 0, 0},   {90, 5, '=', 22, 28, 0},  {91, 5, '>', 38, 0, 0},   {92, 6, '=', 28, 36, 0},
+    {93, 6, '>', 46, 0, 0},   {94, 7, '=', 35, 45, 0},  {95, 7, '>', 58, 0, 0},   {96, 8, '=', 42, 52, 0},
+    {97, 8, '>', 64, 0, 0},   {98, 9, '=', 50, 58, 0},  {99, 9, '>', 72, 0, 0},   {100, 10, '=', 53, 61, 0},
+    {101, 10, '>', 76, 0, 0},
+};
+
+class SeasonKindsTest : public WorldTest
+{
+protected:
+    CDateYMD m_oToday;
+    twktest::SignalAnswer<RegSignal_GetCurrentDateYMD> m_oDate{[this] { return m_oToday; }};
+    // The last day of the month before M (the turn entering M sees 1 M as the next day).
+    void EveOf(int32_t month)
+    {
+        m_oToday = CDateYMD(2027, CMonth(month), 1);
+        m_oToday.AddDay(-1);
+    }
+};
+
+TEST_F(SeasonKindsTest, EveryKindOfTheSeason)
+{
+    ASSERT_EQ(73u, std::size(s_aoSeasonKinds));
+    CMoralCyclist rider(11);
+    for (const SeasonKind& k : s_aoSeasonKinds)
+    {
+        SCOPED_TRACE(k.id);
+        auto kind = CMoralImpact_CreateKind(k.id, nullptr, m_poWorld.get());
+        ASSERT_NE(nullptr, kind);
+        // Start: on the eve of month M the value test decides; a day earlier nothing starts.
+        const int32_t inside = k.start == '<' ? k.a - 1 : k.start == '>' ? k.a + 1 : k.a;
+        EveOf(k.month);
+        EXPECT_TRUE(kind->m_fn_bCheckStart(inside));
+        if (k.start == '<')
+            EXPECT_FALSE(kind->m_fn_bCheckStart(k.a));
+        else if (k.start == '>')
+            EXPECT_FALSE(kind->m_fn_bCheckStart(k.a));
+        else
+        {
+            EXPECT_TRUE(kind->m_fn_bCheckStart(k.b));
+            EXPECT_FALSE(kind->m_fn_bCheckStart(k.a - 1));
+            EXPECT_FALSE(kind->m_fn_bCheckStart(k.b + 1));
+        }
+        m_oToday.AddDay(-1);
+        EXPECT_FALSE(kind->m_fn_bCheckStart(inside));
+        // End.
+        if (k.chance > 0)
+        {
+            // Below the bound no draw; at the bound the draw decides with the stated chance.
+            Set(*m_poWorld, DYN_cyclist_racestats_season_i_nbstages, 11, k.a - 1);
+            Random_SeedSharedGenerator(k.id);
+            EXPECT_FALSE(kind->m_fn_bCheckEnd(&rider, 0));
+            EXPECT_EQ(Random_CMersenneTwister(k.id).uiGet(), s_fn_poGetRandomGenerator()->uiGet());
+            Set(*m_poWorld, DYN_cyclist_racestats_season_i_nbstages, 11, k.a);
+            Random_SeedSharedGenerator(k.id);
+            Random_CMersenneTwister copy(k.id);
+            for (int32_t i = 0; i < 20; ++i)
+                EXPECT_EQ(copy.uiGetInt(99) < static_cast<uint32_t>(k.chance), kind->m_fn_bCheckEnd(&rider, 0));
+        }
+        else
+        {
+            EveOf(k.month + 1);
+            m_oToday.AddDay(-1);
+            EXPECT_FALSE(kind->m_fn_bCheckEnd(&rider, 0));
+            m_oToday.AddDay(1);
+            EXPECT_TRUE(kind->m_fn_bCheckEnd(&rider, 0));
+        }
+    }
 }
 }
