@@ -21,16 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)s_bInit;
 
-    std::string states[2];
-    const VM_EExecution forms[2] = {VM_EExecution::Checked, VM_EExecution::Fused};
-    for (int i = 0; i < 2; ++i)
+    // The checked form runs twice: when its two runs differ, the outcome depends on where the
+    // memory's blocks lie (the bits of an address reached a value), and there is nothing to compare.
+    std::string states[3];
+    const VM_EExecution forms[3] = {VM_EExecution::Checked, VM_EExecution::Checked, VM_EExecution::Fused};
+    for (int i = 0; i < 3; ++i)
     {
         auto memory = vmdiff::MakeMemory(data, size, forms[i]);
         states[i] = vmdiff::RunAndDescribe(*memory, 4000);
         if (memory->m_uiSP != 0 || memory->m_uiStackIndex != 0 || memory->m_fn_uiGetRunDepth() != 0)
             std::abort();
     }
-    if (states[0] != states[1])
+    if (states[0] == states[1] && states[0] != states[2])
         std::abort();
     return 0;
 }

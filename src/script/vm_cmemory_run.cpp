@@ -1205,6 +1205,17 @@ unfused:
         goto unfused;                                                                         \
     Net_CArgument& name = S[name##Index]
 
+// The start of a sequence that pushes two locals a and b (room for two cells) and computes on
+// them: both must hold plain values.
+#define VM_FUSED_PLAIN_LOCALS(steps)                                                          \
+    VM_FUSED_BEGIN(steps);                                                                    \
+    if (sp + 2 >= stackSize)                                                                  \
+        goto unfused;                                                                         \
+    VM_FUSED_LOCAL(a, 0);                                                                     \
+    VM_FUSED_LOCAL(b, 9);                                                                     \
+    if (Owns(a) || Owns(b))                                                                   \
+        goto unfused
+
     // push local a; push local b
     VM_HANDLER(H_PushLocalLocal)
     {
@@ -1223,13 +1234,7 @@ unfused:
     // push local a; push local b; intop: pushes a op b.
 #define VM_LOCALS_OPERATION(expression)                                                       \
     {                                                                                         \
-        VM_FUSED_BEGIN(3);                                                                    \
-        if (sp + 2 >= stackSize)                                                              \
-            goto unfused;                                                                     \
-        VM_FUSED_LOCAL(a, 0);                                                                 \
-        VM_FUSED_LOCAL(b, 9);                                                                 \
-        if (Owns(a) || Owns(b))                                                               \
-            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCALS(3);                                                            \
         Net_SArgumentValue value = a.arg;                                                     \
         value.m_u32Value = (expression);                                                      \
         if (Owns(S[sp]))                                                                      \
@@ -1393,13 +1398,7 @@ unfused:
     // push local a; push local b or pushImmediate k; compare; jumpIfZero or jumpIfNotZero.
 #define VM_COMPARE_JUMP_Locals(field, op, whenZero)                                           \
     {                                                                                         \
-        VM_FUSED_BEGIN(4);                                                                    \
-        if (sp + 2 >= stackSize)                                                              \
-            goto unfused;                                                                     \
-        VM_FUSED_LOCAL(a, 0);                                                                 \
-        VM_FUSED_LOCAL(b, 9);                                                                 \
-        if (Owns(a) || Owns(b))                                                               \
-            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCALS(4);                                                            \
         const bool zero = !(a.arg.field op b.arg.field);                                      \
         FastClear(S[sp]);                                                                     \
         FastClear(S[sp + 1]);                                                                 \
@@ -1473,6 +1472,7 @@ finished:
 #undef VM_FUSED_BEGIN
 #undef VM_FUSED_NEXT
 #undef VM_FUSED_LOCAL
+#undef VM_FUSED_PLAIN_LOCALS
 #undef VM_LOCALS_OPERATION
 #undef VM_IMMEDIATE_OPERATION
 #undef VM_OPERATION_STORE

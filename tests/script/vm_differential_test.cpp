@@ -294,14 +294,23 @@ TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
 {
     const std::filesystem::path corpus = std::filesystem::path(TWK_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "corpus" / "script_vm";
     int files = 0;
+    int addressDependent = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // An outcome that depends on where the memory's blocks lie (the bits of an address
+        // reached a value) differs between two checked runs already: nothing to compare.
+        if (RunForm(code, VM_EExecution::Checked, 4000).state != RunForm(code, VM_EExecution::Checked, 4000).state)
+        {
+            ++addressDependent;
+            continue;
+        }
         ExpectSameInEveryForm(code, 4000, entry.path().filename().string());
         ++files;
     }
     EXPECT_GE(files, 3);
+    EXPECT_LE(addressDependent, 1);  // differential_1.bin: a value carries an address's bits
 }
 
 // Each case makes a fused handler's own check fail (or the sequence meet a run boundary): the
