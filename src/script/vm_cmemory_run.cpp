@@ -280,6 +280,14 @@ namespace
     VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Int, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Int, NZ)      \
     VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Float, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Float, NZ)
 #define VM_COMPARE_JUMP_NAME(source, type, relation, op, jump) H_CJ_##source##_##type##_##relation##_##jump
+// A loop's step and its jump back to an integer compare-and-branch: local a += k (or -= k);
+// jump head; then the head's comparison and branch. Every source, step, jump sense and relation.
+#define VM_LOOP_STEPS(M)                                                                      \
+    VM_COMPARE_JUMP_RELATIONS(M, Locals, Add, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Add, NZ)          \
+    VM_COMPARE_JUMP_RELATIONS(M, Locals, Sub, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Sub, NZ)          \
+    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Add, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Add, NZ)      \
+    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Sub, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Sub, NZ)
+#define VM_LOOP_STEP_NAME(source, step, relation, op, jump) H_LS_##source##_##step##_##relation##_##jump
 
 enum EHandler : uint8_t
 {
@@ -288,6 +296,9 @@ enum EHandler : uint8_t
     VM_PLAIN_HANDLERS(VM_ENUM_ENTRY)
     VM_FUSED_HANDLERS(VM_ENUM_ENTRY)
     VM_COMPARE_JUMPS(VM_COMPARE_JUMP_ENTRY)
+#define VM_LOOP_STEP_ENTRY(source, step, relation, op, jump) VM_LOOP_STEP_NAME(source, step, relation, op, jump),
+    VM_LOOP_STEPS(VM_LOOP_STEP_ENTRY)
+#undef VM_LOOP_STEP_ENTRY
 #undef VM_ENUM_ENTRY
 #undef VM_COMPARE_JUMP_ENTRY
     H_Count
@@ -296,6 +307,7 @@ static_assert(H_Count <= 256, "a handler fits in the code byte");
 constexpr EHandler H_FirstFused = H_PushLocalLocal;
 constexpr EHandler H_FirstCompareJump = H_CJ_Locals_Int_Equal_Z;
 constexpr EHandler H_FirstCompareJumpImm = H_CJ_LocalImm_Int_Equal_Z;
+constexpr EHandler H_FirstLoopStep = H_LS_Locals_Add_Equal_Z;
 
 bool IsPlainTag(uint8_t tag)
 {
@@ -526,6 +538,25 @@ void VM_CMemory::m_fn_vDecodeCode()
         else
             ip += 1 + m_auiInstructionSize[m_auiCode[ip]];
     }
+    // A local step followed by a jump back to an integer compare-and-branch (the end of a
+    // loop) takes the jump and the head's branch in the same step of dispatch.
+    for (auto& span : m_aoFusedSpans)
+    {
+        const uint8_t step = m_auiExecutable[span.first];
+        if ((step != H_LocalAddImm && step != H_LocalSubImm) || m_auiHandler[span.second] != H_Jump)
+            continue;
+        const uint32_t head = ReadU32(&m_auiCode[span.second + 1]);
+        const int offset = m_auiExecutable[head] - H_FirstCompareJump;
+        // Compare-and-branch handlers: source (24 each), type (12), jump sense (6), relation.
+        if (offset < 0 || offset >= 48 || (offset % 24) / 12 != 0)
+            continue;
+        const int source = offset / 24;
+        const int jump = (offset % 12) / 6;
+        const int relation = offset % 6;
+        const int subtract = step == H_LocalSubImm ? 1 : 0;
+        m_auiExecutable[span.first] = static_cast<uint8_t>(H_FirstLoopStep + ((source * 2 + subtract) * 2 + jump) * 6 + relation);
+        span.second += 5;
+    }
 }
 
 void VM_CMemory::m_fn_vSetExecution(VM_EExecution execution)
@@ -668,7 +699,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
 // GCC merges the dispatch tails of the handlers into one shared jump unless told not to.
 #if VM_COMPUTED_GOTO && defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
-#pragma GCC optimize("no-crossjumping")
+#pragma GCC optimize("no-crossjumping", "no-gcse")
 #define VM_LOOP_OPTIONS_PUSHED 1
 #endif
 
@@ -720,8 +751,11 @@ bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
 #if VM_COMPUTED_GOTO
 #define VM_LABEL_ENTRY(name) &&L_##name,
 #define VM_COMPARE_JUMP_LABEL(source, type, relation, op, jump) &&L_H_CJ_##source##_##type##_##relation##_##jump,
+#define VM_LOOP_STEP_LABEL(source, step, relation, op, jump) &&L_H_LS_##source##_##step##_##relation##_##jump,
     static const void* const s_apvHandlers[H_Count] = {VM_PLAIN_HANDLERS(VM_LABEL_ENTRY) VM_FUSED_HANDLERS(VM_LABEL_ENTRY)
-                                                           VM_COMPARE_JUMPS(VM_COMPARE_JUMP_LABEL)};
+                                                           VM_COMPARE_JUMPS(VM_COMPARE_JUMP_LABEL)
+                                                               VM_LOOP_STEPS(VM_LOOP_STEP_LABEL)};
+#undef VM_LOOP_STEP_LABEL
 #undef VM_LABEL_ENTRY
 #undef VM_COMPARE_JUMP_LABEL
 // Every handler ends in its own copy of the dispatch (better predicted than one shared jump).
@@ -1431,6 +1465,44 @@ unfused:
     VM_COMPARE_JUMP_##source(VM_FIELD_##type, op, VM_WHEN_ZERO_##jump)
     VM_COMPARE_JUMPS(VM_COMPARE_JUMP_HANDLER)
 
+    // push local s; pushImmediate k; addInt or subInt; store local s; jump head, where head is
+    // an integer compare-and-branch: the step, the jump and the branch in one. The head must
+    // still carry its fused handler (not the end of a run, not unfused for one); all checks of
+    // the nine instructions come first (the step changes no tag, so the head's checks hold after it).
+#define VM_LOOP_STEP_OPERAND_Locals(headIndex)                                                \
+    const uint64_t bIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 10);           \
+    if (bIndex >= sp || S[bIndex].arg.m_bReference || Owns(S[bIndex]))                       \
+        goto unfused
+#define VM_LOOP_STEP_VALUE_Locals() S[bIndex].arg.m_i32Value
+#define VM_LOOP_STEP_OPERAND_LocalImm(headIndex) (void)0
+#define VM_LOOP_STEP_VALUE_LocalImm() static_cast<int32_t>(ReadU32(code + head + 10))
+#define VM_STEP_Add +=
+#define VM_STEP_Sub -=
+#define VM_LOOP_STEP_HANDLER(source, step, relation, op, jump)                                \
+    VM_HANDLER_NAMED(VM_LOOP_STEP_NAME(source, step, relation, op, jump))                     \
+    {                                                                                         \
+        VM_FUSED_BEGIN(9);                                                                    \
+        if (sp + 2 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_LOCAL(s, 0);                                                                 \
+        if (Owns(s))                                                                          \
+            goto unfused;                                                                     \
+        const uint32_t head = ReadU32(code + ip + 29);                                        \
+        if (code[head] != VM_COMPARE_JUMP_NAME(source, Int, relation, op, jump))              \
+            goto unfused;                                                                     \
+        const uint64_t aIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 1);         \
+        if (aIndex >= sp || S[aIndex].arg.m_bReference || Owns(S[aIndex]))                   \
+            goto unfused;                                                                     \
+        VM_LOOP_STEP_OPERAND_##source(head);                                                  \
+        s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10);                              \
+        const bool zero = !(S[aIndex].arg.m_i32Value op VM_LOOP_STEP_VALUE_##source());       \
+        FastClear(S[sp]);                                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ip = zero == VM_WHEN_ZERO_##jump ? ReadU32(code + head + 20) : head + 24;             \
+        VM_FUSED_NEXT(9);                                                                     \
+    }
+    VM_LOOP_STEPS(VM_LOOP_STEP_HANDLER)
+
 #if !VM_COMPUTED_GOTO
     default:
         goto checked;
@@ -1484,6 +1556,13 @@ finished:
 #undef VM_WHEN_ZERO_Z
 #undef VM_WHEN_ZERO_NZ
 #undef VM_COMPARE_JUMP_HANDLER
+#undef VM_LOOP_STEP_OPERAND_Locals
+#undef VM_LOOP_STEP_VALUE_Locals
+#undef VM_LOOP_STEP_OPERAND_LocalImm
+#undef VM_LOOP_STEP_VALUE_LocalImm
+#undef VM_STEP_Add
+#undef VM_STEP_Sub
+#undef VM_LOOP_STEP_HANDLER
 #undef VM_HANDLER_NAMED
 }
 

@@ -156,8 +156,30 @@ private:
     {
         CodeBuilder& b = m_oBuilder;
         const uint32_t a = Local();
-        switch (Pick(16))
+        switch (Pick(19))
         {
+        case 16:
+        case 17:
+        case 18:
+        {
+            // A loop: compare-and-branch at its head, a body, a step of a local and the jump back.
+            const std::string head = "head" + std::to_string(m_uiStatement);
+            const std::string exit = "exit" + std::to_string(m_uiStatement);
+            b.Label(head).PushLocal(a);
+            inner.push_back(b.Here());
+            if (Pick(2))
+                b.PushLocal(Local());
+            else
+                PushImmediate();
+            b.Op(Pick(3) ? static_cast<VM_EOpcode>(VM_EOPCODE_equalInt + Pick(3) * 3) : Comparison());
+            b.B4(ConditionalJump(), exit);
+            b.PushLocal(Local()).Int(3).Op(VM_EOPCODE_addInt).StoreLocal(Local());
+            b.PushLocal(Pick(6) ? a : Local()).Int(Pick(4) ? 1 : Immediate());
+            b.Op(Pick(2) ? VM_EOPCODE_addInt : VM_EOPCODE_subInt).StoreLocal(Pick(6) ? a : Local());
+            inner.push_back(b.Here());
+            b.B4(VM_EOPCODE_jump, head).Label(exit);
+            break;
+        }
         case 0:
         case 1:
             b.PushLocal(a);
@@ -287,7 +309,7 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
     }
     // The programs exercise what they are made for.
     EXPECT_GT(fused, 400u);
-    EXPECT_GT(finished, 100);
+    EXPECT_GT(finished, 60);
 }
 
 TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
@@ -323,6 +345,7 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
         std::function<void(CodeBuilder&)> body;  // after "enter 2" at address 0; locals 0..3
         uint64_t stepLimit;
         const char* report;  // a report the reference run logs (empty: none expected)
+        const char* end = "";  // where the host left the instruction pointer (a label; empty: 0)
     };
     const Case cases[] = {
         {"local step through a reference",
@@ -369,6 +392,28 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
         {"text append of an empty local",
          [](CodeBuilder& b) { b.PushLocal(2).Str(0).Op(VM_EOPCODE_concat).StoreLocal(2).PushLocal(2).B4(VM_EOPCODE_returnValue, 4); },
          0, ""},
+        {"a loop whose head is where the run ends",
+         [](CodeBuilder& b) {
+             b.Label("head").PushLocal(2).Int(5).Op(VM_EOPCODE_lessInt).B4(VM_EOPCODE_jumpIfZero, "out");
+             b.PushLocal(2).Int(1).Op(VM_EOPCODE_addInt).StoreLocal(2).B4(VM_EOPCODE_jump, "head");
+             b.Label("out").PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, "", "head"},
+        {"a loop whose head's branch is where the run ends",
+         [](CodeBuilder& b) {
+             b.Label("head").PushLocal(2).PushLocal(0).Op(VM_EOPCODE_lessInt).Label("branch");
+             b.B4(VM_EOPCODE_jumpIfZero, "out");
+             b.PushLocal(2).Int(1).Op(VM_EOPCODE_addInt).StoreLocal(2).B4(VM_EOPCODE_jump, "head");
+             b.Label("out").PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, "", "branch"},
+        {"a loop counting down with a step limit inside it",
+         [](CodeBuilder& b) {
+             b.Int(9).StoreLocal(2).Label("head").PushLocal(2).Int(0).Op(VM_EOPCODE_greaterInt).B4(VM_EOPCODE_jumpIfNotZero, "body");
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+             b.Label("body").PushLocal(2).Int(1).Op(VM_EOPCODE_subInt).StoreLocal(2).B4(VM_EOPCODE_jump, "head");
+         },
+         40, "step limit reached"},
         {"division by an immediate zero",
          [](CodeBuilder& b) { b.PushLocal(0).Int(7).Op(VM_EOPCODE_mulInt).Int(0).Op(VM_EOPCODE_divInt).Int(-1).Op(VM_EOPCODE_modInt).B4(VM_EOPCODE_returnValue, 4); },
          0, "integer division by zero"},
@@ -380,7 +425,8 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
         c.body(b);
         const std::vector<uint8_t> code = b.Finish();
         uint32_t fused = 0;
-        const SOutcome reference = ExpectSameInEveryForm(code, c.stepLimit, c.name, 0, &fused);
+        const uint32_t end = *c.end ? b.At(c.end) : 0;
+        const SOutcome reference = ExpectSameInEveryForm(code, c.stepLimit, c.name, end, &fused);
         EXPECT_GT(fused, 0u) << c.name;
         if (*c.report)
         {
