@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -126,6 +129,42 @@ constexpr Net_SArgumentValue EmptyValue()
 }
 constexpr Net_SArgumentValue s_oEmptyValue = EmptyValue();
 
+// Cells of the fast paths are written whole, with one 16-byte store: a later copy of the whole
+// cell then reads what a single store wrote (a load that needs several narrower stores waits
+// until they reach the cache). The two halves: the payload, and the tag word with its padding.
+inline uint64_t LowWord(const Net_CArgument& cell)
+{
+    uint64_t word;
+    std::memcpy(&word, &cell.arg, 8);
+    return word;
+}
+inline uint64_t HighWord(const Net_CArgument& cell)
+{
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&cell.arg) + 8, 8);
+    return word;
+}
+inline void StoreWords(Net_CArgument& cell, uint64_t low, uint64_t high)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&cell.arg),
+                     _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+    std::memcpy(&cell.arg, &low, 8);
+    std::memcpy(reinterpret_cast<uint8_t*>(&cell.arg) + 8, &high, 8);
+#endif
+}
+// The cell with its low 32 payload bits replaced (integer and float results keep the rest).
+inline void SetLow32(Net_CArgument& cell, uint32_t value)
+{
+    StoreWords(cell, (LowWord(cell) & 0xFFFFFFFF00000000ull) | value, HighWord(cell));
+}
+// The source's tag word and upper payload bits with new low 32 bits, written into the target.
+inline void StoreWithLow32(Net_CArgument& target, const Net_CArgument& source, uint32_t value)
+{
+    StoreWords(target, (LowWord(source) & 0xFFFFFFFF00000000ull) | value, HighWord(source));
+}
+
 inline void FastClear(Net_CArgument& cell)
 {
     if (Owns(cell))
@@ -145,6 +184,16 @@ inline Net_SArgumentValue ImmediateValue(const uint8_t* operands)
     value.m_uiCount = ReadU16(operands + 6);
     return value;
 }
+
+// The tag words of a frame's two cells: the caller's frame base and the return address.
+uint64_t AddressTag(uint32_t kind)
+{
+    Net_CArgument cell;
+    cell.SetPointer(0, kind);
+    return HighWord(cell);
+}
+const uint64_t s_uiLocalAddressTag = AddressTag(VM_EPOINTER_Local);
+const uint64_t s_uiCodeAddressTag = AddressTag(VM_EPOINTER_Code);
 
 // A cleared cell becomes an address.
 inline void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
@@ -1077,7 +1126,7 @@ dispatch:
     const uint32_t b = top->arg.m_u32Value;                                                   \
     const uint32_t a = second->arg.m_u32Value
 #define VM_INT_RESULT(expression)                                                             \
-    second->arg.m_u32Value = (expression);                                                    \
+    SetLow32(*second, (expression));                                                          \
     VM_POP_OPERAND()
 
     VM_HANDLER(H_AddInt)
@@ -1269,11 +1318,10 @@ unfused:
 #define VM_LOCALS_OPERATION(expression)                                                       \
     {                                                                                         \
         VM_FUSED_PLAIN_LOCALS(3);                                                            \
-        Net_SArgumentValue value = a.arg;                                                     \
-        value.m_u32Value = (expression);                                                      \
+        const uint32_t result = (expression);                                                 \
         if (Owns(S[sp]))                                                                      \
             S[sp].Clear();                                                                    \
-        S[sp].arg = value;                                                                    \
+        StoreWithLow32(S[sp], a, result);                                                     \
         FastClear(S[sp + 1]);                                                                 \
         ++sp;                                                                                 \
         ip += 19;                                                                             \
@@ -1297,7 +1345,7 @@ unfused:
             goto unfused;                                                                     \
         const uint32_t a = second->arg.m_u32Value;                                            \
         const uint32_t b = ReadU32(code + ip + 1);                                            \
-        second->arg.m_u32Value = (expression);                                                \
+        SetLow32(*second, (expression));                                                      \
         FastClear(S[sp]);                                                                     \
         ip += 10;                                                                             \
         VM_FUSED_NEXT(2);                                                                     \
@@ -1334,12 +1382,11 @@ unfused:
             goto unfused;                                                                     \
         const uint32_t a = second->arg.m_u32Value;                                            \
         const uint32_t b = top->arg.m_u32Value;                                               \
-        Net_SArgumentValue value = second->arg;                                               \
-        value.m_u32Value = (expression);                                                      \
+        const uint32_t result = (expression);                                                 \
         Net_CArgument& local = S[index];                                                      \
         if (Owns(local))                                                                      \
             local.Clear();                                                                    \
-        local.arg = value;                                                                    \
+        StoreWithLow32(local, *second, result);                                               \
         second->arg = s_oEmptyValue;                                                          \
         top->arg = s_oEmptyValue;                                                             \
         sp -= 2;                                                                              \
@@ -1362,16 +1409,16 @@ unfused:
         VM_FUSED_LOCAL(a, 0);                                                                 \
         if (Owns(a))                                                                          \
             goto unfused;                                                                     \
-        a.arg.m_u32Value op ReadU32(code + ip + 10);                                          \
+        SetLow32(a, a.arg.m_u32Value op ReadU32(code + ip + 10));                             \
         FastClear(S[sp]);                                                                     \
         FastClear(S[sp + 1]);                                                                 \
         ip += 28;                                                                             \
         VM_FUSED_NEXT(4);                                                                     \
     }
     VM_HANDLER(H_LocalAddImm)
-    VM_LOCAL_STEP(+=)
+    VM_LOCAL_STEP(+)
     VM_HANDLER(H_LocalSubImm)
-    VM_LOCAL_STEP(-=)
+    VM_LOCAL_STEP(-)
 
     // push local a; pushString s; concat: pushes the local's text followed by the string,
     // copied once.
@@ -1414,15 +1461,8 @@ unfused:
         const uint32_t frameEnd = sp + locals + 2;
         for (uint32_t i = sp; i < frameEnd; ++i)
             FastClear(S[i]);
-        Net_SArgumentValue cell = s_oEmptyValue;
-        cell.m_u32Value = fb;
-        cell.m_eType = pointert;
-        cell.m_uiKind = VM_EPOINTER_Local;
-        cell.m_uiCount = 0;
-        S[frameEnd - 2].arg = cell;
-        cell.m_u32Value = ip + 7;
-        cell.m_uiKind = VM_EPOINTER_Code;
-        S[frameEnd - 1].arg = cell;
+        StoreWords(S[frameEnd - 2], fb, s_uiLocalAddressTag);
+        StoreWords(S[frameEnd - 1], ip + 7, s_uiCodeAddressTag);
         fb = sp - arguments;
         sp = frameEnd;
         ip = target + 5;
@@ -1476,8 +1516,8 @@ unfused:
 #define VM_LOOP_STEP_VALUE_Locals() S[bIndex].arg.m_i32Value
 #define VM_LOOP_STEP_OPERAND_LocalImm(headIndex) (void)0
 #define VM_LOOP_STEP_VALUE_LocalImm() static_cast<int32_t>(ReadU32(code + head + 10))
-#define VM_STEP_Add +=
-#define VM_STEP_Sub -=
+#define VM_STEP_Add +
+#define VM_STEP_Sub -
 #define VM_LOOP_STEP_HANDLER(source, step, relation, op, jump)                                \
     VM_HANDLER_NAMED(VM_LOOP_STEP_NAME(source, step, relation, op, jump))                     \
     {                                                                                         \
@@ -1494,7 +1534,7 @@ unfused:
         if (aIndex >= sp || S[aIndex].arg.m_bReference || Owns(S[aIndex]))                   \
             goto unfused;                                                                     \
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
-        s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10);                              \
+        SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \
         const bool zero = !(S[aIndex].arg.m_i32Value op VM_LOOP_STEP_VALUE_##source());       \
         FastClear(S[sp]);                                                                     \
         FastClear(S[sp + 1]);                                                                 \
