@@ -21,12 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)s_bInit;
 
-    // The checked form runs twice: when its two runs differ, the outcome depends on where the
-    // memory's blocks lie (the bits of an address reached a value), and there is nothing to compare.
+    // The checked form runs twice, the second time with its blocks elsewhere: when the two runs
+    // differ, the outcome depends on where the memory's blocks lie (the bits of an address
+    // reached a value), and there is nothing to compare.
     std::string states[3];
     const VM_EExecution forms[3] = {VM_EExecution::Checked, VM_EExecution::Checked, VM_EExecution::Fused};
     for (int i = 0; i < 3; ++i)
     {
+        const vmdiff::SHeapShift shift(i == 1);
         auto memory = vmdiff::MakeMemory(data, size, forms[i]);
         states[i] = vmdiff::RunAndDescribe(*memory, 4000);
         if (memory->m_uiSP != 0 || memory->m_uiStackIndex != 0 || memory->m_fn_uiGetRunDepth() != 0)

@@ -187,6 +187,8 @@ private:
     bool m_fn_bExecute(uint32_t ip0, uint32_t sp0);
     Net_CArgument* m_fn_poDesignate(uint32_t address, uint32_t kind, int64_t offset, bool forWrite);
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
+    // The live block a pointer lies in (its first cell, and its count in count); null when none.
+    const Net_CArgument* m_fn_poFindBlock(const void* pointer, uint32_t& count) const;
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
     Net_CArgument* m_fn_poPushSlot();
     // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.
@@ -213,6 +215,8 @@ private:
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
     std::map<const Net_CArgument*, uint32_t> m_oBlocks;  // live array blocks: first cell -> count
+    mutable const Net_CArgument* m_poLastBlock = nullptr;  // the block found last (live), and its count
+    mutable uint32_t m_uiLastBlockCount = 0;
     Net_CArgument m_oScratch;    // stands in for a cell that does not exist
     Net_CArgument m_oImmediate;  // operands of the current format-A instruction
     std::string m_sText;         // scratch text of the concatenation

@@ -229,6 +229,24 @@ inline Net_SArgumentValue Operand(const Net_CArgument* cell, bool report = true)
     return value;
 }
 
+// Cells whose payload is an address of this process: an owned text or block, or an array pointer.
+inline bool HoldsAddress(const Net_CArgument& cell)
+{
+    return cell.arg.m_eType == szt || cell.arg.m_eType == blobt || cell.arg.m_eType == dynamict;
+}
+
+// An index operand: its integer bits. An address never becomes an index (it would make the
+// outcome depend on where the memory lies): it reads as 0, reported.
+inline int32_t IndexOf(const Net_CArgument* cell)
+{
+    if (HoldsAddress(*cell))
+    {
+        TWK_ASSERT_AS(2, false, "index holds no address", "an address used as an index reads as 0");
+        return 0;
+    }
+    return cell->arg.m_i32Value;
+}
+
 inline void SetIntResult(Net_CArgument* cell, bool value)
 {
     Raw(cell);
@@ -309,7 +327,7 @@ namespace
     X(H_SubFloat) X(H_MulFloat) X(H_DivFloat) X(H_EqualInt) X(H_NotEqualInt) X(H_GreaterInt)    \
     X(H_LessInt) X(H_GreaterEqualInt) X(H_LessEqualInt) X(H_EqualFloat) X(H_NotEqualFloat)      \
     X(H_GreaterFloat) X(H_LessFloat) X(H_GreaterEqualFloat) X(H_LessEqualFloat)                 \
-    X(H_CompareString) X(H_Concat)
+    X(H_CompareString) X(H_Concat) X(H_ElementAddress) X(H_Dereference) X(H_StoreElement)
 // The fused handlers: each runs a short sequence of instructions as one step of dispatch. The
 // instructions of the sequence keep their own handlers, so a jump into it still works.
 #define VM_FUSED_HANDLERS(X)                                                                  \
@@ -417,6 +435,9 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger,
     case VM_EOPCODE_mulFloat: return H_MulFloat;
     case VM_EOPCODE_divFloat: return H_DivFloat;
     case VM_EOPCODE_concat: return H_Concat;
+    case VM_EOPCODE_elementAddress: return H_ElementAddress;
+    case VM_EOPCODE_dereference: return H_Dereference;
+    case VM_EOPCODE_storeElement: return H_StoreElement;
     default: break;
     }
     if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)
@@ -1090,6 +1111,8 @@ dispatch:
         const uint32_t cells = ReadU32(code + ip + 1);                                        \
         if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + (frame)) \
             goto checked;                                                                     \
+        if (HoldsAddress(S[sp - (frame) + 1]) || HoldsAddress(S[sp - (frame)]))              \
+            goto checked;                                                                     \
         /* The result moves out of its cell (an empty value without one). */                 \
         Net_SArgumentValue value = s_oEmptyCell.arg;                                          \
         if ((frame) == 3)                                                                     \
@@ -1256,6 +1279,61 @@ dispatch:
         second->SetString(m_sText.c_str());
         VM_POP_OPERAND();
     }
+
+    // ---- Array elements: an element pointer into a live block, plain values ----
+    VM_HANDLER(H_ElementAddress)
+    {
+        // array, index -> pointer to the element, the index clamped to the declared count and
+        // always to the block.
+        VM_TWO_OPERANDS(second->arg.m_eType == dynamict && !HoldsAddress(*top));
+        uint32_t available = 0;
+        const Net_CArgument* const first = m_fn_poFindBlock(second->arg.m_pvObject, available);
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(second->arg.m_pvObject) - reinterpret_cast<uintptr_t>(first);
+        if (first == nullptr || offset % sizeof(Net_CArgument) != 0)
+            goto checked;
+        available -= static_cast<uint32_t>(offset / sizeof(Net_CArgument));
+        const uint32_t count = second->arg.m_uiCount;
+        const int64_t limit = (count != 0 && count < available) ? count : available;
+        const int64_t index = top->arg.m_i32Value < 0 ? 0 : (top->arg.m_i32Value >= limit ? limit - 1 : top->arg.m_i32Value);
+        StoreWords(*second, reinterpret_cast<uintptr_t>(second->arg.m_doArgs + index), HighWord(*second));
+        VM_POP_OPERAND();
+    }
+
+// Tags a copy takes over as they are (a copy of any other tag is an empty cell or a deep copy).
+#define VM_COPIES_AS_IS(cell)                                                                 \
+    ((cell).arg.m_eType == eNoType || (cell).arg.m_eType == i32t || (cell).arg.m_eType == f32t ||  \
+     (cell).arg.m_eType == pointert || (cell).arg.m_eType == dynamict)
+
+    VM_HANDLER(H_Dereference)
+    {
+        // pointer -> the value of the element it points at.
+        VM_NEEDS(1);
+        top = &S[sp - 1];
+        if (top->arg.m_bReference || top->arg.m_eType != dynamict || top->arg.m_pvObject == nullptr)
+            goto checked;
+        const Net_CArgument* const cell = m_fn_poBlockCell(top->arg.m_pvObject);
+        if (cell == nullptr || !VM_COPIES_AS_IS(*cell))
+            goto checked;
+        StoreWords(*top, LowWord(*cell), HighWord(*cell));
+        VM_ADVANCE(1);
+    }
+
+    VM_HANDLER(H_StoreElement)
+    {
+        // pointer, value -> the element takes the value; both are popped.
+        VM_TWO_OPERANDS(second->arg.m_eType == dynamict && VM_COPIES_AS_IS(*top));
+        Net_CArgument* const cell = m_fn_poBlockCell(second->arg.m_pvObject);
+        if (cell == nullptr)
+            goto checked;
+        if (Owns(*cell))
+            cell->Clear();
+        StoreWords(*cell, LowWord(*top), HighWord(*top));
+        top->arg = s_oEmptyValue;
+        second->arg = s_oEmptyValue;
+        sp -= 2;
+        VM_ADVANCE(1);
+    }
+#undef VM_COPIES_AS_IS
 
     // ---- Fused sequences ----
     // Each fused handler first checks, before it changes anything, every condition the plain
@@ -1756,7 +1834,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     }
     case VM_EOPCODE_loadIndexed:
     {
-        Net_CArgument* member = m_fn_poGetMember(&immediate, top->arg.m_i32Value);
+        Net_CArgument* member = m_fn_poGetMember(&immediate, IndexOf(top));
         if (member == nullptr)
             top->Clear();
         else if (member != top)
@@ -1767,7 +1845,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         break;
     }
     case VM_EOPCODE_refIndexed:
-        *top = m_fn_vMakeReference(immediate, top->arg.m_i32Value);
+        *top = m_fn_vMakeReference(immediate, IndexOf(top));
         break;
     case VM_EOPCODE_pushObject:
     {
@@ -1796,7 +1874,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         else
         {
             Net_CArgument* cell = m_fn_poGetValue(immediate.arg.m_u32Value, immediate.arg.m_uiKind);
-            if (cell == nullptr)
+            if (cell == nullptr || HoldsAddress(*cell))
             {
                 m_fn_vAbort("indirect call through no function");
                 break;
@@ -1874,6 +1952,14 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         if (static_cast<uint64_t>(m_uiSP) - sp0 < static_cast<uint64_t>(cells) + (op == VM_EOPCODE_returnValue ? 3 : 2))
         {
             m_fn_vAbort("stack underflow in a return");
+            break;
+        }
+        // The frame cells give the code address and the frame base: a cell holding an address of
+        // this process (written there by the script) gives neither.
+        const uint32_t frameTop = m_uiSP - (op == VM_EOPCODE_returnValue ? 1 : 0);
+        if (HoldsAddress(S[frameTop - 1]) || HoldsAddress(S[frameTop - 2]))
+        {
+            m_fn_vAbort("a return through frame cells that hold no code address or frame base");
             break;
         }
         Net_CArgument value;
@@ -2053,7 +2139,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     case VM_EOPCODE_elementAddress:
     {
         Net_CArgument* array = m_fn_poResolveOrScratch(second);
-        int64_t index = m_fn_poResolveOrScratch(top)->arg.m_i32Value;
+        int64_t index = IndexOf(m_fn_poResolveOrScratch(top));
         const uint32_t available = array->arg.m_eType == dynamict ? m_fn_uiCellsFrom(array->arg.m_pvObject) : 0;
         TWK_ASSERT_AS(2, available > 0, "array", "element of a value that is no array");
         if (available > 0)

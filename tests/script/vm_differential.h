@@ -104,6 +104,18 @@ inline std::unique_ptr<VM_CMemory> MakeMemory(const uint8_t* code, size_t size, 
     return memory;
 }
 
+// Blocks held while a run goes on, so that the memory's own blocks lie elsewhere than in a run
+// without them: a run whose outcome then changes depends on where its blocks lie.
+struct SHeapShift
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+    explicit SHeapShift(bool shift)
+    {
+        for (size_t i = 0; shift && i < 64; ++i)
+            blocks.emplace_back(new char[8 + (i % 8) * 8]);
+    }
+};
+
 // Runs the code from address 0 with two parameters (an integer and a text) after the host left
 // the instruction pointer at ip0, and describes the state the run leaves.
 inline std::string RunAndDescribe(VM_CMemory& memory, uint64_t stepLimit, uint32_t ip0 = 0)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,11 +33,13 @@ struct SOutcome
     uint32_t fused = 0;
 };
 
-SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint64_t stepLimit, uint32_t ip0 = 0)
+SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint64_t stepLimit, uint32_t ip0 = 0,
+                 bool shiftHeap = false)
 {
     twktest::ResetFoundationState();
     SOutcome outcome;
     {
+        const vmdiff::SHeapShift shift(shiftHeap);
         twktest::CapturedLog log;
         auto memory = vmdiff::MakeMemory(code.data(), code.size(), execution);
         outcome.fused = memory->m_fn_uiGetNumFused();
@@ -59,10 +62,20 @@ SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint
 
 // Runs the code in every form; each must match the checked one. Returns the reference outcome
 // and adds the fused sequences the fused form chose.
+// Runs on the checked step that differ between two fresh memories: the outcome depends on where
+// the memory's blocks lie (the bits of an address reached a value), and there is nothing to compare.
+int s_iAddressDependent = 0;
+
 SOutcome ExpectSameInEveryForm(const std::vector<uint8_t>& code, uint64_t stepLimit, const std::string& what,
                                uint32_t ip0 = 0, uint32_t* fused = nullptr)
 {
     const SOutcome reference = RunForm(code, VM_EExecution::Checked, stepLimit, ip0);
+    const SOutcome again = RunForm(code, VM_EExecution::Checked, stepLimit, ip0, true);
+    if (again.state != reference.state || again.reports != reference.reports)
+    {
+        ++s_iAddressDependent;
+        return reference;
+    }
     for (VM_EExecution execution : {VM_EExecution::Fast, VM_EExecution::Fused})
     {
         const SOutcome outcome = RunForm(code, execution, stepLimit, ip0);
@@ -156,8 +169,36 @@ private:
     {
         CodeBuilder& b = m_oBuilder;
         const uint32_t a = Local();
-        switch (Pick(19))
+        switch (Pick(23))
         {
+        case 19:
+            // A new array in a local (sizes 1..8, sometimes 0 or negative).
+            b.Int(static_cast<int32_t>(Pick(10)) - 1).Op(VM_EOPCODE_newArray).StoreLocal(a);
+            break;
+        case 20:
+        case 21:
+            // An element written or read through its address (the index may lie outside).
+            b.PushLocal(a);
+            inner.push_back(b.Here());
+            if (Pick(2))
+                b.PushLocal(Local());
+            else
+                b.Int(static_cast<int32_t>(Pick(12)) - 2);
+            b.Op(VM_EOPCODE_elementAddress);
+            if (Pick(2))
+            {
+                if (Pick(4))
+                    b.PushLocal(Local());
+                else
+                    b.Str(Pick(3));
+                b.Op(VM_EOPCODE_storeElement);
+            }
+            else
+                b.Op(VM_EOPCODE_dereference).StoreLocal(Local());
+            break;
+        case 22:
+            b.PushLocal(a).Op(VM_EOPCODE_delete);
+            break;
         case 16:
         case 17:
         case 18:
@@ -286,6 +327,7 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
 {
     uint32_t fused = 0;
     int finished = 0;
+    s_iAddressDependent = 0;
     for (int32_t seed = 1; seed <= 250; ++seed)
     {
         CProgramGenerator generator(seed * 7919);
@@ -310,6 +352,9 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
     // The programs exercise what they are made for.
     EXPECT_GT(fused, 400u);
     EXPECT_GT(finished, 60);
+    // Nearly every run compares.
+    EXPECT_LT(s_iAddressDependent, 40);
+    std::printf("%d of the runs depend on block addresses\n", s_iAddressDependent);
 }
 
 TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
@@ -321,14 +366,9 @@ TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
     {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // An outcome that depends on where the memory's blocks lie (the bits of an address
-        // reached a value) differs between two checked runs already: nothing to compare.
-        if (RunForm(code, VM_EExecution::Checked, 4000).state != RunForm(code, VM_EExecution::Checked, 4000).state)
-        {
-            ++addressDependent;
-            continue;
-        }
+        const int before = s_iAddressDependent;
         ExpectSameInEveryForm(code, 4000, entry.path().filename().string());
+        addressDependent += s_iAddressDependent - before;
         ++files;
     }
     EXPECT_GE(files, 3);
