@@ -18,6 +18,13 @@
 #include <fstream>
 #include <string>
 
+// The small helpers of the instruction loop are inlined into it even though it is large.
+#if defined(__GNUC__) || defined(__clang__)
+#define VM_INLINE [[gnu::always_inline]] inline
+#else
+#define VM_INLINE inline
+#endif
+
 namespace
 {
 // Stack slots an instruction reads before it runs; fewer is a fault of the program.
@@ -48,13 +55,13 @@ struct SStackNeeds
 };
 constexpr SStackNeeds s_oNeeds;
 
-inline uint32_t ReadU32(const uint8_t* p)
+VM_INLINE uint32_t ReadU32(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-inline uint16_t ReadU16(const uint8_t* p)
+VM_INLINE uint16_t ReadU16(const uint8_t* p)
 {
     uint16_t v;
     std::memcpy(&v, p, 2);
@@ -105,11 +112,11 @@ bool Compare(ERelation relation, T a, T b)
 
 // Cells that own a text or a block need the argument's own copy and clear; plain values are
 // copied and cleared in place (the hot path of every push, pop and store).
-inline bool Owns(const Net_CArgument& cell)
+VM_INLINE bool Owns(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == szt || cell.arg.m_eType == blobt;
 }
-inline void FastCopy(Net_CArgument& target, const Net_CArgument& source)
+VM_INLINE void FastCopy(Net_CArgument& target, const Net_CArgument& source)
 {
     if (!Owns(target) && !Owns(source))
         target.arg = source.arg;
@@ -132,19 +139,19 @@ constexpr Net_SArgumentValue s_oEmptyValue = EmptyValue();
 // Cells of the fast paths are written whole, with one 16-byte store: a later copy of the whole
 // cell then reads what a single store wrote (a load that needs several narrower stores waits
 // until they reach the cache). The two halves: the payload, and the tag word with its padding.
-inline uint64_t LowWord(const Net_CArgument& cell)
+VM_INLINE uint64_t LowWord(const Net_CArgument& cell)
 {
     uint64_t word;
     std::memcpy(&word, &cell.arg, 8);
     return word;
 }
-inline uint64_t HighWord(const Net_CArgument& cell)
+VM_INLINE uint64_t HighWord(const Net_CArgument& cell)
 {
     uint64_t word;
     std::memcpy(&word, reinterpret_cast<const uint8_t*>(&cell.arg) + 8, 8);
     return word;
 }
-inline void StoreWords(Net_CArgument& cell, uint64_t low, uint64_t high)
+VM_INLINE void StoreWords(Net_CArgument& cell, uint64_t low, uint64_t high)
 {
 #if defined(__SSE2__)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&cell.arg),
@@ -155,17 +162,17 @@ inline void StoreWords(Net_CArgument& cell, uint64_t low, uint64_t high)
 #endif
 }
 // The cell with its low 32 payload bits replaced (integer and float results keep the rest).
-inline void SetLow32(Net_CArgument& cell, uint32_t value)
+VM_INLINE void SetLow32(Net_CArgument& cell, uint32_t value)
 {
     StoreWords(cell, (LowWord(cell) & 0xFFFFFFFF00000000ull) | value, HighWord(cell));
 }
 // The source's tag word and upper payload bits with new low 32 bits, written into the target.
-inline void StoreWithLow32(Net_CArgument& target, const Net_CArgument& source, uint32_t value)
+VM_INLINE void StoreWithLow32(Net_CArgument& target, const Net_CArgument& source, uint32_t value)
 {
     StoreWords(target, (LowWord(source) & 0xFFFFFFFF00000000ull) | value, HighWord(source));
 }
 
-inline void FastClear(Net_CArgument& cell)
+VM_INLINE void FastClear(Net_CArgument& cell)
 {
     if (Owns(cell))
         cell.Clear();
@@ -175,7 +182,7 @@ inline void FastClear(Net_CArgument& cell)
 
 // The value of a pushImmediate instruction whose tag the decoder found plain, built whole so
 // that the cell is written with one store.
-inline Net_SArgumentValue ImmediateValue(const uint8_t* operands)
+VM_INLINE Net_SArgumentValue ImmediateValue(const uint8_t* operands)
 {
     Net_SArgumentValue value = s_oEmptyValue;
     value.m_u32Value = ReadU32(operands);
@@ -196,7 +203,7 @@ const uint64_t s_uiLocalAddressTag = AddressTag(VM_EPOINTER_Local);
 const uint64_t s_uiCodeAddressTag = AddressTag(VM_EPOINTER_Code);
 
 // A cleared cell becomes an address.
-inline void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
+VM_INLINE void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
 {
     cell.arg.m_u32Value = address;
     cell.arg.m_uiKind = kind;
@@ -229,8 +236,28 @@ inline Net_SArgumentValue Operand(const Net_CArgument* cell, bool report = true)
     return value;
 }
 
+// Cells a fast path reads as they are: no reference, nothing owned. One table entry per value of
+// the tag word's low nine bits (the tag and the reference flag), so one load tells it.
+struct SPlainTags
+{
+    bool m_abPlain[512] = {};
+    constexpr SPlainTags()
+    {
+        for (int tag = 0; tag < 256; ++tag)
+            m_abPlain[tag] = tag != szt && tag != blobt;
+    }
+};
+constexpr SPlainTags s_oPlainTags;
+static_assert(sizeof(Net_SArgumentValue) == 16, "the tag word follows the 8-byte payload");
+VM_INLINE bool IsPlain(const Net_CArgument& cell)
+{
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&cell.arg) + 8, 4);
+    return s_oPlainTags.m_abPlain[word & 0x1FF];
+}
+
 // Cells whose payload is an address of this process: an owned text or block, or an array pointer.
-inline bool HoldsAddress(const Net_CArgument& cell)
+VM_INLINE bool HoldsAddress(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == szt || cell.arg.m_eType == blobt || cell.arg.m_eType == dynamict;
 }
@@ -458,13 +485,13 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger,
 }
 
 // A cell whose payload moved elsewhere returns to the constructed state without freeing it.
-inline void ForgetValue(Net_CArgument& cell)
+VM_INLINE void ForgetValue(Net_CArgument& cell)
 {
     cell.arg = s_oEmptyValue;
 }
 
 // Moves a value into a cell (the move assignment, inline for plain targets).
-inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
+VM_INLINE void MoveInto(Net_CArgument& target, Net_CArgument& source)
 {
     if (Owns(target))
         target = std::move(source);
@@ -477,7 +504,7 @@ inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
 
 const Net_CArgument s_oEmptyCell;
 
-inline bool IsText(const Net_CArgument& cell)
+VM_INLINE bool IsText(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == eNoType || cell.arg.m_eType == szt;
 }
@@ -1366,16 +1393,21 @@ unfused:
         goto unfused;                                                                         \
     Net_CArgument& name = S[name##Index]
 
+// The same for a local that must hold a plain value (no reference, nothing owned): one test.
+#define VM_FUSED_PLAIN_LOCAL(name, at)                                                        \
+    const uint64_t name##Index = static_cast<uint64_t>(fb) + ReadU32(code + ip + (at) + 1);   \
+    if (name##Index >= sp || !IsPlain(S[name##Index]))                                        \
+        goto unfused;                                                                         \
+    Net_CArgument& name = S[name##Index]
+
 // The start of a sequence that pushes two locals a and b (room for two cells) and computes on
 // them: both must hold plain values.
 #define VM_FUSED_PLAIN_LOCALS(steps)                                                          \
     VM_FUSED_BEGIN(steps);                                                                    \
     if (sp + 2 >= stackSize)                                                                  \
         goto unfused;                                                                         \
-    VM_FUSED_LOCAL(a, 0);                                                                     \
-    VM_FUSED_LOCAL(b, 9);                                                                     \
-    if (Owns(a) || Owns(b))                                                                   \
-        goto unfused
+    VM_FUSED_PLAIN_LOCAL(a, 0);                                                               \
+    VM_FUSED_PLAIN_LOCAL(b, 9)
 
     // push local a; push local b
     VM_HANDLER(H_PushLocalLocal)
@@ -1419,7 +1451,7 @@ unfused:
         if (sp + 1 >= stackSize || sp < sp0 + 1)                                              \
             goto unfused;                                                                     \
         second = &S[sp - 1];                                                                  \
-        if (second->arg.m_bReference || Owns(*second))                                        \
+        if (!IsPlain(*second))                                                                \
             goto unfused;                                                                     \
         const uint32_t a = second->arg.m_u32Value;                                            \
         const uint32_t b = ReadU32(code + ip + 1);                                            \
@@ -1453,7 +1485,7 @@ unfused:
             goto unfused;                                                                     \
         top = &S[sp - 1];                                                                     \
         second = &S[sp - 2];                                                                  \
-        if (top->arg.m_bReference || second->arg.m_bReference || Owns(*top) || Owns(*second)) \
+        if (!IsPlain(*top) || !IsPlain(*second))                                              \
             goto unfused;                                                                     \
         const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 2);            \
         if (index + 2 >= sp || S[index].arg.m_bReference)                                     \
@@ -1484,9 +1516,7 @@ unfused:
         VM_FUSED_BEGIN(4);                                                                    \
         if (sp + 2 >= stackSize)                                                              \
             goto unfused;                                                                     \
-        VM_FUSED_LOCAL(a, 0);                                                                 \
-        if (Owns(a))                                                                          \
-            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
         SetLow32(a, a.arg.m_u32Value op ReadU32(code + ip + 10));                             \
         FastClear(S[sp]);                                                                     \
         FastClear(S[sp + 1]);                                                                 \
@@ -1562,9 +1592,7 @@ unfused:
         VM_FUSED_BEGIN(4);                                                                    \
         if (sp + 2 >= stackSize)                                                              \
             goto unfused;                                                                     \
-        VM_FUSED_LOCAL(a, 0);                                                                 \
-        if (Owns(a))                                                                          \
-            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
         Net_SArgumentValue b;                                                                 \
         b.m_u64Value = ReadU32(code + ip + 10);                                               \
         const bool zero = !(a.arg.field op b.field);                                          \
@@ -1589,7 +1617,7 @@ unfused:
     // the nine instructions come first (the step changes no tag, so the head's checks hold after it).
 #define VM_LOOP_STEP_OPERAND_Locals(headIndex)                                                \
     const uint64_t bIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 10);           \
-    if (bIndex >= sp || S[bIndex].arg.m_bReference || Owns(S[bIndex]))                       \
+    if (bIndex >= sp || !IsPlain(S[bIndex]))                                                  \
         goto unfused
 #define VM_LOOP_STEP_VALUE_Locals() S[bIndex].arg.m_i32Value
 #define VM_LOOP_STEP_OPERAND_LocalImm(headIndex) (void)0
@@ -1602,14 +1630,12 @@ unfused:
         VM_FUSED_BEGIN(9);                                                                    \
         if (sp + 2 >= stackSize)                                                              \
             goto unfused;                                                                     \
-        VM_FUSED_LOCAL(s, 0);                                                                 \
-        if (Owns(s))                                                                          \
-            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(s, 0);                                                           \
         const uint32_t head = ReadU32(code + ip + 29);                                        \
         if (code[head] != VM_COMPARE_JUMP_NAME(source, Int, relation, op, jump))              \
             goto unfused;                                                                     \
         const uint64_t aIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 1);         \
-        if (aIndex >= sp || S[aIndex].arg.m_bReference || Owns(S[aIndex]))                   \
+        if (aIndex >= sp || !IsPlain(S[aIndex]))                                              \
             goto unfused;                                                                     \
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
         SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \
@@ -1662,6 +1688,7 @@ finished:
 #undef VM_FUSED_BEGIN
 #undef VM_FUSED_NEXT
 #undef VM_FUSED_LOCAL
+#undef VM_FUSED_PLAIN_LOCAL
 #undef VM_FUSED_PLAIN_LOCALS
 #undef VM_LOCALS_OPERATION
 #undef VM_IMMEDIATE_OPERATION
