@@ -361,7 +361,7 @@ namespace
     X(H_PushLocalLocal) X(H_LocalsAdd) X(H_LocalsSub) X(H_LocalsMul) X(H_ImmAdd) X(H_ImmSub)   \
     X(H_ImmMul) X(H_ImmDiv) X(H_ImmMod) X(H_ImmBitAnd) X(H_ImmBitOr) X(H_ImmBitXor)             \
     X(H_AddStoreLocal) X(H_SubStoreLocal) X(H_MulStoreLocal) X(H_LocalAddImm) X(H_LocalSubImm)  \
-    X(H_LocalConcatString) X(H_CallEnter)
+    X(H_LocalConcatString) X(H_CallEnter) X(H_LocalsImmAdd) X(H_LocalsImmSub) X(H_LocalsImmMul)
 // Compare two locals, or a local and an immediate, and branch: every source, operand type,
 // jump sense and relation (in the order of ERelation, which the decoder relies on).
 #define VM_COMPARE_JUMP_RELATIONS(M, source, type, jump)                                      \
@@ -525,6 +525,9 @@ uint32_t FusedLength(uint8_t handler)
     case H_LocalSubImm: return 28;
     case H_LocalConcatString: return 15;
     case H_CallEnter: return 7;
+    case H_LocalsImmAdd:
+    case H_LocalsImmSub:
+    case H_LocalsImmMul: return 28;
     default: return handler >= H_FirstCompareJump ? 24 : 10;  // compare-and-jump; immediate op, op-and-store
     }
 }
@@ -544,7 +547,7 @@ EHandler ChooseFused(const std::vector<uint8_t>& code, const std::vector<uint8_t
         {
             const uint64_t p2 = p1 + 9;
             const uint8_t h2 = at(p2);
-            const uint8_t h3 = at(p2 + 1);
+            uint8_t h3 = at(p2 + 1);
             if (h2 >= H_EqualInt && h2 <= H_LessEqualFloat && (h3 == H_JumpIfZero || h3 == H_JumpIfNotZero))
             {
                 const int type = h2 >= H_EqualFloat ? 1 : 0;
@@ -558,6 +561,8 @@ EHandler ChooseFused(const std::vector<uint8_t>& code, const std::vector<uint8_t
                 return h2 == H_AddInt ? H_LocalAddImm : H_LocalSubImm;
             if (h1 == H_PushLocal && isIntOp3(h2))
                 return h2 == H_AddInt ? H_LocalsAdd : h2 == H_SubInt ? H_LocalsSub : H_LocalsMul;
+            if (h1 == H_PushLocal && h2 == H_PushValue && isIntOp3(h3 = at(p2 + 9)))
+                return h3 == H_AddInt ? H_LocalsImmAdd : h3 == H_SubInt ? H_LocalsImmSub : H_LocalsImmMul;
             if (h1 == H_PushLocal)
                 return H_PushLocalLocal;
         }
@@ -1444,6 +1449,30 @@ unfused:
     VM_HANDLER(H_LocalsMul)
     VM_LOCALS_OPERATION(a.arg.m_u32Value * b.arg.m_u32Value)
 
+    // push local a; push local b; pushImmediate k; intop: pushes a, then b op k.
+#define VM_LOCALS_IMMEDIATE_OPERATION(op)                                                     \
+    {                                                                                         \
+        VM_FUSED_BEGIN(4);                                                                    \
+        if (sp + 3 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_LOCAL(a, 0);                                                                 \
+        VM_FUSED_PLAIN_LOCAL(b, 9);                                                           \
+        FastCopy(S[sp], a);                                                                   \
+        if (Owns(S[sp + 1]))                                                                  \
+            S[sp + 1].Clear();                                                                \
+        StoreWithLow32(S[sp + 1], b, b.arg.m_u32Value op ReadU32(code + ip + 19));            \
+        FastClear(S[sp + 2]);                                                                 \
+        sp += 2;                                                                              \
+        ip += 28;                                                                             \
+        VM_FUSED_NEXT(4);                                                                     \
+    }
+    VM_HANDLER(H_LocalsImmAdd)
+    VM_LOCALS_IMMEDIATE_OPERATION(+)
+    VM_HANDLER(H_LocalsImmSub)
+    VM_LOCALS_IMMEDIATE_OPERATION(-)
+    VM_HANDLER(H_LocalsImmMul)
+    VM_LOCALS_IMMEDIATE_OPERATION(*)
+
     // pushImmediate k; intop: the top becomes top op k (k is neither 0 nor -1 for a division).
 #define VM_IMMEDIATE_OPERATION(expression)                                                    \
     {                                                                                         \
@@ -1692,6 +1721,7 @@ finished:
 #undef VM_FUSED_PLAIN_LOCALS
 #undef VM_LOCALS_OPERATION
 #undef VM_IMMEDIATE_OPERATION
+#undef VM_LOCALS_IMMEDIATE_OPERATION
 #undef VM_OPERATION_STORE
 #undef VM_LOCAL_STEP
 #undef VM_COMPARE_JUMP_Locals

@@ -454,6 +454,13 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
              b.Label("body").PushLocal(2).Int(1).Op(VM_EOPCODE_subInt).StoreLocal(2).B4(VM_EOPCODE_jump, "head");
          },
          40, "step limit reached"},
+        {"two locals and an immediate product, the second local a text",
+         [](CodeBuilder& b) {
+             b.PushLocal(0).PushLocal(0).Int(3).Op(VM_EOPCODE_mulInt).Op(VM_EOPCODE_addInt).StoreLocal(2);
+             b.PushLocal(0).PushLocal(1).Int(3).Op(VM_EOPCODE_mulInt).Op(VM_EOPCODE_addInt).StoreLocal(3);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, "arithmetic on a text value"},
         {"division by an immediate zero",
          [](CodeBuilder& b) { b.PushLocal(0).Int(7).Op(VM_EOPCODE_mulInt).Int(0).Op(VM_EOPCODE_divInt).Int(-1).Op(VM_EOPCODE_modInt).B4(VM_EOPCODE_returnValue, 4); },
          0, "integer division by zero"},
