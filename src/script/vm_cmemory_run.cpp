@@ -368,19 +368,17 @@ namespace
     M(source, type, Equal, ==, jump) M(source, type, NotEqual, !=, jump)                       \
     M(source, type, Greater, >, jump) M(source, type, Less, <, jump)                           \
     M(source, type, GreaterEqual, >=, jump) M(source, type, LessEqual, <=, jump)
+#define VM_BOTH_JUMPS(M, source, type)                                                        \
+    VM_COMPARE_JUMP_RELATIONS(M, source, type, Z) VM_COMPARE_JUMP_RELATIONS(M, source, type, NZ)
 #define VM_COMPARE_JUMPS(M)                                                                   \
-    VM_COMPARE_JUMP_RELATIONS(M, Locals, Int, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Int, NZ)          \
-    VM_COMPARE_JUMP_RELATIONS(M, Locals, Float, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Float, NZ)      \
-    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Int, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Int, NZ)      \
-    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Float, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Float, NZ)
+    VM_BOTH_JUMPS(M, Locals, Int) VM_BOTH_JUMPS(M, Locals, Float) VM_BOTH_JUMPS(M, LocalImm, Int) \
+    VM_BOTH_JUMPS(M, LocalImm, Float)
 #define VM_COMPARE_JUMP_NAME(source, type, relation, op, jump) H_CJ_##source##_##type##_##relation##_##jump
 // A loop's step and its jump back to an integer compare-and-branch: local a += k (or -= k);
 // jump head; then the head's comparison and branch. Every source, step, jump sense and relation.
 #define VM_LOOP_STEPS(M)                                                                      \
-    VM_COMPARE_JUMP_RELATIONS(M, Locals, Add, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Add, NZ)          \
-    VM_COMPARE_JUMP_RELATIONS(M, Locals, Sub, Z) VM_COMPARE_JUMP_RELATIONS(M, Locals, Sub, NZ)          \
-    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Add, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Add, NZ)      \
-    VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Sub, Z) VM_COMPARE_JUMP_RELATIONS(M, LocalImm, Sub, NZ)
+    VM_BOTH_JUMPS(M, Locals, Add) VM_BOTH_JUMPS(M, Locals, Sub) VM_BOTH_JUMPS(M, LocalImm, Add)   \
+    VM_BOTH_JUMPS(M, LocalImm, Sub)
 #define VM_LOOP_STEP_NAME(source, step, relation, op, jump) H_LS_##source##_##step##_##relation##_##jump
 
 enum EHandler : uint8_t
