@@ -2,6 +2,7 @@
 #include "app/ressourcemanager.h"
 
 #include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
 #include "database/dbs_cdatabasedata.h"
 #include "foundation/cassert.h"
 #include "foundation/fs_cfiletools.h"
@@ -238,13 +239,13 @@ bool CheckDatabaseSignature(const std::string& _sName)
     if (database.GetNumTables() <= 0)
         return false;
 
-    DBS_CAccessor digestColumn(&database, 0x4D08);
+    DBS_CAccessor digestColumn(&database, STA_UCI_class_gene_sz_signature);
     const std::string digest = digestColumn.IsKey(24) ? digestColumn.szGet(EROW_Key, 24) : "";
     if (digest.empty())
         return false;
     std::string text;
-    DBS_CAccessor numbers(&database, 0x0B25);
-    DBS_CAccessor names(&database, 0x0B03);
+    DBS_CAccessor numbers(&database, DYN_cyclist_charac_i_mountain);
+    DBS_CAccessor names(&database, DYN_cyclist_gene_sz_firstlastname);
     const int32_t rows = numbers.GetNumRows();
     for (int32_t row = 0; row < rows; ++row)
         text += String_Printf("%d%s", numbers.iGet(EROW_Index, row), names.szGet(EROW_Index, row));
