@@ -181,7 +181,7 @@ std::shared_ptr<App_IStageData> CTStageDataManager::Load(const std::string& _sNa
     else if (_sName != DEFAULT_STAGE)
     {
         // This request came back to a stage it is already replacing: end at the default stage.
-        data = LoadDefaultStage(_iCache);
+        data = LoadDefaultStage(_sName, _iCache);
         m_bStageMapFallback = true;
     }
     // A default stage met again is taken as loaded.
@@ -205,8 +205,12 @@ bool CTStageDataManager::HasStageFiles(const std::string& _sPath)
     return present;
 }
 
-std::shared_ptr<App_IStageData> CTStageDataManager::LoadDefaultStage(int32_t _iCache)
+std::shared_ptr<App_IStageData> CTStageDataManager::LoadDefaultStage(const std::string& _sName, int32_t _iCache)
 {
+    TWK_ASSERT_AS(2, false, "falsex",
+                  String_Printf("CTStageDataManager::GetFallback _CDSName=%s: No cds or cdx found! Using default stage "
+                                "(%s) instead.",
+                                _sName.c_str(), DEFAULT_STAGE));
     std::shared_ptr<App_IStageData> data = LoadStageData(DEFAULT_STAGE, _iCache);
     if (_iCache == 1)
         m_strFallbackStageName = DEFAULT_STAGE;
@@ -245,11 +249,7 @@ std::shared_ptr<App_IStageData> CTStageDataManager::GetFallback(const std::strin
             return data;
         }
     }
-    TWK_ASSERT_AS(2, false, "falsex",
-                  String_Printf("CTStageDataManager::GetFallback _CDSName=%s: No cds or cdx found! Using default stage "
-                                "(%s) instead.",
-                                _sName.c_str(), DEFAULT_STAGE));
-    return LoadDefaultStage(_iCache);
+    return LoadDefaultStage(_sName, _iCache);
 }
 
 void CTStageDataManager::RenameAfterFallback(App_IStageData& _oData)

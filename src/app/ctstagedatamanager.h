@@ -100,7 +100,7 @@ private:
     int32_t GetStageMode() const;
     int32_t GetAssociatedFolder(const std::string& _sName) const;
     std::shared_ptr<App_IStageData> Load(const std::string& _sName, int32_t _iCache);
-    std::shared_ptr<App_IStageData> LoadDefaultStage(int32_t _iCache);
+    std::shared_ptr<App_IStageData> LoadDefaultStage(const std::string& _sName, int32_t _iCache);
     static void RenameAfterFallback(App_IStageData& _oData);
 
     int32_t m_iForcedMode = 0;
