@@ -11,9 +11,7 @@
 #include "foundation/pathstring.h"
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
-#include "scriptlib/xml_library.h"
-
-#include <tinyxml.h>
+#include "foundation/xmlparse.h"
 
 #include <cstdlib>
 
@@ -222,10 +220,7 @@ std::shared_ptr<App_IStageData> CTStageDataManager::GetFallback(const std::strin
     std::shared_ptr<App_IStageData> data;
     TiXmlDocument document;
     const std::string info = Folder_GetPath(FOLDER_QZ_STAGES) + _sName + Extension(eStageFile_CDX);
-    std::FILE* file = PathString_IsPlainFileName(_sName) ? VM_CXmlLibrary::OpenForReading(info.c_str()) : nullptr;
-    const bool loaded = file != nullptr && document.LoadFile(file, TIXML_ENCODING_UTF8);
-    if (file)
-        std::fclose(file);
+    const bool loaded = PathString_IsPlainFileName(_sName) && XmlParse_LoadFile(document, info, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (root)
     {
