@@ -95,6 +95,17 @@ int32_t CTStageDataManager::GetAssociatedFolder(const std::string& _sName) const
     return tournament && s_oSession.m_fnAssociatedFolder ? s_oSession.m_fnAssociatedFolder(_sName) : NO_FOLDER;
 }
 
+std::string CTStageDataManager::StageFolder(const std::string& _sName, bool _bModFolder, const std::string& _sOtherwise) const
+{
+    const int32_t associated = GetAssociatedFolder(_sName);
+    if (associated != NO_FOLDER)
+        return Folder_GetPath(associated);
+    if (!_bModFolder)
+        return _sOtherwise;
+    const bool multiplayer = s_oSession.m_fnIsInMultiplayerGame && s_oSession.m_fnIsInMultiplayerGame();
+    return Folder_GetPath(multiplayer ? FOLDER_GAME_STAGES : FOLDER_DATA_STAGES);
+}
+
 bool CTStageDataManager::IsLocalTournamentHost() const
 {
     const bool tournament = s_oSession.m_fnHasTournament && s_oSession.m_fnHasTournament();
@@ -136,15 +147,8 @@ std::shared_ptr<App_IStageData> CTStageDataManager::Load(const std::string& _sNa
     if (_iCache == 1 && _sName == m_strStageFileName && mode == m_iCachedMode && m_spCachedStageData)
         return m_spCachedStageData;
 
-    std::string folder;
-    const int32_t associated = GetAssociatedFolder(_sName);
-    if (associated != NO_FOLDER)
-        folder = Folder_GetPath(associated);
-    else if (m_iForcedMode == 0)
-    {
-        const bool multiplayer = s_oSession.m_fnIsInMultiplayerGame && s_oSession.m_fnIsInMultiplayerGame();
-        folder = Folder_GetPath(multiplayer ? FOLDER_GAME_STAGES : FOLDER_DATA_STAGES);
-    }
+    // Without a forced mode the mod's stages come first; a forced mode uses the name alone.
+    std::string folder = StageFolder(_sName, m_iForcedMode == 0, "");
 
     const bool plain = IsStageName(_sName);
     std::shared_ptr<App_IStageData> data;
@@ -279,17 +283,7 @@ void CTStageDataManager::RenameAfterFallback(App_IStageData& _oData)
 std::string CTStageDataManager::GetStageExportFilename(std::string& _sOutPath, int32_t _iStageId)
 {
     GetStageData(_iStageId, nullptr);
-    std::string folder;
-    const int32_t associated = GetAssociatedFolder(m_strStageFileName);
-    if (associated != NO_FOLDER)
-        folder = Folder_GetPath(associated);
-    else if (m_bFromModFolder == 1)
-    {
-        const bool multiplayer = s_oSession.m_fnIsInMultiplayerGame && s_oSession.m_fnIsInMultiplayerGame();
-        folder = Folder_GetPath(multiplayer ? FOLDER_GAME_STAGES : FOLDER_DATA_STAGES);
-    }
-    else
-        folder = Folder_GetPath(FOLDER_QZ_STAGES);
+    const std::string folder = StageFolder(m_strStageFileName, m_bFromModFolder == 1, Folder_GetPath(FOLDER_QZ_STAGES));
     const std::string base = folder + (m_strFallbackStageName.empty() ? m_strStageFileName : m_strFallbackStageName);
     _sOutPath.clear();
     if (FS::CFileTools::Exists(base + Extension(eStageFile_ZCES)))

@@ -99,6 +99,9 @@ private:
     CTStageDataManager() = default;
     int32_t GetStageMode() const;
     int32_t GetAssociatedFolder(const std::string& _sName) const;
+    // The folder of a stage: the tournament's folder for it, else (when asked) the current mod's
+    // stages or, in a multiplayer game, its online stages; otherwise the given folder.
+    std::string StageFolder(const std::string& _sName, bool _bModFolder, const std::string& _sOtherwise) const;
     std::shared_ptr<App_IStageData> Load(const std::string& _sName, int32_t _iCache);
     std::shared_ptr<App_IStageData> LoadDefaultStage(const std::string& _sName, int32_t _iCache);
     static void RenameAfterFallback(App_IStageData& _oData);

@@ -137,6 +137,9 @@ Game_Dadider::Game_Dadider()
                                                        : std::make_unique<Game_CHeadlessStageApplication>();
     if (layers.m_fnGameFrame)
         m_pGameFrame = layers.m_fnGameFrame();
+    if (!layers.m_fnStageApplication || !layers.m_fnGameWorld || !m_pGameFrame)
+        Log::WriteFormatted("[game] headless:%s%s%s", layers.m_fnStageApplication ? "" : " stage application without window,",
+                            layers.m_fnGameWorld ? "" : " game world without scene,", m_pGameFrame ? "" : " no game frame");
     m_poFrameLimiter = std::make_unique<Game_CFrameLimiter>();
 }
 

@@ -72,6 +72,18 @@ struct Texts
     RegSignal_GetLocText::Connection slot;
 };
 
+// Answers the client-database signal while it lives.
+struct ClientDatabase
+{
+    explicit ClientDatabase(DBS_CDatabase* db) : database(db)
+    {
+        RegSignal_GetClientDatabase::Connect(slot, this, &ClientDatabase::Get);
+    }
+    DBS_CDatabase* Get() { return database; }
+    DBS_CDatabase* database;
+    RegSignal_GetClientDatabase::Connection slot;
+};
+
 class StageDataManager : public ::testing::Test
 {
 protected:
@@ -157,13 +169,7 @@ TEST_F(StageDataManager, DataFolderStageAndItsExportPath)
                                   *client, error))
         << error;
     EXPECT_EQ("Flat", manager->GetStageFileName(8, client.get()));
-    struct ClientDatabase
-    {
-        DBS_CDatabase* Get() { return database; }
-        DBS_CDatabase* database;
-        RegSignal_GetClientDatabase::Connection slot;
-    } answer{client.get(), {}};
-    RegSignal_GetClientDatabase::Connect(answer.slot, &answer, &ClientDatabase::Get);
+    ClientDatabase answer(client.get());
     std::string path;
     EXPECT_EQ(Data() + "Flat.zces", manager->GetStageExportFilename(path, 8));
     EXPECT_EQ(Data() + "Flat.zces", path);
@@ -268,13 +274,7 @@ TEST_F(StageDataManager, ExportPathOfAFallbackAndOfAMissingExport)
     ASSERT_TRUE(DBS_BuildFromText("database 137\ntable \"STA_stage\" 137 15\ncolumn \"ID\" 0 Int32\n"
                                   "column \"file\" 14 String\nrow 4 \"Missing\"\n",
                                   *client, error));
-    struct ClientDatabase
-    {
-        DBS_CDatabase* Get() { return database; }
-        DBS_CDatabase* database;
-        RegSignal_GetClientDatabase::Connection slot;
-    } answer{client.get(), {}};
-    RegSignal_GetClientDatabase::Connect(answer.slot, &answer, &ClientDatabase::Get);
+    ClientDatabase answer(client.get());
     std::string path;
     EXPECT_EQ(Mod() + "Col.zces", manager->GetStageExportFilename(path, 4));
 
