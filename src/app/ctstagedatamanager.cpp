@@ -28,7 +28,9 @@ using GameVocabulary::eStageFile_ZCES;
 
 std::string Extension(GameVocabulary::EStageFileKind kind)
 {
-    return "." + std::string(GameVocabulary::g_aszStageFileExtensions[kind]);
+    std::string extension(".");
+    extension += GameVocabulary::g_aszStageFileExtensions[kind];
+    return extension;
 }
 
 // A stage name is one plain file name (it comes from databases and stage-info files).

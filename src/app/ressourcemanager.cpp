@@ -284,7 +284,9 @@ bool RessourceManager::SetMod(const std::string& _sName, uint64_t _uiId, const s
     bool safe = true;
     for (char c : _sRoot)
         safe = safe && static_cast<unsigned char>(c) >= 32;
-    const std::string mapped = "/" + Platform_MapSeparators(_sRoot) + "/";
+    std::string mapped("/");
+    mapped += Platform_MapSeparators(_sRoot);
+    mapped += '/';
     safe = safe && mapped.find("/../") == std::string::npos;
     TWK_CHECK(safe, String_Printf("RessourceManager::SetMod: refused mod root '%s'", _sRoot.c_str()));
     if (!safe)
