@@ -363,8 +363,10 @@ bool RessourceManager::CopyUserFolders(const std::string& _sFrom, const std::str
 {
     if (!CheckFolderName(_sFrom, "user") || !CheckFolderName(_sTo, "user"))
         return false;
+    // Both trees are users' folders: below the cloud folder and below the Users folder (not below
+    // the selected user's own folder, which would nest one user inside another).
     FS::CFileTools::CopyDirectory(EntryOrEmpty(EFOLDER_Cloud) + _sFrom, EntryOrEmpty(EFOLDER_Cloud) + _sTo);
-    FS::CFileTools::CopyDirectory(EntryOrEmpty(EFOLDER_CurrentUser) + _sFrom, EntryOrEmpty(EFOLDER_CurrentUser) + _sTo);
+    FS::CFileTools::CopyDirectory(EntryOrEmpty(EFOLDER_Users) + _sFrom, EntryOrEmpty(EFOLDER_Users) + _sTo);
     return true;
 }
 

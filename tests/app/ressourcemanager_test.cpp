@@ -325,3 +325,20 @@ TEST_F(RessourceFolders, RenameUserMovesFoldersButNeverOverwrites)
     EXPECT_EQ(root.Documents() + "Cloud/Cid/", manager->GetFolderPath(EFOLDER_CurrentUserCloud));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(RessourceFolders, CopyUserFoldersCopiesBothTreesBesideTheSource)
+{
+    RessourceManager::Create(ShellRoot::PRODUCT);
+    RessourceManager* manager = RessourceManager::GetInstance();
+    ASSERT_TRUE(manager->Init());
+    ASSERT_TRUE(manager->SelectUser("Ana"));
+    ShellRoot::Write(root.Documents() + "Cloud/Ana/save.txt", "cloud");
+    ShellRoot::Write(root.AppData() + "Users/Ana/Tutorials.xml", "tutorials");
+    ASSERT_TRUE(manager->CopyUserFolders("Ana", "Bea"));
+    EXPECT_EQ("cloud", twktest::ReadFile(root.Documents() + "Cloud/Bea/save.txt"));
+    EXPECT_EQ("tutorials", twktest::ReadFile(root.AppData() + "Users/Bea/Tutorials.xml"));
+    EXPECT_FALSE(std::filesystem::exists(root.AppData() + "Users/Ana/Bea"));
+}
+}  // namespace
