@@ -389,7 +389,7 @@ bool Game_Dadider::IsProCyclistMode()
     if (player == 0)
     {
         const std::string name = Services().m_fnGetLobbyPlayerName ? Services().m_fnGetLobbyPlayerName() : std::string();
-        player = DBS_CAccessor(s_poClientDB, GAM_user_profile_gene_sz_login).szFind(EROW_Key, name.c_str());
+        player = DBS_CAccessor(s_poClientDB, GAM_user_profile_gene_sz_name).szFind(EROW_Key, name.c_str());
     }
     if (player <= 0)
         return false;
@@ -419,7 +419,7 @@ const char* Game_Dadider::GetLocText(int32_t _iTextId)
     const int32_t language = Services().m_fnGetIntOption ? Services().m_fnGetIntOption(OPTION_LANGUAGE) : 0;
     for (int32_t key : {language, FALLBACK_LANGUAGE})
     {
-        const std::string code = DBS_CAccessor(local, STA_language_gene_sz_code).szGet(EROW_Key, key);
+        const std::string code = DBS_CAccessor(local, STA_language_gene_sz_localisation).szGet(EROW_Key, key);
         if (code.empty())
             continue;
         DBS_CAccessor column(local, ("LOC." + code).c_str());

@@ -261,6 +261,8 @@ bool DBS_CDatabaseData::Load(const char* _szFilename)
         return false;
     const bool isDatabaseFile = EndsWith(name, "wdb");
     const std::string backup = name.substr(0, name.size() - 3) + "bkp";
+    // What saves of the file killed before they finished left beside it.
+    Platform_RemoveStaleTemporaryFiles(name);
 
     Chk_CLoad load(m_poAllocator);
     int32_t eResult = load.vOpenFile(name.c_str(), nullptr, nullptr, 0);

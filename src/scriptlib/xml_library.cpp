@@ -127,6 +127,9 @@ void XML_LoadFile(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParam
         return;
     }
     poDocument->SetValue(szName);
+    // Documents are saved atomically: what saves killed before they finished left goes first.
+    if (szName[0] != '\0')
+        Platform_RemoveStaleTemporaryFiles(szName);
     // Loading a readable file clears the document: the handles of its nodes die with them. A file
     // that cannot be read only records the opening error; the document keeps its content.
     if (VM_CXmlLibrary::IsReadableFile(szName))

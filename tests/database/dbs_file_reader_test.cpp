@@ -301,3 +301,52 @@ TEST_F(DatabaseFileReaderTest, ADoubleColumnIsReadFromFourOrEightBytesARow)
         }
     }
 }
+
+// One byte of any chunk marker changed: reading fails or gives exactly the original database,
+// and loading with a backup beside the file always gives the original.
+TEST_F(DatabaseLoadTest, EveryDamagedMarkerByteFailsTheReadAndLoadFallsBackToTheBackup)
+{
+    auto database = Build("database 2\ntable \"Riders\" 1 4\ncolumn \"ID\" 0 Int32\ncolumn \"name\" 1 String\n"
+                          "column \"w\" 2 ListInt\ncolumn \"x\" 3 Double\n"
+                          "row 1 \"Ana\" [ 1 2 ] 0.5\nrow 2 \"\" [ ] -2\nrow 5 \"Bo\" [ 7 ] 3\n"
+                          "table \"Teams\" 2 2\ncolumn \"ID\" 0 Int32\ncolumn \"f\" 1 Float\nrow 3 1.5\n");
+    const Bytes image = Image(*database);
+    const std::string original = Text(*database);
+    ASSERT_TRUE(database->Save(Path("D.bkp").c_str(), false));
+    int markers = 0;
+    for (size_t at = 0; at + 4 <= image.size(); at += 4)
+    {
+        const uint32_t word = Word(image, at);
+        if (word != Chk_Begin && word != Chk_Separator && word != Chk_End && word != Chk_Array_Begin &&
+            word != Chk_Array_End)
+            continue;
+        ++markers;
+        for (size_t byte = at; byte < at + 4; ++byte)
+        {
+            SCOPED_TRACE(testing::Message() << "byte " << byte);
+            Bytes damaged = image;
+            damaged[byte] ^= 0x10;
+            DBS_CDatabaseData read;
+            if (ReadImage(read, damaged))
+            {
+                EXPECT_EQ(original, Text(read));
+            }
+            twktest::WriteFile(Path("D.wdb"), std::string(damaged.begin(), damaged.end()));
+            DBS_CDatabaseData loaded;
+            ASSERT_TRUE(loaded.Load(Path("D.wdb").c_str()));
+            EXPECT_EQ(original, Text(loaded));
+        }
+    }
+    EXPECT_GT(markers, 50);
+}
+
+TEST_F(DatabaseLoadTest, LoadingRemovesWhatUnfinishedSavesOfTheFileLeft)
+{
+    ASSERT_TRUE(m_oGood->Save(Path("L.wdb").c_str(), false));
+    twktest::WriteFile(Path("L.wdb.tmp-Ab12Cd"), "an interrupted save");
+    twktest::WriteFile(Path("M.wdb.tmp-Ab12Cd"), "another file's");
+    DBS_CDatabaseData loaded;
+    ASSERT_TRUE(loaded.Load(Path("L.wdb").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("L.wdb.tmp-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(Path("M.wdb.tmp-Ab12Cd")));
+}
