@@ -12,13 +12,32 @@
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
 #include "foundation/xmlparse.h"
+#include "stage/ctstageconfiguration.h"
+#include "stage/stagedatafile.h"
 
 #include <cstdlib>
 
 namespace
 {
+// Reads stage-data files; a file that is there but cannot be read is reported.
+class CFileLoader final : public App_IStageDataLoader
+{
+public:
+    CTSmartPointer<CTStageData> Load(const std::string& _sPath) override
+    {
+        CTSmartPointer<CTStageData> data;
+        if (!FS::CFileTools::Exists(_sPath))
+            return data;
+        std::string error;
+        const bool loaded = StageDataFile_Load(_sPath, data, error);
+        TWK_CHECK(loaded, String_Printf("CTStageDataManager: stage data %s cannot be read: %s", _sPath.c_str(), error.c_str()));
+        return loaded ? data : CTSmartPointer<CTStageData>();
+    }
+};
+
 CTStageDataManager* s_poInstance = nullptr;
-App_IStageDataLoader* s_poLoader = nullptr;
+CFileLoader s_oFileLoader;
+App_IStageDataLoader* s_poLoader = &s_oFileLoader;
 App_SStageSession s_oSession;
 
 using GameVocabulary::eStageFile_CDS;
@@ -75,7 +94,7 @@ void CTStageDataManager::DestroyInstance()
 
 void CTStageDataManager::SetLoader(App_IStageDataLoader* _poLoader)
 {
-    s_poLoader = _poLoader;
+    s_poLoader = _poLoader ? _poLoader : &s_oFileLoader;
 }
 
 void CTStageDataManager::SetSession(const App_SStageSession& _oSession)
@@ -123,27 +142,27 @@ std::string CTStageDataManager::GetStageFileName(int32_t _iStageId, DBS_CDatabas
     return DBS_CAccessor(database, STA_stage_gene_sz_file).szGet(EROW_Key, _iStageId);
 }
 
-App_IStageData* CTStageDataManager::GetStageData(int32_t _iStageId, DBS_CDatabase* _poDatabase)
+CTStageData* CTStageDataManager::GetStageData(int32_t _iStageId, DBS_CDatabase* _poDatabase)
 {
     const std::string name = GetStageFileName(_iStageId, _poDatabase);
-    App_IStageData* data = LoadStageData(name, 1).get();
+    CTStageData* data = LoadStageData(name, 1).Get();
     TWK_ASSERT_AS(2, data != nullptr, "poStageData",
                   String_Printf("CTStageDataManager::GetStageData: Invalid poStageData! (_poDatabase->GetNumTables()=%d)",
                                 _poDatabase ? _poDatabase->GetNumTables() : -1));
     return data;
 }
 
-std::shared_ptr<App_IStageData> CTStageDataManager::LoadStageData(const std::string& _sName, int32_t _iCache)
+CTSmartPointer<CTStageData> CTStageDataManager::LoadStageData(const std::string& _sName, int32_t _iCache)
 {
     if (m_iDepth == 0)
         m_setChain.clear();
     ++m_iDepth;
-    std::shared_ptr<App_IStageData> data = Load(_sName, _iCache);
+    CTSmartPointer<CTStageData> data = Load(_sName, _iCache);
     --m_iDepth;
     return data;
 }
 
-std::shared_ptr<App_IStageData> CTStageDataManager::Load(const std::string& _sName, int32_t _iCache)
+CTSmartPointer<CTStageData> CTStageDataManager::Load(const std::string& _sName, int32_t _iCache)
 {
     const int32_t mode = GetStageMode();
     if (_iCache == 1 && _sName == m_strStageFileName && mode == m_iCachedMode && m_spCachedStageData)
@@ -152,9 +171,14 @@ std::shared_ptr<App_IStageData> CTStageDataManager::Load(const std::string& _sNa
     // Without a forced mode the mod's stages come first; a forced mode uses the name alone.
     std::string folder = StageFolder(_sName, m_iForcedMode == 0, "");
 
+    if (CTStageConfiguration* configuration = CTStageConfiguration::GetCurrent())
+    {
+        configuration->m_oItems.IntermediateSprints = mode == 0;
+        configuration->m_oItems.LadderSprints = mode == 1;
+    }
     const bool plain = IsStageName(_sName);
-    std::shared_ptr<App_IStageData> data;
-    if (plain && s_poLoader)
+    CTSmartPointer<CTStageData> data;
+    if (plain)
         data = s_poLoader->Load(folder + _sName + Extension(eStageFile_CDS));
     if (_iCache == 1)
     {
@@ -164,7 +188,7 @@ std::shared_ptr<App_IStageData> CTStageDataManager::Load(const std::string& _sNa
     if (!data)
     {
         folder = Folder_GetPath(FOLDER_QZ_STAGES);
-        if (plain && s_poLoader)
+        if (plain)
             data = s_poLoader->Load(folder + _sName + Extension(eStageFile_CDS));
     }
     m_bStageMapFallback = false;
@@ -209,21 +233,21 @@ bool CTStageDataManager::HasStageFiles(const std::string& _sPath)
     return present;
 }
 
-std::shared_ptr<App_IStageData> CTStageDataManager::LoadDefaultStage(const std::string& _sName, int32_t _iCache)
+CTSmartPointer<CTStageData> CTStageDataManager::LoadDefaultStage(const std::string& _sName, int32_t _iCache)
 {
     TWK_ASSERT_AS(2, false, "falsex",
                   String_Printf("CTStageDataManager::GetFallback _CDSName=%s: No cds or cdx found! Using default stage "
                                 "(%s) instead.",
                                 _sName.c_str(), DEFAULT_STAGE));
-    std::shared_ptr<App_IStageData> data = LoadStageData(DEFAULT_STAGE, _iCache);
+    CTSmartPointer<CTStageData> data = LoadStageData(DEFAULT_STAGE, _iCache);
     if (_iCache == 1)
         m_strFallbackStageName = DEFAULT_STAGE;
     return data;
 }
 
-std::shared_ptr<App_IStageData> CTStageDataManager::GetFallback(const std::string& _sName, int32_t _iCache)
+CTSmartPointer<CTStageData> CTStageDataManager::GetFallback(const std::string& _sName, int32_t _iCache)
 {
-    std::shared_ptr<App_IStageData> data;
+    CTSmartPointer<CTStageData> data;
     TiXmlDocument document;
     const std::string info = Folder_GetPath(FOLDER_QZ_STAGES) + _sName + Extension(eStageFile_CDX);
     const bool loaded = PathString_IsPlainFileName(_sName) && XmlParse_LoadFile(document, info, TIXML_ENCODING_UTF8);
@@ -242,10 +266,11 @@ std::shared_ptr<App_IStageData> CTStageDataManager::GetFallback(const std::strin
         {
             const std::string stageName = ChildText(root, "stagename");
             if (!stageName.empty())
-                data->SetDisplayName(stageName);
+                data->strName = stageName;
+            // The stage data's region is the id stored after its name.
             const std::string region = ChildText(root, "regionid");
             if (!region.empty())
-                data->SetRegionId(static_cast<int32_t>(std::strtol(region.c_str(), nullptr, 10)));
+                data->iCountryId = static_cast<int32_t>(std::strtol(region.c_str(), nullptr, 10));
             RenameAfterFallback(*data);
             return data;
         }
@@ -253,33 +278,32 @@ std::shared_ptr<App_IStageData> CTStageDataManager::GetFallback(const std::strin
     return LoadDefaultStage(_sName, _iCache);
 }
 
-void CTStageDataManager::RenameAfterFallback(App_IStageData& _oData)
+void CTStageDataManager::RenameAfterFallback(CTStageData& _oData)
 {
     int32_t sprints = 0;
     int32_t climbs = 0;
-    for (int32_t i = 0; i < _oData.GetNumSprints(); ++i)
+    for (CTStageDataSprint& sprint : _oData.vSprints)
     {
-        const int32_t type = _oData.GetSprintType(i);
-        if (type == 1 || type == 2)
-            _oData.SetSprintName(i, LocText(4730));
-        else if (type == 3 || type == 4)
-            _oData.SetSprintName(i, LocText(4734));
-        else if (type == 6)
-            _oData.SetSprintName(i, Numbered(4732, ++climbs));
+        if (sprint.iType == 1 || sprint.iType == 2)
+            sprint.strName = LocText(4730);
+        else if (sprint.iType == 3 || sprint.iType == 4)
+            sprint.strName = LocText(4734);
+        else if (sprint.iType == 6)
+            sprint.strName = Numbered(4732, ++climbs);
         else
-            _oData.SetSprintName(i, Numbered(_oData.GetSprintCategory(i) == 16 ? 4733 : 533, ++sprints));
+            sprint.strName = Numbered(sprint.iCategory == 16 ? 4733 : 533, ++sprints);
     }
     static constexpr int32_t s_aiSplineTexts[] = {11467, 11519, 11518, 11520};
     int32_t counters[4] = {};
-    for (int32_t i = 0; i < _oData.GetNumSplineDescriptions(); ++i)
+    for (CTStageDataSplineDescription& description : _oData.vSplineDescriptions)
     {
-        const int32_t type = _oData.GetSplineDescriptionType(i);
-        const bool known = type >= 0 && type < 4;
+        const bool known = description.iType >= 0 && description.iType < 4;
         TWK_ASSERT_AS(2, known, "eSplineDescriptionType >= ESplineDescription::First && eSplineDescriptionType < ESplineDescription::Count",
                       "Invalid SplineDescription type");
-        const int32_t counted = known ? type : 0;
-        _oData.SetSplineDescriptionName(i, Numbered(known ? s_aiSplineTexts[type] : 11466, ++counters[counted]));
+        const int32_t counted = known ? description.iType : 0;
+        description.strName = Numbered(known ? s_aiSplineTexts[description.iType] : 11466, ++counters[counted]);
     }
+    _oData.SplitSplineDescriptions();
 }
 
 std::string CTStageDataManager::GetStageExportFilename(std::string& _sOutPath, int32_t _iStageId)

@@ -17,8 +17,12 @@
 // only plain names inside their folder are accepted; any other name is reported and treated as a
 // missing stage.
 //
-// The stage data themselves are read through a loader (the stage layer's reader); the manager
-// sees them through App_IStageData. Main thread only.
+// The stage data are read through a loader (the stage layer's stage-data file reader by default).
+// Before each load the current stage configuration's sprint switches are set for the request's
+// mode: intermediate sprints in mode 0, ladder sprints in mode 1. Main thread only.
+#include "stage/ctobject.h"
+#include "stage/ctstagedata.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,28 +32,13 @@
 
 class DBS_CDatabase;
 
-// The stage data of one stage, as the manager reads and renames them.
-class App_IStageData
-{
-public:
-    virtual ~App_IStageData() = default;
-    virtual void SetDisplayName(const std::string& _sName) = 0;
-    virtual void SetRegionId(int32_t _iRegion) = 0;
-    virtual int32_t GetNumSprints() const = 0;
-    virtual int32_t GetSprintType(int32_t _iSprint) const = 0;
-    virtual int32_t GetSprintCategory(int32_t _iSprint) const = 0;
-    virtual void SetSprintName(int32_t _iSprint, const std::string& _sName) = 0;
-    virtual int32_t GetNumSplineDescriptions() const = 0;
-    virtual int32_t GetSplineDescriptionType(int32_t _iDescription) const = 0;
-    virtual void SetSplineDescriptionName(int32_t _iDescription, const std::string& _sName) = 0;
-};
-
-// Reads a stage data file; null when it is missing or cannot be read.
+// Reads a stage data file; null when it cannot be read. The default loader reads stage-data
+// files (stage/stagedatafile.h); tests install their own.
 class App_IStageDataLoader
 {
 public:
     virtual ~App_IStageDataLoader() = default;
-    virtual std::shared_ptr<App_IStageData> Load(const std::string& _sPath) = 0;
+    virtual CTSmartPointer<CTStageData> Load(const std::string& _sPath) = 0;
 };
 
 // What the manager asks of the online session. Empty members: no tournament, not in a
@@ -74,15 +63,15 @@ public:
 
     static CTStageDataManager* GetInstance();
     static void DestroyInstance();
-    // The loader and the session (not owned) the instance uses; null loader: nothing loads.
+    // The loader (not owned; null: the stage-data file reader) and the session the instance uses.
     static void SetLoader(App_IStageDataLoader* _poLoader);
     static void SetSession(const App_SStageSession& _oSession);
 
-    App_IStageData* GetStageData(int32_t _iStageId, DBS_CDatabase* _poDatabase = nullptr);
+    CTStageData* GetStageData(int32_t _iStageId, DBS_CDatabase* _poDatabase = nullptr);
     std::string GetStageFileName(int32_t _iStageId, DBS_CDatabase* _poDatabase = nullptr);
-    std::shared_ptr<App_IStageData> LoadStageData(const std::string& _sName, int32_t _iCache);
+    CTSmartPointer<CTStageData> LoadStageData(const std::string& _sName, int32_t _iCache);
     bool HasStageFiles(const std::string& _sPath);
-    std::shared_ptr<App_IStageData> GetFallback(const std::string& _sName, int32_t _iCache);
+    CTSmartPointer<CTStageData> GetFallback(const std::string& _sName, int32_t _iCache);
     std::string GetStageExportFilename(std::string& _sOutPath, int32_t _iStageId);
     bool IsLocalTournamentHost() const;
 
@@ -102,12 +91,12 @@ private:
     // The folder of a stage: the tournament's folder for it, else (when asked) the current mod's
     // stages or, in a multiplayer game, its online stages; otherwise the given folder.
     std::string StageFolder(const std::string& _sName, bool _bModFolder, const std::string& _sOtherwise) const;
-    std::shared_ptr<App_IStageData> Load(const std::string& _sName, int32_t _iCache);
-    std::shared_ptr<App_IStageData> LoadDefaultStage(const std::string& _sName, int32_t _iCache);
-    static void RenameAfterFallback(App_IStageData& _oData);
+    CTSmartPointer<CTStageData> Load(const std::string& _sName, int32_t _iCache);
+    CTSmartPointer<CTStageData> LoadDefaultStage(const std::string& _sName, int32_t _iCache);
+    static void RenameAfterFallback(CTStageData& _oData);
 
     int32_t m_iForcedMode = 0;
-    std::shared_ptr<App_IStageData> m_spCachedStageData;
+    CTSmartPointer<CTStageData> m_spCachedStageData;
     std::string m_strStageFileName;
     std::string m_strFallbackStageName;
     int32_t m_bFromModFolder = 0;

@@ -3,6 +3,8 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
 #include "foundation/regsignal.h"
+#include "stage/ctstageconfiguration.h"
+#include "stage/stagedatafile.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,47 +14,27 @@
 
 namespace
 {
-struct FakeStage final : App_IStageData
+// The records a stage file holds in these tests.
+struct FakeStage
 {
-    struct Sprint
-    {
-        int32_t type;
-        int32_t category;
-        std::string name;
-    };
-    struct Spline
-    {
-        int32_t type;
-        std::string name;
-    };
-    std::string source;
-    std::string displayName;
-    int32_t region = -1;
-    std::vector<Sprint> sprints;
-    std::vector<Spline> splines;
-
-    void SetDisplayName(const std::string& name) override { displayName = name; }
-    void SetRegionId(int32_t id) override { region = id; }
-    int32_t GetNumSprints() const override { return static_cast<int32_t>(sprints.size()); }
-    int32_t GetSprintType(int32_t i) const override { return sprints[i].type; }
-    int32_t GetSprintCategory(int32_t i) const override { return sprints[i].category; }
-    void SetSprintName(int32_t i, const std::string& name) override { sprints[i].name = name; }
-    int32_t GetNumSplineDescriptions() const override { return static_cast<int32_t>(splines.size()); }
-    int32_t GetSplineDescriptionType(int32_t i) const override { return splines[i].type; }
-    void SetSplineDescriptionName(int32_t i, const std::string& name) override { splines[i].name = name; }
+    std::vector<CTStageDataSprint> sprints;
+    std::vector<CTStageDataSplineDescription> splines;
 };
 
-// Serves the stage files present in a table, a fresh object per load, and counts the loads.
+// Serves the stage files present in a table, a fresh object per load named after its file, and
+// counts the loads.
 struct FakeLoader final : App_IStageDataLoader
 {
-    std::shared_ptr<App_IStageData> Load(const std::string& path) override
+    CTSmartPointer<CTStageData> Load(const std::string& path) override
     {
         ++loads[path];
         const auto it = stages.find(path);
         if (it == stages.end())
-            return nullptr;
-        auto stage = std::make_shared<FakeStage>(it->second);
-        stage->source = path;
+            return {};
+        CTSmartPointer<CTStageData> stage(new CTStageData());
+        stage->strName = path;
+        stage->vSprints = it->second.sprints;
+        stage->vSplineDescriptions = it->second.splines;
         return stage;
     }
     std::map<std::string, FakeStage> stages;
@@ -120,10 +102,7 @@ protected:
     {
         twktest::WriteFile(Data() + name + ".cdx", "<stage>" + body + "</stage>");
     }
-    const FakeStage* Load(const std::string& name)
-    {
-        return static_cast<const FakeStage*>(manager->LoadStageData(name, 1).get());
-    }
+    const CTStageData* Load(const std::string& name) { return manager->LoadStageData(name, 1).Get(); }
 
     twktest::TempDir dir;
     twktest::MapFolders folders;
@@ -136,7 +115,7 @@ protected:
 TEST_F(StageDataManager, CacheHitAndReloadWhenTheModeChanges)
 {
     AddStage(Mod(), "Alpe");
-    const FakeStage* first = Load("Alpe");
+    const CTStageData* first = Load("Alpe");
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, Load("Alpe"));
     EXPECT_EQ(1, loader.loads[Mod() + "Alpe.cds"]);
@@ -155,7 +134,7 @@ TEST_F(StageDataManager, CacheHitAndReloadWhenTheModeChanges)
     EXPECT_EQ(2, manager->GetCachedMode());
     // Uncached loads hand the caller its own object and leave the cache alone.
     auto own = manager->LoadStageData("Alpe", 0);
-    EXPECT_NE(nullptr, own);
+    EXPECT_TRUE(own);
     EXPECT_EQ(3, loader.loads[Mod() + "Alpe.cds"]);
 }
 
@@ -178,9 +157,9 @@ TEST_F(StageDataManager, DataFolderStageAndItsExportPath)
     // A name from the database that is not a plain name is refused and the default stage is used.
     twktest::CapturedLog log;
     AddStage(Data(), "Stage0");
-    const App_IStageData* data = manager->GetStageData(9);
+    const CTStageData* data = manager->GetStageData(9);
     ASSERT_NE(nullptr, data);
-    EXPECT_EQ(Data() + "Stage0.cds", static_cast<const FakeStage*>(data)->source);
+    EXPECT_EQ(Data() + "Stage0.cds", data->strName);
     EXPECT_TRUE(log.Contains("refused stage name '../../etc/passwd'"));
     for (const auto& [loaded, count] : loader.loads)
         EXPECT_EQ(std::string::npos, loaded.find("passwd")) << loaded;
@@ -208,9 +187,9 @@ TEST_F(StageDataManager, FallbacksEndAtTheDefaultStage)
         for (const auto& [name, body] : c.infos)
             AddInfo(name, body);
         const std::string asked = c.infos.empty() ? "Nowhere" : c.infos[0].first;
-        const FakeStage* stage = Load(asked);
+        const CTStageData* stage = Load(asked);
         ASSERT_NE(nullptr, stage);
-        EXPECT_EQ(Mod() + "Stage0.cds", stage->source);
+        EXPECT_EQ(Mod() + "Stage0.cds", stage->strName);
         EXPECT_EQ("Stage0", manager->GetFallbackStageName());
         EXPECT_EQ(asked, manager->GetStageFileNameCached());
         EXPECT_TRUE(manager->IsStageMapFallback());
@@ -222,13 +201,13 @@ TEST_F(StageDataManager, WithoutADefaultStageTheAnswerIsNull)
 {
     twktest::CapturedLog log;
     AddStage(Data(), "Stage0", false); // present but without its exported file
-    const FakeStage* stage = Load("Nowhere");
+    const CTStageData* stage = Load("Nowhere");
     ASSERT_NE(nullptr, stage); // taken as loaded
-    EXPECT_EQ(Data() + "Stage0.cds", stage->source);
+    EXPECT_EQ(Data() + "Stage0.cds", stage->strName);
     loader.stages.clear();
     CTStageDataManager::DestroyInstance();
     manager = CTStageDataManager::GetInstance();
-    EXPECT_EQ(nullptr, manager->LoadStageData("Nowhere", 1));
+    EXPECT_FALSE(manager->LoadStageData("Nowhere", 1));
     EXPECT_EQ(nullptr, manager->GetStageData(3));
     EXPECT_TRUE(log.Contains("Invalid poStageData! (_poDatabase->GetNumTables()=-1)"));
 }
@@ -238,29 +217,29 @@ TEST_F(StageDataManager, FallbackStageGivesTheExportNameAndNewNames)
     FakeStage replacement;
     for (const auto& [type, category] : std::vector<std::pair<int32_t, int32_t>>{
              {5, 0}, {7, 3}, {5, 0}, {1, 0}, {3, 0}, {6, 0}, {6, 0}, {0, 16}, {-2, 0}, {2, 0}, {4, 0}})
-        replacement.sprints.push_back({type, category, ""});
+        replacement.sprints.push_back({0.0f, type, category, ""});
     for (int32_t type : {0, 1, 0, 2, 3, 9})
-        replacement.splines.push_back({type, ""});
+        replacement.splines.push_back({type, "", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     AddStage(Data(), "Col", true, replacement);
     AddInfo("Missing", "<fallback>Col</fallback><stagename>Mont Gris</stagename><regionid>12</regionid>");
     twktest::WriteFile(Data() + "Col.ces", "x");
 
     twktest::CapturedLog log;
-    const FakeStage* stage = Load("Missing");
+    const CTStageData* stage = Load("Missing");
     ASSERT_NE(nullptr, stage);
-    EXPECT_EQ(Data() + "Col.cds", stage->source);
+    EXPECT_EQ(1, loader.loads[Data() + "Col.cds"]);
     EXPECT_EQ("Col", manager->GetFallbackStageName());
-    EXPECT_EQ("Mont Gris", stage->displayName);
-    EXPECT_EQ(12, stage->region);
+    EXPECT_EQ("Mont Gris", stage->strName);
+    EXPECT_EQ(12, stage->iCountryId);
     std::vector<std::string> sprints;
-    for (const auto& sprint : stage->sprints)
-        sprints.push_back(sprint.name);
+    for (const auto& sprint : stage->vSprints)
+        sprints.push_back(sprint.strName);
     EXPECT_EQ((std::vector<std::string>{"T533 1", "T533 2", "T533 3", "T4730", "T4734", "T4732 1", "T4732 2", "T4733 4",
                                         "T533 5", "T4730", "T4734"}),
               sprints);
     std::vector<std::string> splines;
-    for (const auto& spline : stage->splines)
-        splines.push_back(spline.name);
+    for (const auto& spline : stage->vSplineDescriptions)
+        splines.push_back(spline.strName);
     EXPECT_EQ((std::vector<std::string>{"T11467 1", "T11519 1", "T11467 2", "T11518 1", "T11520 1", "T11466 3"}), splines);
     EXPECT_EQ(1u, twktest::CountOf(log.Text(), "Invalid SplineDescription type"));
 }
@@ -301,5 +280,72 @@ TEST_F(StageDataManager, ExportedFileMemoKeepsItsFirstAnswer)
     EXPECT_FALSE(manager->HasStageFiles(Mod() + "Late"));
     twktest::WriteFile(Mod() + "Early.ces", "x");
     EXPECT_TRUE(manager->HasStageFiles(Mod() + "Early"));
+}
+}  // namespace
+
+namespace
+{
+// The manager over the stage layer's own stage-data files.
+class StageDataFiles : public StageDataManager
+{
+protected:
+    StageDataFiles() { CTStageDataManager::SetLoader(nullptr); }
+    static void WriteStage(const std::string& path, const std::string& name)
+    {
+        StageDataFile_Description description;
+        description.strName = name;
+        description.fLength = 2000.0f;
+        description.vProfile = {10.0f, 12.0f, 11.0f};
+        description.vSprints.push_back({0.0f, 1, 0, "Start"});
+        description.vSprints.push_back({90.0f, 5, 0, "Sprint"});
+        description.vSprints.push_back({120.0f, 8, 0, "Ladder"});
+        description.oFinish = StageDataFile_Sprint{200.0f, 3, 0, "Finish"};
+        std::string error;
+        ASSERT_TRUE(StageDataFile_Write(path, description, error)) << error;
+    }
+};
+
+TEST_F(StageDataFiles, ReadsStageDataFilesWithTheSprintSwitchesOfTheMode)
+{
+    WriteStage(Mod() + "Real.cds", "Real stage");
+    twktest::WriteFile(Mod() + "Real.zces", "x");
+    CTStageConfiguration configuration;
+    CTStageConfiguration::SetCurrent(&configuration);
+    struct Case
+    {
+        int32_t forcedMode;
+        bool intermediate, ladder;
+        size_t sprints;
+    };
+    for (const Case& c : {Case{0, true, false, 3u}, Case{1, false, true, 3u}})
+    {
+        SCOPED_TRACE(c.forcedMode);
+        manager->SetForcedMode(c.forcedMode);
+        // A forced mode reads the name alone (no folder): only the switches matter there.
+        CTSmartPointer<CTStageData> data = manager->LoadStageData("Real", 0);
+        EXPECT_EQ(c.intermediate, configuration.m_oItems.IntermediateSprints);
+        EXPECT_EQ(c.ladder, configuration.m_oItems.LadderSprints);
+        if (c.forcedMode == 0)
+        {
+            ASSERT_TRUE(data);
+            EXPECT_EQ("Real stage", data->strName);
+            // Start, intermediate sprint and finish; the ladder sprint is left out in mode 0.
+            EXPECT_EQ(c.sprints, data->vSprints.size());
+        }
+    }
+    CTStageConfiguration::SetCurrent(nullptr);
+}
+
+TEST_F(StageDataFiles, AnUnreadableStageFileIsReportedAndReplaced)
+{
+    WriteStage(Data() + "Stage0.cds", "Default stage");
+    twktest::WriteFile(Data() + "Stage0.ces", "x");
+    twktest::WriteFile(Mod() + "Broken.cds", "not a stage file");
+    twktest::CapturedLog log;
+    CTSmartPointer<CTStageData> data = manager->LoadStageData("Broken", 1);
+    ASSERT_TRUE(data);
+    EXPECT_EQ("Default stage", data->strName);
+    EXPECT_EQ("Stage0", manager->GetFallbackStageName());
+    EXPECT_TRUE(log.Contains("Broken.cds cannot be read"));
 }
 }  // namespace
