@@ -16,6 +16,9 @@
 #include "platform/clock.h"
 #include "scriptlib/timer_clibrary.h"
 #include "script/vm_cparser.h"
+#include "services/cachievements.h"
+#include "services/coptionsmanager.h"
+#include "services/steamwrapper.h"
 
 // The frame driver's fixed step in seconds. The frame driver owns it; this definition stands
 // only while no frame driver is linked into the program.
@@ -141,16 +144,23 @@ Game_Dadider::Game_Dadider()
         Log::WriteFormatted("[game] headless:%s%s%s", layers.m_fnStageApplication ? "" : " stage application without window,",
                             layers.m_fnGameWorld ? "" : " game world without scene,", m_pGameFrame ? "" : " no game frame");
     m_poFrameLimiter = std::make_unique<Game_CFrameLimiter>();
+
+    m_poAchievements = std::make_unique<cAchievements>();
+    m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
+    m_oDebugActions.AddAction("setachievement", m_poAchievements.get());
 }
 
 Game_Dadider::~Game_Dadider()
 {
+    m_oDebugActions.RemoveAction("setachievement");
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();
     m_poStageData = nullptr;
     m_poInRaceServer.reset();
     m_poInRaceClient.reset();
     m_poGameManager.reset();
+    m_poAchievements.reset();
+    m_poDebugGroups.reset();
     // The slots disconnect themselves as they are destroyed.
     if (s_poGame == this)
         s_poGame = nullptr;
@@ -330,8 +340,8 @@ void Game_Dadider::CreateGameManager(int32_t _iGameMode)
     const int32_t mode = m_poGameManager->GetGameMode();
     if ((mode == 1 || mode == 2) && Services().m_fnSendStat)
     {
-        const float prize = Services().m_fnGetFloatOption ? Services().m_fnGetFloatOption(OPTION_CAREER_PRIZE_COEFF) : 0.0f;
-        const int32_t random = Services().m_fnGetIntOption ? Services().m_fnGetIntOption(OPTION_CAREER_RANDOM_INIT) : 0;
+        const float prize = GetFloatOption(OPTION_CAREER_PRIZE_COEFF);
+        const int32_t random = GetIntOption(OPTION_CAREER_RANDOM_INIT);
         Services().m_fnSendStat("generic", String_Printf("OPTIONS_CAREER PRIZECOEFF %f RANDPOT %d", prize, random));
     }
 }
@@ -348,6 +358,17 @@ void Game_Dadider::ResetGameManager(int32_t _iGameMode)
 {
     DestroyGameManager();
     CreateGameManager(_iGameMode);
+}
+
+int32_t Game_Dadider::GetIntOption(int32_t _iId) const
+{
+    return Services().m_fnGetIntOption ? Services().m_fnGetIntOption(_iId) : cOptionsManager::GetInstance()->GetIntValue(_iId);
+}
+
+float Game_Dadider::GetFloatOption(int32_t _iId) const
+{
+    return Services().m_fnGetFloatOption ? Services().m_fnGetFloatOption(_iId)
+                                         : cOptionsManager::GetInstance()->GetFloatValue(_iId);
 }
 
 // ---- Queries -------------------------------------------------------------------------------------
@@ -416,7 +437,7 @@ const char* Game_Dadider::GetLocText(int32_t _iTextId)
     DBS_CDatabase* local = RegSignal_GetLocalDatabase::Fire();
     if (!HasTables(local))
         return text.c_str();
-    const int32_t language = Services().m_fnGetIntOption ? Services().m_fnGetIntOption(OPTION_LANGUAGE) : 0;
+    const int32_t language = GetIntOption(OPTION_LANGUAGE);
     for (int32_t key : {language, FALLBACK_LANGUAGE})
     {
         const std::string code = DBS_CAccessor(local, STA_language_gene_sz_localisation).szGet(EROW_Key, key);
@@ -553,6 +574,8 @@ void Game_Dadider::m_fn_vFixedTick(float _fStep)
     const Game_SServices& services = Services();
     if (services.m_fnRunStorefrontCallbacks)
         services.m_fnRunStorefrontCallbacks();
+    else
+        SteamWrapper::RunCallbacks();
     if (s_iProgressLoop != 0)
         return;
     if (services.m_fnUpdateLobby)

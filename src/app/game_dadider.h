@@ -20,6 +20,7 @@
 #include "app/game_interfaces.h"
 #include "app/game_statetable.h"
 #include "foundation/regsignal.h"
+#include "services/debugactiongroup.h"
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <string>
 
 class App_CCommandLineSwitches;
+class cAchievements;
 class CTStageDataManager;
 class DBS_CDatabase;
 class DBS_CManager;
@@ -128,6 +130,10 @@ public:
     DBS_CDatabase* GetUsersDatabase() { return s_poUsersDB; }
     int32_t GetProgressType() const { return m_iProgressType; }
 
+    // Option values (the options manager unless start-up wired other answers).
+    int32_t GetIntOption(int32_t _iId) const;
+    float GetFloatOption(int32_t _iId) const;
+
     // ---- Texts and colours -------------------------------------------------------------------
     // The text of an id in the current language (option 56), else in language 21, else "". The
     // text stays valid for the next 7 calls.
@@ -149,6 +155,11 @@ public:
     static void SetProgressLoop(bool _bRunning);
     static bool IsInProgressLoop();
     void SetFrameLimiter(std::unique_ptr<Game_CFrameLimiter> _poLimiter);
+
+    // ---- Debug console -----------------------------------------------------------------------
+    // The root group: "debug", "uidebug", "qz3d" and "setachievement".
+    DebugActionGroup& GetDebugActions() { return m_oDebugActions; }
+    cAchievements* GetAchievements() const { return m_poAchievements.get(); }
 
     // ---- Stage application and frame ---------------------------------------------------------
     void* GetWindowHandle() const;
@@ -196,8 +207,11 @@ private:
     std::unique_ptr<Game_IGameManager> m_poGameManager;
     std::unique_ptr<Game_IInRaceServer> m_poInRaceServer;
     std::unique_ptr<Game_IInRaceClient> m_poInRaceClient;
+    DebugActionGroup m_oDebugActions{1};
+    std::unique_ptr<DebugFixedGroups> m_poDebugGroups;
     std::unique_ptr<Game_IGameWorld> m_poGameWorld;
     int32_t m_iTrackMode = 0;
+    std::unique_ptr<cAchievements> m_poAchievements;
     std::unique_ptr<Game_IGameFrame> m_pGameFrame;
     std::unique_ptr<Game_IStageApplication> m_poStageApplication;
     CTStageDataManager* m_poStageData = nullptr;

@@ -131,9 +131,10 @@ public:
 using Game_FnCreateSoundDevice = std::function<std::unique_ptr<Game_ISoundDevice>(void* _pvWindow)>;
 
 // Services of other subsystems that start-up wires into the game object. An empty member does
-// nothing (an option reads 0).
+// nothing, except where said.
 struct Game_SServices
 {
+    // Option values by id; empty: the options manager answers.
     std::function<int32_t(int32_t)> m_fnGetIntOption;
     std::function<float(int32_t)> m_fnGetFloatOption;
     // The tutorial manager's suppression flag.
@@ -144,7 +145,8 @@ struct Game_SServices
     std::function<void()> m_fnClearRaceStrategy;
     // The online lobby client's player name.
     std::function<std::string()> m_fnGetLobbyPlayerName;
-    // The storefront library's callbacks, the lobby update, the GUI manager's deferred work.
+    // The storefront library's callbacks (empty: the storefront wrapper runs them), the lobby
+    // update, the GUI manager's deferred work.
     std::function<void()> m_fnRunStorefrontCallbacks;
     std::function<void(float)> m_fnUpdateLobby;
     std::function<void()> m_fnRunGuiDeferredWork;

@@ -6,6 +6,8 @@
 #include "database/dbs_cmanager.h"
 #include "database/dbs_constants.h"
 #include "game_test_support.h"
+#include "services/cachievements.h"
+#include "services/coptionsmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -530,5 +532,38 @@ TEST_F(GameFrameWork, LoopTimerFiresRaceEndOnceWhenTheServerStopped)
     EXPECT_EQ(1, listener.ended);
     EXPECT_EQ(1, deleted);
     EXPECT_TRUE(log.Contains("m_fn_vLoopTimer InRaceServerEnded"));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(GameObject, DebugConsoleTree)
+{
+    DebugActionGroup& root = Game().GetDebugActions();
+    for (const char* name : {"debug", "uidebug", "qz3d", "setachievement"})
+        EXPECT_TRUE(root.HasAction(name)) << name;
+    EXPECT_EQ("wireframe on", root.Dispatch("qz3d wireframe"));
+    EXPECT_EQ("wireframe off", root.Dispatch("qz3d wireframe"));
+    EXPECT_NE(nullptr, Game().GetAchievements());
+    EXPECT_EQ(root.GetActions().at("setachievement"), static_cast<DebugActionGroup*>(Game().GetAchievements()));
+    Qz3dDebugActions::ResetForTests();
+}
+
+TEST_F(GameObject, OptionsComeFromTheOptionsManager)
+{
+    cOptionsManager* options = cOptionsManager::GetInstance();
+    options->CreateOptions();
+    options->SetIntValue(Game_Dadider::OPTION_LANGUAGE, 21);
+    auto local = MakeDatabase("database 200\n"
+                              "table \"STA_language\" 114 3\ncolumn \"ID\" 0 Int32\ncolumn \"code\" 2 String\n"
+                              "row 3 \"fr\"\nrow 21 \"en\"\n"
+                              "table \"LOC\" 200 3\ncolumn \"ID\" 0 Int32\ncolumn \"fr\" 1 String\ncolumn \"en\" 2 String\n"
+                              "row 100 \"Bonjour\" \"Hello\"\n");
+    Game_Dadider::s_poLocalDB = local.get();
+    EXPECT_EQ(21, Game().GetIntOption(Game_Dadider::OPTION_LANGUAGE));
+    EXPECT_STREQ("Hello", RegSignal_GetLocText::Fire(100));
+    options->SetIntValue(Game_Dadider::OPTION_LANGUAGE, 3);
+    EXPECT_STREQ("Bonjour", RegSignal_GetLocText::Fire(100));
+    cOptionsManager::ResetForTests();
 }
 }  // namespace
