@@ -1,6 +1,9 @@
 #include "app/ressourcemanager.h"
+#include "app/ressourceuserhost.h"
 
 #include "app_test_support.h"
+#include "database/dbs_cdatabasedata.h"
+#include "database/dbs_textformat.h"
 #include "foundation/fs_cfiletools.h"
 
 #include <gtest/gtest.h>
@@ -340,5 +343,33 @@ TEST_F(RessourceFolders, CopyUserFoldersCopiesBothTreesBesideTheSource)
     EXPECT_EQ("cloud", twktest::ReadFile(root.Documents() + "Cloud/Bea/save.txt"));
     EXPECT_EQ("tutorials", twktest::ReadFile(root.AppData() + "Users/Bea/Tutorials.xml"));
     EXPECT_FALSE(std::filesystem::exists(root.AppData() + "Users/Ana/Bea"));
+}
+}  // namespace
+
+
+namespace
+{
+TEST_F(RessourceFolders, UserManagerHostPointsTheUserFolders)
+{
+    RessourceManager::Create(ShellRoot::PRODUCT);
+    RessourceManager* manager = RessourceManager::GetInstance();
+    ASSERT_TRUE(manager->Init());
+    DBS_CDatabaseData users;
+    std::string error;
+    ASSERT_TRUE(DBS_BuildFromText("database 1\ntable \"u\" 1 1\ncolumn \"ID\" 0 Int32\nrow 1\n", users, error)) << error;
+    RessourceUserHost host(&users);
+    UserInfo ana;
+    ana.strLogin = "Ana";
+    host.SetUserFolders(ana);
+    EXPECT_EQ(root.AppData() + "Users/Ana/", manager->GetFolderPath(EFOLDER_CurrentUser));
+    UserInfo bea;
+    bea.strLogin = "Bea";
+    host.RenameUserFolders(ana, bea, true);
+    EXPECT_EQ(root.Documents() + "Cloud/Bea/", manager->GetFolderPath(EFOLDER_CurrentUserCloud));
+    EXPECT_TRUE(std::filesystem::is_directory(root.AppData() + "Users/Bea"));
+    host.SetDefaultUserFolders();
+    EXPECT_EQ(root.AppData() + "Users/DefaultUser/", manager->GetFolderPath(EFOLDER_CurrentUser));
+    host.SaveUsersDatabase();
+    EXPECT_TRUE(std::filesystem::exists(root.AppData() + "Users.wdb"));
 }
 }  // namespace
