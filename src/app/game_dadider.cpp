@@ -606,6 +606,13 @@ void* Game_Dadider::GetWindowHandle() const
     return m_pGameFrame ? m_pGameFrame->GetWindowHandle() : nullptr;
 }
 
+void* Game_Dadider::GetRenderWindowHandle() const
+{
+    if (m_pGameFrame)
+        return m_pGameFrame->GetWindowHandle();
+    return m_poStageApplication ? m_poStageApplication->GetWindowHandle() : nullptr;
+}
+
 int32_t Game_Dadider::GetFrameWidth() const
 {
     TWK_ASSERT_AS(2, m_pGameFrame != nullptr, "m_pGameFrame", "NoGameFrame");

@@ -163,6 +163,8 @@ public:
 
     // ---- Stage application and frame ---------------------------------------------------------
     void* GetWindowHandle() const;
+    // The window the game frame renders into; the stage application's own without a game frame.
+    void* GetRenderWindowHandle() const;
     int32_t GetFrameWidth() const;
     int32_t GetFrameHeight() const;
     Game_IStageApplication* GetStageApplication() const { return m_poStageApplication.get(); }

@@ -50,6 +50,8 @@ TEST_F(GameObject, ConstructionStateAndHeadlessLayers)
     EXPECT_NE(nullptr, dynamic_cast<Game_CHeadlessGameWorld*>(game.GetGameWorld()));
     EXPECT_NE(nullptr, game.GetStageDataManager());
     EXPECT_EQ(nullptr, game.GetGameFrame());
+    EXPECT_EQ(nullptr, game.GetWindowHandle());
+    EXPECT_EQ(nullptr, game.GetRenderWindowHandle());
     // Without a game frame both sizes are 512, each after its report.
     EXPECT_EQ(512, game.GetFrameWidth());
     EXPECT_EQ(512, game.GetFrameHeight());
@@ -72,6 +74,7 @@ TEST_F(GameObject, FrameSizeFromTheGameFrame)
     EXPECT_EQ(1280, Game().GetFrameWidth());
     EXPECT_EQ(720, Game().GetFrameHeight());
     EXPECT_EQ(Game().GetGameFrame()->GetWindowHandle(), Game().GetWindowHandle());
+    EXPECT_EQ(Game().GetGameFrame()->GetWindowHandle(), Game().GetRenderWindowHandle());
     EXPECT_FALSE(log.Contains("NoGameFrame"));
 }
 
