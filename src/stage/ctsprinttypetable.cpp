@@ -1,5 +1,6 @@
 #include "stage/ctsprinttypetable.h"
 
+#include "foundation/xmlparse.h"
 #include "foundation/strings.h"
 #include "platform/file_system.h"
 
@@ -109,10 +110,8 @@ bool CTSprintTypeTable::LoadXML(const std::string& _sPath)
 
 bool CTSprintTypeTable::LoadXmlText(std::string_view _sText)
 {
-    const std::string text(_sText); // terminated: the parser cannot read past it
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error())
+    if (!XmlParse_LoadText(document, _sText, TIXML_ENCODING_UTF8))
         return false;
     const TiXmlElement* root = document.FirstChildElement("Root");
     if (root == nullptr)

@@ -1,5 +1,6 @@
 #include "stage/ctstageconfiguration.h"
 
+#include "foundation/xmlparse.h"
 #include "platform/file_system.h"
 #include "stage/ctsprinttype.h"
 
@@ -117,11 +118,8 @@ void CTStageConfiguration::ReadXml(const TiXmlElement* _poElement, CTStageConfig
 
 bool CTStageConfiguration::ReadXmlText(std::string_view _sText, CTStageConfigurationItems& _oOut)
 {
-    // The parser reads a terminated copy, so it cannot run past the text.
-    const std::string text(_sText);
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error())
+    if (!XmlParse_LoadText(document, _sText, TIXML_ENCODING_UTF8))
         return false;
     const TiXmlElement* root = document.FirstChildElement("StageConfiguration");
     if (root == nullptr)
