@@ -87,6 +87,11 @@ GM2_IJournal* GM2_CJournalLibrary::GetJournal() const
     return manager != nullptr ? manager->m_fn_poGetJournal() : nullptr;
 }
 
+std::span<const ScriptLib_SFunction> GM2_CJournalLibrary::GetFunctions()
+{
+    return JOURNAL_FUNCTIONS;
+}
+
 int32_t GM2_CJournalLibrary::Register(VM_CMemory& _oMemory, GM2_CJournalLibrary* _poLibrary)
 {
     return ScriptLib_LinkFunctions(_oMemory, _poLibrary, JOURNAL_FUNCTIONS);

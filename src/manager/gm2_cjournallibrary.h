@@ -7,7 +7,10 @@
 // Bound once per program run: the first journal process built calls BindOnce with the script
 // memory; later calls bind nothing. GM2_CJournalLibrary::Register binds the same ten names in
 // the same order against a given library object whenever it is called.
+#include "scriptlib/scriptlib_binding.h"
+
 #include <cstdint>
+#include <span>
 
 class VM_CMemory;
 class GM2_IJournal;
@@ -18,6 +21,8 @@ public:
     // The journal the functions work on: the current manager's, or null.
     GM2_IJournal* GetJournal() const;
 
+    // The ten functions in binding order.
+    static std::span<const ScriptLib_SFunction> GetFunctions();
     // Binds the ten functions against _poLibrary; returns the number bound.
     static int32_t Register(VM_CMemory& _oMemory, GM2_CJournalLibrary* _poLibrary);
     // The first call of a run binds against the run's one library object; later calls bind
