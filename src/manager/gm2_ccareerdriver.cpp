@@ -125,25 +125,42 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot);
-    const FolderProvider* previousFolders = Folder_SetProvider(&folders);
     CDriverAnswers answers(_oOptions.m_iMode, client.get());
+    // The links the driver sets, given back whatever way the run ends (after the manager went).
+    struct CRestore
+    {
+        const FolderProvider* m_poFolders;
+        GM2_CAbstractGameManager* m_poManager;
+        ~CRestore()
+        {
+            GM2_SetCurrentGameManager(m_poManager);
+            Folder_SetProvider(m_poFolders);
+        }
+    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager()};
 
     std::unique_ptr<GM2_CAbstractGameManager> manager = CreateManager(_oOptions.m_iMode, server.get());
     if (!manager)
     {
-        Folder_SetProvider(previousFolders);
         result.m_sError = String_Printf("game mode %d cannot be played by the driver (1 career, 2 pro cyclist)",
                                         _oOptions.m_iMode);
         return result;
     }
-    GM2_CAbstractGameManager* previousManager = GM2_SetCurrentGameManager(manager.get());
+    GM2_SetCurrentGameManager(manager.get());
     DBS_CDatabase* db = server.get();
     GM2_LogLine("[career driver] stand-in processes: " + GM2_ListStandIns(*manager));
 
     manager->m_fn_vInitBeforeTeamSelected();
     int32_t team = _oOptions.m_iTeam;
-    if (team == 0)
-        team = DBS_CAccessor(db, DYN_team_IDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor teams(db, DYN_team_IDteam);
+    for (int32_t row = 0; team == 0 && row < teams.GetNumRows(); ++row)
+        if (manager->m_fn_iGetExactNumCyclistsInTeam(teams.iGet(EROW_Index, row)) > 0)
+            team = teams.iGet(EROW_Index, row);
+    if (team == 0 || !teams.IsKey(team))
+    {
+        result.m_sError = team == 0 ? "the world has no team with riders"
+                                    : String_Printf("team %d is not in the world", team);
+        return result;
+    }
     DBS_CAccessor players(db, GAM_user_profile);
     if (players.GetNumRows() == 0)
         players.AddRow(EROW_Index, 1);
@@ -216,8 +233,5 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         result.m_bOk = false;
         result.m_sError = "cannot save the server database to " + _oOptions.m_sSavePath;
     }
-    GM2_SetCurrentGameManager(previousManager);
-    manager.reset();
-    Folder_SetProvider(previousFolders);
     return result;
 }

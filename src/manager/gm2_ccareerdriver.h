@@ -6,7 +6,7 @@
 //   2. seeds the shared and runtime generators with the seed;
 //   3. creates the manager of the mode (career, pro cyclist) and runs the initialisation before
 //      the team is chosen;
-//   4. writes the players row (name "Guest", the chosen team; 0 takes the first team);
+//   4. writes the players row (name "Guest", the chosen team; 0 takes the first team with riders);
 //   5. selects 1 January of the starting year as start date, runs Init and clears the
 //      first-launch flag (a game created here resumes on its stored date when loaded again);
 //   6. plays day turns until the stop date (exclusive) or for the number of days; on a stage
@@ -27,7 +27,7 @@ struct GM2_SCareerDriverOptions
     std::string m_sUserRoot;   // the user folder: autosaves go to <root>/Saves/ when set
     int32_t m_iSeed = 1;
     int32_t m_iMode = 1;       // 1 career, 2 pro cyclist
-    int32_t m_iTeam = 0;       // the player's team; 0: the first team of the world
+    int32_t m_iTeam = 0;       // the player's team; 0: the first team (row order) with riders
     int64_t m_i64Until = 0;    // stop before this date (time value, 12:00 UTC); 0: none
     int32_t m_iDays = 0;       // or this many day turns; 0: none
     std::string m_sSavePath;   // where the server database is saved; "" saves nothing

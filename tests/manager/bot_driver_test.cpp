@@ -8,6 +8,8 @@
 #include "manager/gm2_ijournal.h"
 #include "manager_test_support.h"
 
+#include "database/dbs_caccessor.h"
+#include "foundation/chk_cload.h"
 #include "foundation/fs_cfiletools.h"
 #include "support/test_support.h"
 
@@ -182,8 +184,18 @@ TEST_F(DriverTest, AYearOfDayTurnsOnTheFixtureWorld)
               12);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Event.NewSeasonDate " + CDateYMD(FIXTURE_YEAR + 1, 1, 1).ToString(false) + " 1"), 1);
 
-    auto saved = std::make_unique<DBS_CDatabaseData>();
-    EXPECT_TRUE(FS::CFileTools::Exists(options.m_sSavePath));
+    // The saved game reads back on its date, with the player's row and no first launch.
+    DBS_CDatabaseData saved;
+    Chk_CLoad load(nullptr);
+    ASSERT_EQ(load.vOpenFile(options.m_sSavePath.c_str(), nullptr, nullptr, 0), 0);
+    ASSERT_TRUE(saved.Read(load, options.m_sSavePath.c_str()));
+    load.vCloseFile();
+    EXPECT_EQ(Timer_CTime::FromCell(GetConfig(saved, GAM_config_gene_i_date)),
+              Timer_CTime::MakeDate(FIXTURE_YEAR + 1, 1, 1));
+    EXPECT_EQ(GetConfig(saved, GAM_config_gene_b_firstlaunch), 0);
+    EXPECT_EQ(GetConfig(saved, GAM_config_fkIDgamemode), 1);
+    EXPECT_EQ(DBS_CAccessor(&saved, GAM_user_profile_fkIDteam).iGet(EROW_Index, 0), 1);
+    EXPECT_STREQ(DBS_CAccessor(&saved, GAM_user_profile_gene_sz_name).szGet(EROW_Index, 0), "Guest");
 }
 
 TEST_F(DriverTest, TwoRunsWithOneSeedGiveTheSameDatabaseAndLog)
@@ -219,6 +231,21 @@ TEST_F(DriverTest, CareersPlayPast2038)
     EXPECT_EQ(result.m_iStagesPlayed, 15); // five a season, three seasons
 }
 
+TEST_F(DriverTest, TheGeneratedMiniWorldPlaysAMonth)
+{
+#ifndef TWK_WORLD_MINI_DIR
+    GTEST_SKIP() << "the world generator is not part of this build";
+#else
+    GM2_SCareerDriverOptions options;
+    options.m_sWorldFile = std::string(TWK_WORLD_MINI_DIR) + "/Database/OfficialRelease.wdb";
+    options.m_iDays = 31;
+    options.m_sSavePath = m_oDir.File("mini.wdb");
+    const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
+    ASSERT_TRUE(result.m_bOk) << result.m_sError;
+    EXPECT_EQ(result.m_iDaysPlayed, 31);
+#endif
+}
+
 TEST_F(DriverTest, BadInputsAreRefused)
 {
     GM2_SCareerDriverOptions options;
@@ -231,6 +258,11 @@ TEST_F(DriverTest, BadInputsAreRefused)
     options.m_iDays = 3;
     options.m_iMode = 6;
     EXPECT_FALSE(GM2_RunCareerDriver(options).m_bOk);
+    options.m_iMode = 1;
+    options.m_iTeam = 999;
+    EXPECT_EQ(GM2_RunCareerDriver(options).m_sError, "team 999 is not in the world");
+    options.m_iTeam = 3;
+    EXPECT_TRUE(GM2_RunCareerDriver(options).m_bOk);
 
     int64_t time = 0;
     EXPECT_TRUE(GM2_ParseDriverDate("2038-01-19", time));

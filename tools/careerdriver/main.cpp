@@ -1,8 +1,10 @@
 // careerdriver: plays a game headless (gm2_ccareerdriver.h) and saves the server database.
 //
-//   careerdriver --world <file.wdb> (--until YYYY-MM-DD | --days N) [--save <out.wdb>]
+//   careerdriver [--world <file.wdb>] (--until YYYY-MM-DD | --days N) [--save <out.wdb>]
 //                [--user-root <folder>] [--seed N] [--mode career|procyclist|1|2] [--team ID]
 //                [--log <base name>]
+//
+// Without --world it plays the generated season world of the build, when the build has one.
 #include "foundation/log.h"
 #include "manager/gm2_ccareerdriver.h"
 
@@ -13,10 +15,16 @@
 
 namespace
 {
+#ifdef TWK_WORLD_SEASON_DIR
+constexpr const char* DEFAULT_WORLD = TWK_WORLD_SEASON_DIR "/Database/OfficialRelease.wdb";
+#else
+constexpr const char* DEFAULT_WORLD = "";
+#endif
+
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: careerdriver --world <file.wdb> (--until YYYY-MM-DD | --days N) [--save <out.wdb>]\n"
+                 "usage: careerdriver [--world <file.wdb>] (--until YYYY-MM-DD | --days N) [--save <out.wdb>]\n"
                  "                    [--user-root <folder>] [--seed N] [--mode career|procyclist] [--team ID]\n"
                  "                    [--log <base name>]\n");
     return 2;
@@ -36,6 +44,7 @@ bool ParseInt(const char* _szText, int32_t& _iValue)
 int main(int argc, char** argv)
 {
     GM2_SCareerDriverOptions options;
+    options.m_sWorldFile = DEFAULT_WORLD;
     options.m_bProgressBar = true;
     options.m_fnSummary = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     std::string logBase = "careerdriver";
