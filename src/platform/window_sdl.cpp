@@ -55,6 +55,9 @@ public:
         if (m_poWindow)
             SDL_DestroyWindow(m_poWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user of SDL also releases what SDL keeps for the process (its bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
     const char* GetName() const override { return "sdl2"; }
 
