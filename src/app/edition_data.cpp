@@ -3,10 +3,8 @@
 #include "foundation/blowfish.h"
 #include "foundation/c_file.h"
 #include "foundation/cassert.h"
+#include "foundation/xmlparse.h"
 #include "platform/critical_section.h"
-#include "scriptlib/xml_library.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,20 +33,10 @@ void Wipe(std::string& _sText)
     _sText.clear();
 }
 
-bool LoadXmlFile(TiXmlDocument& _oDocument, const char* _szPath)
-{
-    std::FILE* poFile = VM_CXmlLibrary::OpenForReading(_szPath);
-    if (poFile == nullptr)
-        return false;
-    const bool bLoaded = _oDocument.LoadFile(poFile, TIXML_ENCODING_UTF8);
-    std::fclose(poFile);
-    return bLoaded;
-}
-
 void ApplyEditionFile(EditionData& _oData, const char* _szPath)
 {
     TiXmlDocument oDocument;
-    if (_szPath == nullptr || !LoadXmlFile(oDocument, _szPath))
+    if (_szPath == nullptr || !XmlParse_LoadFile(oDocument, _szPath, TIXML_ENCODING_UTF8))
         return;
     const TiXmlElement* poRoot = oDocument.RootElement();
     const TiXmlElement* poEdition = poRoot ? poRoot->FirstChildElement() : nullptr;
@@ -154,8 +142,7 @@ App_SAnalyticsConfig ReadAnalyticsConfig(const char* _szPath)
     if (!sPlain.empty())
     {
         TiXmlDocument oDocument;
-        oDocument.Parse(sPlain.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        const TiXmlElement* poRoot = oDocument.Error() ? nullptr : oDocument.RootElement();
+        const TiXmlElement* poRoot = XmlParse_LoadText(oDocument, sPlain, TIXML_ENCODING_UTF8) ? oDocument.RootElement() : nullptr;
         oConfig.m_sKey = ChildText(poRoot, "GameAnalytics_Key");
         oConfig.m_sUrl = ChildText(poRoot, "GameAnalytics_Url");
     }

@@ -13,12 +13,17 @@ enum ECarac : int32_t
 {
     ECarac_PL = 0,   // flat
     ECarac_MO = 1,   // mountain
+    ECarac_HI = 2,   // hill
+    ECarac_CLM = 3,  // time trial
+    ECarac_PRL = 4,  // prologue
     ECarac_PAV = 5,  // cobbles
     ECarac_SP = 6,   // sprint
     ECarac_ACC = 7,  // acceleration
+    ECarac_DES = 8,  // downhill
     ECarac_BAR = 9,  // breakaway
     ECarac_END = 10, // endurance
     ECarac_RES = 11, // resistance
+    ECarac_REC = 12, // recovery
 };
 
 class cCaracSet

@@ -33,7 +33,8 @@ bool IsVariableType(int32_t type)
     return type == EDATATYPE_String || type == EDATATYPE_ListInt || type == EDATATYPE_ListFloat;
 }
 
-// Bytes of chunk 34 for a type and a row count (doubles as the column stores them, 8 a row).
+// Fewest bytes of chunk 34 for a type and a row count. A Double column is written as 4-byte
+// floats and may be read from 8 bytes a row: its smaller form counts here.
 uint64_t FixedSize(int32_t type, int32_t numRows)
 {
     const uint64_t rows = numRows > 0 ? uint64_t(numRows) : 0;
@@ -42,9 +43,9 @@ uint64_t FixedSize(int32_t type, int32_t numRows)
     case EDATATYPE_Bool: return (rows + 7) / 8;
     case EDATATYPE_Int8: return rows;
     case EDATATYPE_Int16: return 2 * rows;
-    case EDATATYPE_Double: return 8 * rows;
     case EDATATYPE_Int32:
     case EDATATYPE_Float:
+    case EDATATYPE_Double:
     case EDATATYPE_String:
     case EDATATYPE_ListInt:
     case EDATATYPE_ListFloat: return 4 * rows;
@@ -260,6 +261,8 @@ bool DBS_CDatabaseData::Load(const char* _szFilename)
         return false;
     const bool isDatabaseFile = EndsWith(name, "wdb");
     const std::string backup = name.substr(0, name.size() - 3) + "bkp";
+    // What saves of the file killed before they finished left beside it.
+    Platform_RemoveStaleTemporaryFiles(name);
 
     Chk_CLoad load(m_poAllocator);
     int32_t eResult = load.vOpenFile(name.c_str(), nullptr, nullptr, 0);

@@ -61,6 +61,13 @@ struct Token
 bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& error)
 {
     tokens.clear();
+    // Names and texts are stored up to their first zero byte, and numbers are read up to it: a
+    // zero byte would make a database whose dump differs from its source (two tables "A").
+    if (line.find('\0') != std::string::npos)
+    {
+        error = "zero byte in the line";
+        return false;
+    }
     size_t i = 0;
     while (i < line.size())
     {

@@ -8,9 +8,8 @@
 #include "foundation/log.h"
 #include "foundation/pathstring.h"
 #include "foundation/strings.h"
+#include "foundation/xmlparse.h"
 #include "platform/file_system.h"
-
-#include <tinyxml.h>
 
 #include <set>
 
@@ -153,7 +152,7 @@ int32_t StageCheck::CheckCdxFile(const FS::CPath& _oPath)
     const std::string stem = GetFileStem(_oPath);
 
     TiXmlDocument document;
-    if (!document.LoadFile(_oPath.GetString().c_str()) || !document.RootElement())
+    if (!XmlParse_LoadFile(document, _oPath.GetString()) || !document.RootElement())
     {
         Report(String_Printf("  %s could not be parsed", name.c_str()));
         return ESTAGEFALLBACK_InvalidFormat;

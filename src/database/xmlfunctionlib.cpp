@@ -7,9 +7,8 @@
 #include "foundation/pathstring.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
+#include "foundation/xmlparse.h"
 #include "platform/file_system.h"
-
-#include <tinyxml.h>
 
 #include <utility>
 
@@ -72,7 +71,7 @@ namespace
 // The document's first element, or null with "<label> can't be loaded".
 const TiXmlElement* LoadedRoot(const TiXmlDocument& _oDocument, bool _bParsed, const std::string& _szLabel)
 {
-    const TiXmlElement* root = _bParsed && !_oDocument.Error() ? _oDocument.RootElement() : nullptr;
+    const TiXmlElement* root = _bParsed ? _oDocument.RootElement() : nullptr;
     TWK_ASSERT_AS(2, root != nullptr, "oDoc.LoadFile()", String_Printf("%s can't be loaded", _szLabel.c_str()));
     return root;
 }
@@ -81,15 +80,7 @@ const TiXmlElement* LoadedRoot(const TiXmlDocument& _oDocument, bool _bParsed, c
 bool XmlFunctionLib::LoadFile(const std::string& _szFileName)
 {
     TiXmlDocument document;
-    bool parsed = false;
-    const std::string path = Platform_ResolvePath(_szFileName);
-    // Only a regular file: the XML reader sizes its buffer from the file's end, which a folder
-    // reports as the largest offset.
-    if (std::FILE* file = Platform_IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr)
-    {
-        parsed = document.LoadFile(file);
-        std::fclose(file);
-    }
+    const bool parsed = XmlParse_LoadFile(document, _szFileName);
     const TiXmlElement* root = LoadedRoot(document, parsed, _szFileName);
     if (!root)
         return false;
@@ -113,8 +104,8 @@ bool XmlFunctionLib::LoadFileInFolder(const std::string& _szFolder, const std::s
 bool XmlFunctionLib::LoadText(const std::string& _szText, const std::string& _szLabel)
 {
     TiXmlDocument document;
-    document.Parse(_szText.c_str());
-    const TiXmlElement* root = LoadedRoot(document, true, _szLabel);
+    const bool parsed = XmlParse_LoadText(document, _szText);
+    const TiXmlElement* root = LoadedRoot(document, parsed, _szLabel);
     if (!root)
         return false;
     Load(root);

@@ -222,7 +222,20 @@ bool Chk_CLoad::bInflate()
         scratch->Close();
         return false;
     }
-    TWK_CHECK(produced == declaredSize, "Decompression error");
+    // The header describes the image exactly: a stream that inflates to another size, leaves
+    // compressed bytes unused or is followed by more bytes is a damaged file.
+    const bool sizesMatch = produced == declaredSize && inputLeft == 0 && stream.avail_in == 0 &&
+                            m_uiFilePosition == m_uiFileSize;
+    TWK_CHECK(sizesMatch, String_Format("Decompression error: %llu bytes inflated from %u, the header declares %u from %u "
+                                        "(file of %u bytes)",
+                                        static_cast<unsigned long long>(produced), compressedSize - inputLeft -
+                                            static_cast<uint32_t>(stream.avail_in),
+                                        declaredSize, compressedSize, m_uiFileSize));
+    if (!sizesMatch)
+    {
+        scratch->Close();
+        return false;
+    }
 
     m_poScratch = std::move(scratch);
     mpoTempFile = m_poScratch.get();
@@ -324,16 +337,42 @@ void Chk_CLoad::vCloseChunk(uint32_t dataId)
     m_aoChunks.pop_back();
     if (m_bLastCloseFailed)
         ++m_uiErrorCount;
+    // The root chunk is the whole file: bytes after it are damage, not more data.
+    const bool rootEndsTheFile = !m_aoChunks.empty() || m_uiFilePosition >= m_uiFileSize;
+    TWK_CHECK(rootEndsTheFile, String_Format("%u bytes after the root chunk of %s", m_uiFileSize - m_uiFilePosition,
+                                             m_sName.c_str()));
+    if (!rootEndsTheFile)
+        ++m_uiErrorCount;
 }
 
 bool Chk_CLoad::bEndOfChunks()
 {
     if (mpoFile == nullptr)
         return true;
-    Chk_CLoadChunk peek(*this, m_aoChunks.empty() ? nullptr : m_aoChunks.back().get(), true);
+    Chk_CLoadChunk* parent = m_aoChunks.empty() ? nullptr : m_aoChunks.back().get();
+    Chk_CLoadChunk peek(*this, parent, true);
     const bool valid = peek.bIsValid();
     peek.vClose();
-    return !valid;
+    if (valid)
+        return false;
+    // The chunks end where the parent (or the file) has no word left, or where an array of
+    // chunks ends. Anything else is a damaged chunk marker: the walk stops with an error instead
+    // of taking the rest of the parent for its end.
+    const uint32_t left = parent ? parent->uiGetRemaining()
+                                 : (m_uiFilePosition < m_uiFileSize ? m_uiFileSize - m_uiFilePosition : 0);
+    uint8_t word[4] = {};
+    if (left >= 4)
+    {
+        const uint32_t start = m_uiFilePosition;
+        uiReadBytes(word, 4);
+        vSeekTo(start);
+    }
+    const bool ends = left < 4 || Chk_LoadWord(word) == Chk_Array_End;
+    TWK_CHECK(ends, String_Format("Damaged chunk marker at offset %u of %s (%u bytes left in the chunk)",
+                                  m_uiFilePosition, m_sName.c_str(), left));
+    if (!ends)
+        ++m_uiErrorCount;
+    return true;
 }
 
 uint32_t Chk_CLoad::uiGetCurrentChunkID() const

@@ -8,7 +8,10 @@
 //
 // Files are untrusted: a chunk size, description length, array count or compressed size that
 // does not fit the data counts an error (or fails the open with 1) and nothing is read or
-// allocated beyond the file.
+// allocated beyond the file. A damaged begin or end marker counts an error (a wrong separator or
+// array marker is reported and read past: it holds no data), as do bytes after the root chunk; a
+// compressed file must inflate to exactly the size its header declares from exactly the bytes it
+// declares, or the open fails.
 #include "foundation/chk_cloadchunk.h"
 #include "foundation/chk_format.h"
 
@@ -42,7 +45,9 @@ public:
     void vOpenArray(uint32_t& elementCount);
     void vCloseArray();
     void vCloseChunk(uint32_t dataId);
-    // True when no chunk begins at the read position; the position is unchanged.
+    // True when no chunk begins at the read position; the position is unchanged. Where the
+    // current chunk (or the file, outside every chunk) still holds a word that is neither a chunk
+    // nor an array's end, that word is a damaged marker: an error is counted as well.
     bool bEndOfChunks();
     uint32_t uiGetCurrentChunkID() const;
     const char* szGetCurrentChunkDesc() const;
@@ -56,7 +61,7 @@ public:
     bool bLastCloseFailed() const { return m_bLastCloseFailed; }
     bool bIsCompressed() const { return m_bCompressed; }
     bool bIsOpen() const { return mpoFile != nullptr; }
-    // Bound on the inflated image of a compressed file (the declared size is a bound too).
+    // Bound on the inflated image of a compressed file (its declared size must match too).
     void vSetMaxInflatedSize(uint32_t bytes) { m_uiMaxInflatedSize = bytes; }
 
 private:

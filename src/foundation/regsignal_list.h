@@ -32,6 +32,7 @@ TWK_REGSIGNAL(GetUsersDatabase, DBS_CDatabase*)
 // Game application and game manager queries.
 TWK_REGSIGNAL(InRaceServerEnded, void)
 TWK_REGSIGNAL(GetLocText, const char*, int32_t)               // text id
+TWK_REGSIGNAL(SetShellVariable, void, const char*, const char*) // GUI shell variable name, value
 TWK_REGSIGNAL(GetGameMode, int32_t)
 TWK_REGSIGNAL(GetTrackRaceMode, int32_t)
 TWK_REGSIGNAL(GetCurrentDate, RegSignalTime)
@@ -47,8 +48,8 @@ TWK_REGSIGNAL(GetUserTeamID, int32_t)
 TWK_REGSIGNAL(GetUserCyclistID, int32_t)
 TWK_REGSIGNAL(GetUserNationalTeamID, int32_t)
 TWK_REGSIGNAL(GetReferenceTeamId, int32_t, int32_t)           // team id
-TWK_REGSIGNAL(GetNumberText, const char*, int32_t)            // amount
-TWK_REGSIGNAL(GetDateText, const char*, RegSignalTime, int32_t) // time value, style
+TWK_REGSIGNAL(GetNumberText, std::string, int32_t)            // amount; the text by value
+TWK_REGSIGNAL(GetDateText, std::string, RegSignalTime, int32_t) // time value, style; by value
 TWK_REGSIGNAL(GetInvitationState, int32_t, int32_t, int32_t)  // team id, race id
 TWK_REGSIGNAL(WCCyclistAcceptPreselect, int32_t, int32_t, int32_t) // rider id, race id
 TWK_REGSIGNAL(AddFinanceLine, void, int32_t, const char*, int32_t) // kind, label, amount

@@ -17,11 +17,11 @@ struct SWriteCursor
 {
     uint8_t* m_pBuffer;
     uint32_t m_uiCapacity;
-    uint32_t m_uiPosition;
+    uint64_t m_uiPosition; // 64 bits: the sizes of all arguments added up cannot wrap
 
     void Put(const void* bytes, uint32_t count)
     {
-        const uint32_t start = m_uiPosition;
+        const uint64_t start = m_uiPosition;
         m_uiPosition += count;
         if (m_uiPosition < m_uiCapacity && count != 0)
             std::memcpy(m_pBuffer + start, bytes, count);
@@ -144,7 +144,8 @@ uint16_t Net_CMessage::CreateBinary(uint8_t* buffer, uint32_t bufferSize, bool k
             uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
             TWK_ASSERT_AS(2, length <= 0xFFFF, "uiTempLength <= ui16xMax",
                           "Net_CMessage::CreateBinary: uiTempLength is too big to fit in 16 bits");
-            length &= 0xFFFF;
+            // The whole text counts towards the frame's size, so a text beyond 16 bits is refused
+            // below instead of being sent cut, without its terminator.
             cursor.PutU16(static_cast<uint16_t>(length));
             cursor.Put(text, length);
             break;
@@ -178,7 +179,7 @@ uint16_t Net_CMessage::CreateBinary(uint8_t* buffer, uint32_t bufferSize, bool k
     TWK_ASSERT_AS(2, cursor.m_uiPosition <= 0xFFFF, "oBuffer.m_iBufferLength <= ui16xMax",
                   "oBuffer.m_iBufferLength > ui16xMax : everything can happen :'(");
     TWK_ASSERT_AS(2, !cursor.IsFull(), "!oBuffer.IsFull()", "Buffer is full, there may be errors !");
-    const uint32_t length = cursor.m_uiPosition & 0xFFFF;
+    const uint64_t length = cursor.m_uiPosition; // never cut to 16 bits: a frame that big is refused
     if (length >= NET_MSGSIZEMAX || length >= cursor.m_uiCapacity)
     {
         TWK_ASSERT_AS(2, false, "((uiLength < NET_MSGSIZEMAX) && (uiLength < _uiSize))",

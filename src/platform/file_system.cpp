@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,18 @@ bool FindNoCase(const std::string& folder, std::string_view name, std::string& f
     }
     ::closedir(dir);
     return any;
+}
+
+// The temporary file of an atomic save is "<target>.tmp-" and six characters from mkstemp.
+constexpr std::string_view TEMPORARY_INFIX = ".tmp-";
+constexpr size_t TEMPORARY_SUFFIX_LENGTH = 6;
+
+// True when the open file fd is still the one named path (same device and inode).
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat opened{}, named{};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 void SyncFolderOf(const std::string& path)
@@ -190,8 +203,24 @@ bool Platform_CAtomicFile::Open(std::string_view targetPath)
 {
     Abandon();
     m_sTarget = Platform_ResolvePath(targetPath, true);
-    std::string pattern = m_sTarget + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    Platform_RemoveStaleTemporaryFiles(m_sTarget);
+    // The temporary file stays locked while it is written: the lock tells a later cleaner that
+    // it is not stale, and goes with the process when a save is killed. A cleaner that removed
+    // the name before the lock was taken makes the save start again with a new name.
+    std::string pattern;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+    {
+        pattern = m_sTarget + std::string(TEMPORARY_INFIX) + "XXXXXX";
+        fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX) != 0 || !StillNamed(fd, pattern))
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
         return false;
     // A replaced file keeps its permissions (a private save stays private); a new one gets 0644.
@@ -213,13 +242,14 @@ bool Platform_CAtomicFile::Commit()
     if (!m_pFile)
         return false;
     bool ok = std::fflush(m_pFile) == 0 && ::fsync(::fileno(m_pFile)) == 0;
-    ok = (std::fclose(m_pFile) == 0) && ok;
-    m_pFile = nullptr;
+    // Renamed while still open and locked, so no cleaner takes it for a stale file meanwhile.
     if (ok)
         ok = ::rename(m_sTemp.c_str(), m_sTarget.c_str()) == 0;
     if (!ok)
         ::unlink(m_sTemp.c_str());
-    else
+    ok = (std::fclose(m_pFile) == 0) && ok;
+    m_pFile = nullptr;
+    if (ok)
         SyncFolderOf(m_sTarget);
     m_sTemp.clear();
     return ok;
@@ -247,6 +277,33 @@ bool Platform_AtomicWriteFile(std::string_view path, const void* data, size_t si
     if (size != 0 && std::fwrite(data, 1, size, file.File()) != size)
         return false;
     return file.Commit();
+}
+
+void Platform_RemoveStaleTemporaryFiles(std::string_view targetPath)
+{
+    const std::string target = Platform_ResolvePath(targetPath, true);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(TEMPORARY_INFIX);
+    std::vector<Platform_DirEntry> entries;
+    if (prefix.size() == TEMPORARY_INFIX.size() || !Platform_ListDirectory(folder, entries))
+        return;
+    for (const Platform_DirEntry& entry : entries)
+    {
+        if (entry.isDirectory || entry.name.size() != prefix.size() + TEMPORARY_SUFFIX_LENGTH ||
+            entry.name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = folder + "/" + entry.name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Locked: a save still writes it. Unlocked and still under that name: left by a save
+        // that never finished.
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 bool Platform_IsRegularFile(std::string_view path)

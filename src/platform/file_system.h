@@ -63,6 +63,11 @@ private:
     std::string m_sTemp;
 };
 
+// Removes what interrupted atomic saves of the target left beside it ("<target>.tmp-XXXXXX").
+// A temporary file a save is still writing is locked by it and kept. Every atomic save of a
+// target does this first; loaders of saved files call it too.
+void Platform_RemoveStaleTemporaryFiles(std::string_view targetPath);
+
 // True when the path names a regular file (a symbolic link counts by its target). Readers that
 // size their buffer from the file's end open only such files: a folder or a device reports no
 // usable size.

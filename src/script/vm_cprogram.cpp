@@ -5,6 +5,7 @@
 #include "foundation/chk_csave.h"
 #include "foundation/mem_callocator.h"
 #include "foundation/strings.h"
+#include "platform/file_system.h"
 
 #include <cstring>
 
@@ -421,6 +422,8 @@ int32_t VM_LoadProgramImage(const void* image, uint32_t size, VM_CProgram& progr
 
 int32_t VM_LoadProgramFile(const char* fileName, VM_CProgram& program, VM_CParser* host)
 {
+    if (fileName != nullptr)
+        Platform_RemoveStaleTemporaryFiles(fileName); // left by saves killed before they finished
     Chk_CLoad load(&ProgramAllocator());
     const int32_t opened = load.vOpenFile(fileName, nullptr, nullptr, 0);
     if (opened != 0)
@@ -492,12 +495,12 @@ void VM_SaveProgram(const VM_CProgram& program, Chk_CSave& save)
 
 bool VM_SaveProgramFile(const VM_CProgram& program, const char* fileName, bool compress)
 {
-    Chk_CSave save(&ProgramAllocator());
-    if (save.vOpenFile(fileName, compress, false) != 0)
+    // Built in memory, then written beside the target and renamed over it: a failed or
+    // interrupted save keeps the previous program.
+    if (fileName == nullptr || fileName[0] == '\0')
         return false;
-    VM_SaveProgram(program, save);
-    save.vCloseFile();
-    return !save.bHasWriteError();
+    const std::vector<uint8_t> image = VM_SaveProgramImage(program, compress);
+    return !image.empty() && Platform_AtomicWriteFile(fileName, image.data(), image.size());
 }
 
 std::vector<uint8_t> VM_SaveProgramImage(const VM_CProgram& program, bool compress)

@@ -74,7 +74,8 @@ int32_t VM_LoadProgram(Chk_CLoad& load, VM_CProgram& program, VM_CParser* host =
 
 // Writes the program into an open chunk writer (root chunk 2 with chunks 3, 4, 5, 6, 7).
 void VM_SaveProgram(const VM_CProgram& program, Chk_CSave& save);
-// Writes a program file; false when it could not be written completely.
+// Writes a program file through a temporary file renamed over it; false when it could not be
+// written completely (the previous file then stays as it was).
 bool VM_SaveProgramFile(const VM_CProgram& program, const char* fileName, bool compress);
 // The bytes of a program file, for tests and tools.
 std::vector<uint8_t> VM_SaveProgramImage(const VM_CProgram& program, bool compress);

@@ -1,6 +1,7 @@
 #include "scriptlib/xml_library.h"
 
 #include "foundation/cassert.h"
+#include "foundation/xmlparse.h"
 #include "platform/file_system.h"
 #include "script/vm_cmemory.h"
 #include "script/vm_cparser.h"
@@ -126,19 +127,14 @@ void XML_LoadFile(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParam
         return;
     }
     poDocument->SetValue(szName);
-    std::FILE* poFile = VM_CXmlLibrary::OpenForReading(szName);
-    if (poFile == nullptr)
-    {
-        // TinyXML records the opening error; the document keeps its content.
-        poDocument->LoadFile(static_cast<std::FILE*>(nullptr), TIXML_ENCODING_UTF8);
-        _poResult->SetInt(0);
-        return;
-    }
-    // Loading clears the document: the handles of its nodes die with them.
-    VM_CXmlLibrary::ForgetSubtree(poDocument, false);
-    const bool bLoaded = poDocument->LoadFile(poFile, TIXML_ENCODING_UTF8);
-    std::fclose(poFile);
-    _poResult->SetInt(bLoaded ? 1 : 0);
+    // Documents are saved atomically: what saves killed before they finished left goes first.
+    if (szName[0] != '\0')
+        Platform_RemoveStaleTemporaryFiles(szName);
+    // Loading a readable file clears the document: the handles of its nodes die with them. A file
+    // that cannot be read only records the opening error; the document keeps its content.
+    if (VM_CXmlLibrary::IsReadableFile(szName))
+        VM_CXmlLibrary::ForgetSubtree(poDocument, false);
+    _poResult->SetInt(XmlParse_LoadFile(*poDocument, szName, TIXML_ENCODING_UTF8) ? 1 : 0);
 }
 
 void XML_SaveDocument(void*, VM_CMemory*, uint32_t _uiCount, Net_CArgument* _poParams, Net_CArgument* _poResult)
@@ -518,14 +514,9 @@ bool VM_CXmlLibrary::DeleteElement(TiXmlNode* _poElement)
     return true;
 }
 
-std::FILE* VM_CXmlLibrary::OpenForReading(const char* _szName)
+bool VM_CXmlLibrary::IsReadableFile(const char* _szName)
 {
-    if (_szName == nullptr || _szName[0] == '\0')
-        return nullptr;
-    const std::string sPath = Platform_ResolvePath(_szName);
-    if (!Platform_IsRegularFile(sPath))
-        return nullptr;
-    return std::fopen(sPath.c_str(), "rb");
+    return _szName != nullptr && _szName[0] != '\0' && Platform_IsRegularFile(Platform_ResolvePath(_szName));
 }
 
 void VM_CXmlLibrary::PublishNode(TiXmlNode* _poNode)

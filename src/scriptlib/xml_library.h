@@ -54,9 +54,9 @@ public:
     bool DeleteElement(TiXmlNode* _poElement);
     size_t GetNumOwnedObjects() const { return m_setOwned.size(); }
 
-    // Opens a file for TinyXML to read: null unless the name (found as the file layer finds names)
-    // is a regular file, so that a folder or a device is never handed to the reader.
-    static std::FILE* OpenForReading(const char* _szName);
+    // True when the name (found as the file layer finds names) is a regular file the XML reader
+    // would load; a folder or a device is never read.
+    static bool IsReadableFile(const char* _szName);
 
     // Registers a node handed to a script (documents as documents, others as nodes).
     static void PublishNode(TiXmlNode* _poNode);

@@ -1,6 +1,7 @@
 // Reading database files: hostile files fail cleanly, refresh reads, loading with recovery from
 // the backup copy, atomic saving.
 #include "dbs_file_test_support.h"
+#include "foundation/strings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +230,123 @@ TEST_F(DatabaseLoadTest, AFailedSaveLeavesThePreviousFileAndRenameKeepsTheOldOne
     // No temporary file is left behind.
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_oDir.Path()), {}));
 }
+}
+
+namespace
+{
+// A table with every fixed-size column type over `rows` rows; the values are exact in a float.
+std::string EveryFixedTypeText(int rows)
+{
+    std::string text = "database 1\ntable \"T\" 1 7\ncolumn \"ID\" 0 Int32\ncolumn \"f\" 1 Float\ncolumn \"b\" 2 Bool\n"
+                       "column \"i8\" 3 Int8\ncolumn \"i16\" 4 Int16\ncolumn \"d\" 5 Double\ncolumn \"i32\" 6 Int32\n";
+    for (int row = 0; row < rows; ++row)
+        text += String_Printf("row %d %g %d %d %d %g %d\n", row + 1, row * 0.5 - 40, row % 3 == 0, row % 256 - 128,
+                              row * 97 % 65536 - 32768, row * 0.25 - 7, row * 1000003);
+    return text;
+}
+}
+
+TEST_F(DatabaseLoadTest, EveryFixedSizeTypeRoundTripsOverHundredsOfRowsPlainAndCompressed)
+{
+    for (int rows : {1, 17, 18, 300})
+        for (bool compress : {false, true})
+        {
+            SCOPED_TRACE(String_Printf("%d rows, compressed %d", rows, compress));
+            auto database = Build(EveryFixedTypeText(rows));
+            const std::string path = Path("Fixed.wdb");
+            ASSERT_TRUE(database->Save(path.c_str(), compress));
+            DBS_CDatabaseData loaded;
+            ASSERT_TRUE(loaded.Load(path.c_str()));
+            EXPECT_EQ(Text(*database), Text(loaded));
+            EXPECT_EQ(EveryFixedTypeText(rows), Text(loaded).erase(Text(loaded).find("\n\n"), 1));
+        }
+}
+
+TEST_F(DatabaseFileReaderTest, ADoubleColumnIsReadFromFourOrEightBytesARow)
+{
+    const int rows = 40;
+    Bytes narrow;
+    Bytes wide;
+    for (int row = 0; row < rows; ++row)
+    {
+        const float single = row * 0.25f - 3;
+        const double dual = row * 0.1 - 3;
+        narrow.insert(narrow.end(), reinterpret_cast<const uint8_t*>(&single), reinterpret_cast<const uint8_t*>(&single) + 4);
+        wide.insert(wide.end(), reinterpret_cast<const uint8_t*>(&dual), reinterpret_cast<const uint8_t*>(&dual) + 8);
+    }
+    struct Case
+    {
+        const char* name;
+        Bytes fixed;
+        bool reads;
+        double row7;
+    };
+    const Case cases[] = {
+        {"four bytes a row", narrow, true, 7 * 0.25 - 3},
+        {"eight bytes a row", wide, true, 7 * 0.1 - 3},
+        {"six bytes a row", Bytes(6 * rows, 0), false, 0},
+        {"short of four", Bytes(4 * rows - 4, 0), false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DBS_CDatabaseData database;
+        const bool reads = ReadImage(database, WriteRaw(KeyedFile(rows, {RawColumn{"d", 1, EDATATYPE_Double, c.fixed, std::nullopt}})));
+        ASSERT_EQ(c.reads, reads);
+        if (reads)
+        {
+            double row7 = 0;
+            std::memcpy(&row7, static_cast<const uint8_t*>(database.GetTableAt(0)->GetColumnData(1)) + 8 * 7, 8);
+            EXPECT_DOUBLE_EQ(c.row7, row7);
+        }
+    }
+}
+
+// One byte of any chunk marker changed: reading fails or gives exactly the original database,
+// and loading with a backup beside the file always gives the original.
+TEST_F(DatabaseLoadTest, EveryDamagedMarkerByteFailsTheReadAndLoadFallsBackToTheBackup)
+{
+    auto database = Build("database 2\ntable \"Riders\" 1 4\ncolumn \"ID\" 0 Int32\ncolumn \"name\" 1 String\n"
+                          "column \"w\" 2 ListInt\ncolumn \"x\" 3 Double\n"
+                          "row 1 \"Ana\" [ 1 2 ] 0.5\nrow 2 \"\" [ ] -2\nrow 5 \"Bo\" [ 7 ] 3\n"
+                          "table \"Teams\" 2 2\ncolumn \"ID\" 0 Int32\ncolumn \"f\" 1 Float\nrow 3 1.5\n");
+    const Bytes image = Image(*database);
+    const std::string original = Text(*database);
+    ASSERT_TRUE(database->Save(Path("D.bkp").c_str(), false));
+    int markers = 0;
+    for (size_t at = 0; at + 4 <= image.size(); at += 4)
+    {
+        const uint32_t word = Word(image, at);
+        if (word != Chk_Begin && word != Chk_Separator && word != Chk_End && word != Chk_Array_Begin &&
+            word != Chk_Array_End)
+            continue;
+        ++markers;
+        for (size_t byte = at; byte < at + 4; ++byte)
+        {
+            SCOPED_TRACE(testing::Message() << "byte " << byte);
+            Bytes damaged = image;
+            damaged[byte] ^= 0x10;
+            DBS_CDatabaseData read;
+            if (ReadImage(read, damaged))
+            {
+                EXPECT_EQ(original, Text(read));
+            }
+            twktest::WriteFile(Path("D.wdb"), std::string(damaged.begin(), damaged.end()));
+            DBS_CDatabaseData loaded;
+            ASSERT_TRUE(loaded.Load(Path("D.wdb").c_str()));
+            EXPECT_EQ(original, Text(loaded));
+        }
+    }
+    EXPECT_GT(markers, 50);
+}
+
+TEST_F(DatabaseLoadTest, LoadingRemovesWhatUnfinishedSavesOfTheFileLeft)
+{
+    ASSERT_TRUE(m_oGood->Save(Path("L.wdb").c_str(), false));
+    twktest::WriteFile(Path("L.wdb.tmp-Ab12Cd"), "an interrupted save");
+    twktest::WriteFile(Path("M.wdb.tmp-Ab12Cd"), "another file's");
+    DBS_CDatabaseData loaded;
+    ASSERT_TRUE(loaded.Load(Path("L.wdb").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("L.wdb.tmp-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(Path("M.wdb.tmp-Ab12Cd")));
 }

@@ -39,7 +39,7 @@ TEST_F(DatabaseTextTest, TextsKeepEveryByte)
 struct BadSource
 {
     const char* name;
-    const char* text;
+    std::string text; // may hold zero bytes
     const char* error;
 };
 
@@ -56,6 +56,7 @@ TEST_P(BadSourceTest, IsRefusedWithItsLine)
     EXPECT_EQ(0, database.GetNumTables());
 }
 
+using namespace std::string_literals;
 #define HEAD "database 2\ntable \"T\" 1 2\ncolumn \"ID\" 0 Int32\n"
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadSourceTest,
@@ -72,7 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"OpenText", HEAD "column \"s\" 1 String\nrow 1 \"abc\n", "line 5: text without closing quote"},
         BadSource{"OpenList", HEAD "column \"l\" 1 ListInt\nrow 1 [ 1 2\n", "line 5: column l: list without ]"},
         BadSource{"IntegerOverflow", HEAD "row 4294967297\n", "line 4: column ID: integer expected, found 4294967297"},
-        BadSource{"Unknown", "database 1\nview \"x\"\n", "line 2: unknown statement view"}),
+        BadSource{"Unknown", "database 1\nview \"x\"\n", "line 2: unknown statement view"},
+        // Zero bytes would cut names and texts where they are stored: two tables named "A", an
+        // empty column name, a number read up to the zero.
+        BadSource{"ZeroByteInTableName",
+                  "database 2\ntable \"A\0x\" 1 1\ncolumn \"ID\" 0 Int32\ntable \"A\0y\" 2 1\n"s,
+                  "line 2: zero byte in the line"},
+        BadSource{"ZeroByteColumnName", HEAD "column \"\0s\" 1 String\n"s,
+                  "line 4: zero byte in the line"},
+        BadSource{"ZeroByteInText", HEAD "column \"s\" 1 String\nrow 1 \"a\0b\"\n"s,
+                  "line 5: zero byte in the line"},
+        BadSource{"ZeroByteAfterNumber", HEAD "row 12\0\n"s, "line 4: zero byte in the line"}),
     [](const ::testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
 #undef HEAD
 }

@@ -182,6 +182,14 @@ TEST_F(ChunkReaderTest, WalkingSiblings)
         {"over-read then close", [](Bytes&) {}, 8, {0x11111111, 0x22222222}, 0},
         {"wrong separator goes on", [](Bytes& b) { b[CHUNK10_AT + 20] = 0; }, 4, {0x11111111, 0x22222222}, 0},
         {"bad end marker counts an error and stops the walk", [](Bytes& b) { b[CHUNK10_END_AT] = 0; }, 4, {0x11111111}, 1},
+        // A marker that is not a chunk where the parent still has bytes is damage, not the end.
+        {"damaged begin marker of a later sibling counts an error", [](Bytes& b) { b[CHUNK10_END_AT + 4] = 0; }, 4,
+         {0x11111111}, 1},
+        {"damaged begin marker of the first child counts an error", [](Bytes& b) { b[CHUNK10_AT + 3] = 0xAB; }, 4, {}, 1},
+        {"bytes after the root chunk count an error", [](Bytes& b) { b.insert(b.end(), {0, 0, 0, 0}); }, 4,
+         {0x11111111, 0x22222222}, 1},
+        {"one byte after the root chunk counts an error", [](Bytes& b) { b.push_back(0xAA); }, 4,
+         {0x11111111, 0x22222222}, 1},
     };
     for (bool compress : {false, true})
         for (const Case& c : cases)
@@ -394,6 +402,13 @@ TEST_F(ChunkReaderTest, BrokenCompressedFilesFailToOpen)
         {"compressed size short of the stream", withWord(8, streamSize - 5), Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
         {"inflates past the declared size", Compressed(plain, uint32_t(plain.size() - 1)),
          Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
+        {"inflates short of the declared size", Compressed(plain, uint32_t(plain.size() + 100)),
+         Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
+        {"bytes after the stream", [&] { Bytes b = good; b.insert(b.end(), {1, 2, 3, 4}); return b; }(),
+         Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
+        {"compressed size counts bytes after the stream",
+         [&] { Bytes b = withWord(8, streamSize + 4); b.insert(b.end(), {1, 2, 3, 4}); return b; }(),
+         Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
         {"declared size beyond the bound", good, uint32_t(plain.size() - 1)},
         {"damaged stream", corrupt, Chk_CLoad::DEFAULT_MAX_INFLATED_SIZE},
     };
@@ -412,18 +427,6 @@ TEST_F(ChunkReaderTest, BrokenCompressedFilesFailToOpen)
         EXPECT_EQ((std::vector<uint32_t>{0x11111111, 0x22222222}), WalkSiblings(load).values);
         load.vCloseFile();
     }
-}
-
-TEST_F(ChunkReaderTest, DeclaredSizeAboveTheImageIsReportedAndRead)
-{
-    twktest::CapturedLog log;
-    const Bytes plain = Siblings();
-    const Bytes image = Compressed(plain, uint32_t(plain.size() + 100));
-    Chk_CLoad load(&m_oAllocator);
-    ASSERT_EQ(0, load.vOpenFile("packed", nullptr, image.data(), int32_t(image.size())));
-    EXPECT_TRUE(log.Contains("Decompression error"));
-    EXPECT_EQ((std::vector<uint32_t>{0x11111111, 0x22222222}), WalkSiblings(load).values);
-    load.vCloseFile();
 }
 
 // While a compressed file is open its image lives in a scratch file that already has no name;

@@ -121,6 +121,40 @@ TEST_F(MessageTest, SizeLimitsAndUnwritableArguments)
     EXPECT_EQ(buffer[1], 0);
     EXPECT_TRUE(log.Contains("Message is too long, won't be sent : "));
 
+    // Texts and blobs whose size passes 16 bits are refused, never sent cut to a small frame.
+    struct Oversized
+    {
+        const char* name;
+        uint32_t textLength;
+        uint32_t blobSize;
+    };
+    const Oversized oversized[] = {
+        {"text of 65,535 bytes and its terminator", 65535, 0},
+        {"text of 65,536 bytes", 65536, 0},
+        {"text of 65,537 bytes", 65537, 0},
+        {"blob of 65,536 bytes", 0, 65536},
+        {"blob of 65,540 bytes", 0, 65540},
+    };
+    for (const Oversized& c : oversized)
+    {
+        SCOPED_TRACE(c.name);
+        Net_CMessage message;
+        message.AddString("Big");
+        if (c.textLength)
+            message.AddString(std::string(c.textLength, 'x').c_str());
+        std::vector<uint8_t> blob(c.blobSize, 7);
+        if (c.blobSize)
+        {
+            message.SetArgCount(2);
+            message.GetArg(1).SetBlob(blob.data(), static_cast<int32_t>(c.blobSize));
+        }
+        buffer[0] = buffer[1] = 0xAA;
+        EXPECT_EQ(message.CreateBinary(buffer, sizeof(buffer)), 0);
+        EXPECT_EQ(buffer[0], 0);
+        EXPECT_EQ(buffer[1], 0);
+    }
+    EXPECT_TRUE(log.Contains("Message is too long, won't be sent : Big"));
+
     Net_CMessage pointer;
     pointer.AddString("P");
     pointer.SetArgCount(2);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <vector>
 
 namespace
@@ -153,4 +157,75 @@ TEST(FileSystem, UserFoldersFollowXdg)
     }
     if (savedXdg)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+namespace
+{
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<Platform_DirEntry> entries;
+    Platform_ListDirectory(folder, entries);
+    std::vector<std::string> names;
+    for (const Platform_DirEntry& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+// A child process that starts a save of the target and is killed before it commits.
+void KilledSave(const std::string& target)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        Platform_CAtomicFile file;
+        if (file.Open(target))
+        {
+            std::fputs("half-written", file.File());
+            std::fflush(file.File());
+        }
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+}
+
+TEST(FileSystem, TheNextSaveOfATargetRemovesWhatKilledSavesLeftAndKeepsASaveInProgress)
+{
+    twktest::TempDir dir;
+    const std::string target = dir.File("save.wdb");
+    twktest::WriteFile(target, "old");
+    // Each killed save leaves its temporary file; the next one removes it.
+    for (int i = 0; i < 3; ++i)
+        KilledSave(target);
+    const std::vector<std::string> left = Names(dir.Path());
+    ASSERT_EQ(2u, left.size());
+    EXPECT_EQ("old", twktest::ReadFile(target));
+    // Not temporary files of this target: another target's, a name of another length, a folder.
+    twktest::WriteFile(dir.File("other.wdb.tmp-abcdef"), "x");
+    twktest::WriteFile(dir.File("save.wdb.tmp-abcde"), "x");
+    MakeDir(dir.File("save.wdb.tmp-folder"));
+
+    // A save in progress in this process holds its temporary file.
+    Platform_CAtomicFile inProgress;
+    ASSERT_TRUE(inProgress.Open(target));
+    const std::vector<std::string> during = Names(dir.Path());
+    EXPECT_EQ(5u, during.size());
+    EXPECT_EQ(during.end(), std::find(during.begin(), during.end(), left[1])); // the stale one is gone
+    ASSERT_TRUE(Platform_AtomicWriteFile(target, "new", 3));
+    EXPECT_EQ("new", twktest::ReadFile(target));
+    std::fputs("last", inProgress.File());
+    ASSERT_TRUE(inProgress.Commit());
+    EXPECT_EQ("last", twktest::ReadFile(target));
+    EXPECT_EQ((std::vector<std::string>{"other.wdb.tmp-abcdef", "save.wdb", "save.wdb.tmp-abcde", "save.wdb.tmp-folder"}),
+              Names(dir.Path()));
+
+    // Loaders clean up too.
+    KilledSave(target);
+    EXPECT_EQ(5u, Names(dir.Path()).size());
+    Platform_RemoveStaleTemporaryFiles(dir.Path() + "\\SAVE.wdb"); // the target as the file layer finds it
+    EXPECT_EQ(4u, Names(dir.Path()).size());
 }

@@ -3,6 +3,10 @@
 #include "foundation/chk_format.h"
 #include "script_test_support.h"
 
+#include "platform/file_system.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace
@@ -401,4 +405,64 @@ TEST_F(ProgramLoaderTest, EveryTruncationOfAProgramFailsCleanly)
         EXPECT_NE(VM_ELOAD_Ok, result) << size;
         EXPECT_TRUE(program.m_apoInterfaces.empty());
     }
+}
+
+// One byte of any chunk marker changed: the program fails to load, or loads exactly as it was
+// (a separator or array marker holds no data); never a program with parts missing.
+TEST_F(ProgramLoaderTest, EveryDamagedMarkerByteFailsTheLoadOrReadsTheSameProgram)
+{
+    twktest::CapturedLog log;
+    const std::string bytes = twktest::ReadFile(std::string(TWK_SCRIPT_FIXTURE_DIR) + "/sample.wxe");
+    const Bytes image(bytes.begin(), bytes.end());
+    ASSERT_FALSE(image.empty());
+    VM_CProgram original;
+    ASSERT_EQ(VM_ELOAD_Ok, Load(image, original));
+    ASSERT_EQ(image, VM_SaveProgramImage(original, false));
+    int markers = 0;
+    int failed = 0;
+    for (size_t at = 0; at + 4 <= image.size(); at += 4)
+    {
+        const uint32_t word = Chk_LoadWord(image.data() + at);
+        if (word != Chk_Begin && word != Chk_Separator && word != Chk_End && word != Chk_Array_Begin &&
+            word != Chk_Array_End)
+            continue;
+        ++markers;
+        for (size_t byte = at; byte < at + 4; ++byte)
+        {
+            SCOPED_TRACE(testing::Message() << "byte " << byte);
+            Bytes damaged = image;
+            damaged[byte] ^= 0x10;
+            VM_CProgram program;
+            const int32_t result = Load(damaged, program);
+            if (result == VM_ELOAD_Ok)
+            {
+                EXPECT_EQ(image, VM_SaveProgramImage(program, false));
+            }
+            else
+                ++failed;
+        }
+    }
+    EXPECT_GT(markers, 50);
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(ProgramLoaderTest, SavingAProgramFileReplacesItAtomically)
+{
+    twktest::TempDir dir;
+    const std::string path = dir.File("TWK.wxe");
+    twktest::WriteFile(path, "old program");
+    // A second name of the old file: a save in place would change it too.
+    ASSERT_EQ(0, ::link(path.c_str(), dir.File("old.wxe").c_str()));
+    ASSERT_TRUE(VM_SaveProgramFile(scripttest::Assemble(scripttest::SmallSource()), path.c_str(), false));
+    EXPECT_EQ("old program", twktest::ReadFile(dir.File("old.wxe")));
+    VM_CProgram program;
+    EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramFile(path.c_str(), program));
+    // Loading removes what a save killed before it finished left.
+    twktest::WriteFile(path + ".tmp-Ab12Cd", "an interrupted save");
+    EXPECT_EQ(VM_ELOAD_Ok, VM_LoadProgramFile(path.c_str(), program));
+    // A folder that does not exist: nothing written, false.
+    EXPECT_FALSE(VM_SaveProgramFile(program, dir.File("missing/TWK.wxe").c_str(), false));
+    std::vector<Platform_DirEntry> entries;
+    ASSERT_TRUE(Platform_ListDirectory(dir.Path(), entries));
+    EXPECT_EQ(2u, entries.size()); // no temporary file left
 }

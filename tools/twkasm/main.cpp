@@ -34,11 +34,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    if (!Tool_ReadFile(source, text))
-    {
-        std::fprintf(stderr, "twkasm: cannot read %s\n", source);
+    if (!Tool_ReadFile("twkasm", source, text))
         return 1;
-    }
     VM_CAssembler assembler;
     const bool ok = assembler.m_fn_bAssemble(text, source);
     for (const std::string& warning : assembler.m_fn_roGetWarnings())

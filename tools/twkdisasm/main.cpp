@@ -29,6 +29,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: twkdisasm PROGRAM [-o SOURCE]\n");
         return 2;
     }
+    if (!Tool_CheckInput("twkdisasm", program))
+        return 1;
     VM_CProgram loaded;
     const int32_t result = VM_LoadProgramFile(program, loaded);
     if (result != VM_ELOAD_Ok)

@@ -25,6 +25,8 @@ int Usage()
 
 int Dump(const char* input, const char* output)
 {
+    if (!Tool_CheckInput("wdbtool", input))
+        return 1;
     DBS_CDatabaseData database;
     Chk_CLoad load(nullptr);
     if (load.vOpenFile(input, nullptr, nullptr, 0) != 0)
@@ -45,11 +47,8 @@ int Dump(const char* input, const char* output)
 int Build(const char* input, const char* output, bool compress)
 {
     std::string text;
-    if (!Tool_ReadFile(input, text))
-    {
-        std::fprintf(stderr, "wdbtool: cannot open %s\n", input);
+    if (!Tool_ReadFile("wdbtool", input, text))
         return 1;
-    }
     DBS_CDatabaseData database;
     std::string error;
     if (!DBS_BuildFromText(text, database, error))

@@ -1,0 +1,17 @@
+# Builds a raw and a compressed stage-data file from SOURCE with TOOL, dumps both and compares
+# each dump with the source text.
+file(MAKE_DIRECTORY ${WORK})
+foreach(name stage.cds stage.zces)
+  execute_process(COMMAND ${TOOL} build ${SOURCE} ${WORK}/${name} RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "stagetool build ${name} failed")
+  endif()
+  execute_process(COMMAND ${TOOL} dump ${WORK}/${name} ${WORK}/${name}.txt RESULT_VARIABLE dumped)
+  if(NOT dumped EQUAL 0)
+    message(FATAL_ERROR "stagetool dump ${name} failed")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE} ${WORK}/${name}.txt RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${WORK}/${name}.txt differs from ${SOURCE}")
+  endif()
+endforeach()
