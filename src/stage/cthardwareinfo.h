@@ -2,9 +2,9 @@
 // The description of the machine the game application builds once at start-up and keeps for the
 // run: the hardware report logs and reports its fields, the options manager keys the graphics
 // presets on them, the crash report reads the graphics driver's date. On this platform the facts
-// come from the platform layer (platform/hardware_facts.h); the graphics adapter fields stay at
+// come from the platform layer (platform/hardware_info.h); the graphics adapter fields stay at
 // their defaults until a renderer exists, and without a display the screen keeps 1280 x 720.
-#include "platform/hardware_facts.h"
+#include "platform/hardware_info.h"
 
 #include <cstdint>
 #include <string>
@@ -18,18 +18,22 @@ public:
     {
         CTHardwareInfo info;
         info.m_kDatabasePath = databasePath;
-        const Platform_SHardwareFacts facts = Platform_ReadHardwareFacts();
-        info.m_kOSName = facts.m_sOSName;
-        info.m_kOSFullName = facts.m_sOSFullName;
-        info.m_kProcessorName = facts.m_sProcessorName;
-        info.m_uiProcessorCount = facts.m_uiProcessorCount;
-        info.m_uiProcessorMHz = facts.m_uiProcessorMHz;
-        info.m_uiMemoryMB = facts.m_uiMemoryMB;
-        if (facts.m_bHasDisplaySize)
+        const Platform_HardwareFacts facts = Platform_GetHardwareFacts();
+        info.m_kOSName = facts.sSystemName;
+        info.m_kOSFullName = facts.sSystemFullName;
+        info.m_kProcessorName = facts.sProcessor;
+        info.m_uiProcessorCount = facts.uiProcessorCount;
+        info.m_uiProcessorMHz = facts.uiProcessorMHz;
+        info.m_uiMemoryMB = facts.uiMemoryMB;
+        if (facts.uiDisplayWidth > 0 && facts.uiDisplayHeight > 0)
         {
-            info.m_uiScreenWidth = facts.m_uiDisplayWidth;
-            info.m_uiScreenHeight = facts.m_uiDisplayHeight;
+            info.m_uiScreenWidth = facts.uiDisplayWidth;
+            info.m_uiScreenHeight = facts.uiDisplayHeight;
         }
+        info.m_kGpuName = facts.sGpuName;
+        info.m_uiGpuDedicatedMemoryMB = facts.uiVideoMemoryMB;
+        info.m_fGpuScore = facts.fGpuScore;
+        info.m_oFacts = facts;
         return info;
     }
 
@@ -53,4 +57,6 @@ public:
     bool m_bGpuFoundInDatabase = false;
     int32_t m_iDxDiagMemoryMB = 0;
     std::string m_kDatabasePath;
+    // The platform's facts the record was made from (the graphics presets key on them).
+    Platform_HardwareFacts m_oFacts;
 };
