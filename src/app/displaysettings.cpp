@@ -3,6 +3,7 @@
 #include "app/gfwindow.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
+#include "services/coptionsmanager.h"
 
 #include <functional>
 
@@ -63,19 +64,19 @@ App_SDisplaySettings App_ChooseDisplaySettings(App_IDisplayServices& _oServices,
     App_SDisplaySettings settings;
     _oServices.ApplyHardwareInfo(_oInfo);
 
-    int32_t width = _oServices.GetIntValue(DISPLAY_OPTION_RESOLUTION_WIDTH);
-    int32_t height = _oServices.GetIntValue(DISPLAY_OPTION_RESOLUTION_HEIGHT);
+    int32_t width = _oServices.GetIntValue(OPTION_HW_ResolutionWidth);
+    int32_t height = _oServices.GetIntValue(OPTION_HW_ResolutionHeight);
     if (!App_IsResolutionValid(width, height))
     {
         width = DISPLAY_DEFAULT_WIDTH;
         height = DISPLAY_DEFAULT_HEIGHT;
-        _oServices.SetIntValue(DISPLAY_OPTION_RESOLUTION_WIDTH, width);
-        _oServices.SetIntValue(DISPLAY_OPTION_RESOLUTION_HEIGHT, height);
+        _oServices.SetIntValue(OPTION_HW_ResolutionWidth, width);
+        _oServices.SetIntValue(OPTION_HW_ResolutionHeight, height);
         settings.m_bResolutionReplaced = true;
     }
     _oServices.CheckValid();
 
-    const bool fullScreen = !_oCommandLine.HasKey("OverrideFullScreen") && _oServices.GetIntValue(DISPLAY_OPTION_FULLSCREEN) > 0;
+    const bool fullScreen = !_oCommandLine.HasKey("OverrideFullScreen") && _oServices.GetIntValue(OPTION_HW_FullScreen) > 0;
     settings.m_bFullScreen = fullScreen ? 1 : 0;
     settings.m_iWidth = width;
     settings.m_iHeight = height;
@@ -84,11 +85,11 @@ App_SDisplaySettings App_ChooseDisplaySettings(App_IDisplayServices& _oServices,
 
     App_SStageRendererSettings& stage = settings.m_oStage;
     stage.m_bFullScreen = fullScreen ? 1 : 0;
-    stage.m_iBitDepth = _oServices.GetIntValue(DISPLAY_OPTION_BIT_DEPTH);
-    stage.m_iAntialiasing = _oServices.GetIntValue(DISPLAY_OPTION_ANTIALIASING);
-    stage.m_iAdapter = _oServices.GetIntValue(DISPLAY_OPTION_ADAPTER);
-    stage.m_iAnisotropy = _oServices.GetIntValue(DISPLAY_OPTION_ANISOTROPY);
-    stage.m_bVSync = _oServices.GetIntValue(DISPLAY_OPTION_VSYNC) > 0 ? 1 : 0;
+    stage.m_iBitDepth = _oServices.GetIntValue(OPTION_HW_BitDepth);
+    stage.m_iAntialiasing = _oServices.GetIntValue(OPTION_Graph_Antialiasing);
+    stage.m_iAdapter = _oServices.GetIntValue(OPTION_HW_Adapter);
+    stage.m_iAnisotropy = _oServices.GetIntValue(OPTION_Graph_Anisotropy);
+    stage.m_bVSync = _oServices.GetIntValue(OPTION_HW_VSync) > 0 ? 1 : 0;
     return settings;
 }
 
@@ -116,14 +117,43 @@ void App_ReportHardware(App_IDisplayServices& _oServices, const CTHardwareInfo& 
     _oServices.AddGenericStat(_oServices.GetSummary());
 }
 
-std::string App_BuildOptionsSummary(App_IDisplayServices& _oServices)
+void App_CGameDisplayServices::ApplyHardwareInfo(const CTHardwareInfo& _oInfo)
 {
-    return "OPTIONS_GAME " + String_Printf("FX %d ", _oServices.GetIntValue(DISPLAY_OPTION_SOUND_FX)) +
-           String_Printf("MUSIC %d ", _oServices.GetIntValue(DISPLAY_OPTION_SOUND_MUSIC)) +
-           String_Printf("COMMENTS %d ", _oServices.GetIntValue(DISPLAY_OPTION_SOUND_COMMENTS)) +
-           String_Printf("RESOLUTION %dx%d ", _oServices.GetIntValue(DISPLAY_OPTION_RESOLUTION_WIDTH),
-                         _oServices.GetIntValue(DISPLAY_OPTION_RESOLUTION_HEIGHT)) +
-           String_Printf("FULLSCREEN %d ", _oServices.GetIntValue(DISPLAY_OPTION_FULLSCREEN)) +
-           String_Printf("HCURSOR %d ", _oServices.GetIntValue(DISPLAY_OPTION_CURSOR_HARDWARE)) +
-           String_Printf("PRESET %d ", _oServices.GetIntValue(DISPLAY_OPTION_CURRENT_PRESET));
+    if (cOptionsManager* options = cOptionsManager::GetInstance())
+        options->SetHardwareInfo(_oInfo.m_oFacts);
+}
+
+int32_t App_CGameDisplayServices::GetIntValue(int32_t _iOption)
+{
+    const cOptionsManager* options = cOptionsManager::GetInstance();
+    return options ? options->GetIntValue(_iOption) : 0;
+}
+
+void App_CGameDisplayServices::SetIntValue(int32_t _iOption, int32_t _iValue)
+{
+    if (cOptionsManager* options = cOptionsManager::GetInstance())
+        options->SetIntValue(_iOption, _iValue);
+}
+
+void App_CGameDisplayServices::CheckValid()
+{
+    if (cOptionsManager* options = cOptionsManager::GetInstance())
+        options->ValidateOptions();
+}
+
+void App_CGameDisplayServices::LogPreset(const char* _szLabel)
+{
+    if (const cOptionsManager* options = cOptionsManager::GetInstance())
+        options->LogPreset(_szLabel);
+}
+
+std::string App_CGameDisplayServices::GetSummary()
+{
+    const cOptionsManager* options = cOptionsManager::GetInstance();
+    return options ? options->GetGameOptionsLog() : std::string();
+}
+
+void App_CGameDisplayServices::AddGenericStat(const std::string& _sValue)
+{
+    // The usage metrics service is not part of this build: the statistic has nowhere to go.
 }

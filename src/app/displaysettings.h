@@ -12,27 +12,13 @@
 // anything else, a negative width included, becomes 1280 x 720 and is written back to the
 // options. The width has no upper bound.
 #include "app/ccommandline.h"
+#include "services/optioncatalogue.h"
 #include "stage/cthardwareinfo.h"
 
 #include <cstdint>
 #include <string>
 
 class GFWindow;
-
-// Option ids the display settings read (the options manager's numbers).
-constexpr int32_t DISPLAY_OPTION_CURRENT_PRESET = 2;
-constexpr int32_t DISPLAY_OPTION_ANTIALIASING = 36;
-constexpr int32_t DISPLAY_OPTION_ANISOTROPY = 37;
-constexpr int32_t DISPLAY_OPTION_CURSOR_HARDWARE = 42;
-constexpr int32_t DISPLAY_OPTION_SOUND_FX = 50;
-constexpr int32_t DISPLAY_OPTION_SOUND_MUSIC = 51;
-constexpr int32_t DISPLAY_OPTION_SOUND_COMMENTS = 52;
-constexpr int32_t DISPLAY_OPTION_ADAPTER = 71;
-constexpr int32_t DISPLAY_OPTION_FULLSCREEN = 72;
-constexpr int32_t DISPLAY_OPTION_RESOLUTION_WIDTH = 73;
-constexpr int32_t DISPLAY_OPTION_RESOLUTION_HEIGHT = 74;
-constexpr int32_t DISPLAY_OPTION_BIT_DEPTH = 75;
-constexpr int32_t DISPLAY_OPTION_VSYNC = 76;
 
 constexpr int32_t DISPLAY_DEFAULT_WIDTH = 1280;
 constexpr int32_t DISPLAY_DEFAULT_HEIGHT = 720;
@@ -56,8 +42,18 @@ public:
     virtual void AddGenericStat(const std::string& _sValue) = 0;
 };
 
-// The options summary as the options manager builds it, from the services' integer options.
-std::string App_BuildOptionsSummary(App_IDisplayServices& _oServices);
+// The options manager and the usage metrics of the game services.
+class App_CGameDisplayServices final : public App_IDisplayServices
+{
+public:
+    void ApplyHardwareInfo(const CTHardwareInfo& _oInfo) override;
+    int32_t GetIntValue(int32_t _iOption) override;
+    void SetIntValue(int32_t _iOption, int32_t _iValue) override;
+    void CheckValid() override;
+    void LogPreset(const char* _szLabel) override;
+    std::string GetSummary() override;
+    void AddGenericStat(const std::string& _sValue) override;
+};
 
 // The renderer settings the stage application holds.
 struct App_SStageRendererSettings

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,19 +14,6 @@
 
 namespace
 {
-std::vector<std::string> Records(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
 // 2026-12-17 10:00:00 UTC.
 const int64_t NOW = Timer_CTime::MakeDateTime(2026, 12, 17, 10, 0, 0);
 
@@ -82,7 +68,7 @@ TEST(CrashReport, AnAssertionDumpLogsSavesTheDatabaseAndNeverLogsTheEmail)
     EXPECT_EQ(dir.File("dumps"), s_sSavedInto);
     App_RemoveCrashReporting();
     EXPECT_FALSE(App_IsCrashReportingInstalled());
-    EXPECT_GE(Records(dir.File("dumps")).size(), 1u);
+    EXPECT_GE(twktest::ListFiles(dir.File("dumps")).size(), 1u);
 
     // Without the handlers an assertion writes no dump.
     s_sSavedInto.clear();
@@ -107,9 +93,9 @@ TEST(CrashReport, ACrashSetsTheFlagAndNotesAnOldDriverInTheRecord)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(SIGBUS, WTERMSIG(status));
-    const std::vector<std::string> records = Records(dir.File("dumps"));
+    const std::vector<std::string> records = twktest::ListFiles(dir.File("dumps"));
     ASSERT_EQ(1u, records.size());
-    const std::string record = twktest::ReadFile(dir.File("dumps/" + records[0]));
+    const std::string record = twktest::ReadFile(records[0]);
     EXPECT_NE(std::string::npos, record.find("kind: Crash\nproduct: qzm20\n"));
     EXPECT_NE(std::string::npos, record.find("Warning Driver too old (Min Driver date 2024-12-17 10:00:00)\n"));
 }

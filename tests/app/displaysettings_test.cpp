@@ -24,7 +24,7 @@ public:
     }
     void CheckValid() override { calls.push_back("check"); }
     void LogPreset(const char* label) override { calls.push_back(std::string("preset ") + label); }
-    std::string GetSummary() override { return App_BuildOptionsSummary(*this); }
+    std::string GetSummary() override { return "OPTIONS_GAME summary"; }
     void AddGenericStat(const std::string& value) override { stats.push_back(value); }
 
     std::map<int32_t, int32_t> options;
@@ -65,15 +65,15 @@ TEST(DisplaySettings, StoredResolutionsAreKeptOrReplaced)
     {
         SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
         FakeServices services;
-        services.options[DISPLAY_OPTION_RESOLUTION_WIDTH] = row.width;
-        services.options[DISPLAY_OPTION_RESOLUTION_HEIGHT] = row.height;
+        services.options[OPTION_HW_ResolutionWidth] = row.width;
+        services.options[OPTION_HW_ResolutionHeight] = row.height;
         CCommandLine commandLine;
         const App_SDisplaySettings settings = App_ChooseDisplaySettings(services, commandLine, Machine());
         EXPECT_EQ(row.kept ? row.width : 1280, settings.m_iWidth);
         EXPECT_EQ(row.kept ? row.height : 720, settings.m_iHeight);
         EXPECT_EQ(!row.kept, settings.m_bResolutionReplaced);
-        EXPECT_EQ(row.kept ? row.width : 1280, services.options[DISPLAY_OPTION_RESOLUTION_WIDTH]);
-        EXPECT_EQ(row.kept ? row.height : 720, services.options[DISPLAY_OPTION_RESOLUTION_HEIGHT]);
+        EXPECT_EQ(row.kept ? row.width : 1280, services.options[OPTION_HW_ResolutionWidth]);
+        EXPECT_EQ(row.kept ? row.height : 720, services.options[OPTION_HW_ResolutionHeight]);
         // The hardware goes first, the check comes after the resolution was settled.
         const std::vector<std::string> expected =
             row.kept ? std::vector<std::string>{"hardware", "check"} : std::vector<std::string>{"hardware", "set 73=1280", "set 74=720", "check"};
@@ -88,8 +88,8 @@ TEST(DisplaySettings, TextureTiersByHeight)
     for (auto [height, tier] : rows)
         EXPECT_EQ(tier, App_TextureTier(height)) << height;
     FakeServices services;
-    services.options[DISPLAY_OPTION_RESOLUTION_WIDTH] = 2560;
-    services.options[DISPLAY_OPTION_RESOLUTION_HEIGHT] = 1440;
+    services.options[OPTION_HW_ResolutionWidth] = 2560;
+    services.options[OPTION_HW_ResolutionHeight] = 1440;
     EXPECT_EQ(1500, App_ChooseDisplaySettings(services, CCommandLine(), Machine(1440)).m_iTextureTier);
 }
 
@@ -115,14 +115,14 @@ TEST(DisplaySettings, FullScreenWindowedAndFramedWindows)
     {
         SCOPED_TRACE(row.commandLine);
         FakeServices services;
-        services.options[DISPLAY_OPTION_FULLSCREEN] = row.fullScreenOption;
-        services.options[DISPLAY_OPTION_RESOLUTION_WIDTH] = 1920;
-        services.options[DISPLAY_OPTION_RESOLUTION_HEIGHT] = row.height;
-        services.options[DISPLAY_OPTION_VSYNC] = 2;
-        services.options[DISPLAY_OPTION_BIT_DEPTH] = 32;
-        services.options[DISPLAY_OPTION_ANTIALIASING] = 4;
-        services.options[DISPLAY_OPTION_ADAPTER] = 1;
-        services.options[DISPLAY_OPTION_ANISOTROPY] = 8;
+        services.options[OPTION_HW_FullScreen] = row.fullScreenOption;
+        services.options[OPTION_HW_ResolutionWidth] = 1920;
+        services.options[OPTION_HW_ResolutionHeight] = row.height;
+        services.options[OPTION_HW_VSync] = 2;
+        services.options[OPTION_HW_BitDepth] = 32;
+        services.options[OPTION_Graph_Antialiasing] = 4;
+        services.options[OPTION_HW_Adapter] = 1;
+        services.options[OPTION_Graph_Anisotropy] = 8;
         CCommandLine commandLine;
         commandLine.ParseCommandLine(row.commandLine);
         const App_SDisplaySettings settings = App_ChooseDisplaySettings(services, commandLine, Machine(row.displayHeight));
@@ -150,10 +150,10 @@ TEST(DisplaySettings, HardwareReportLogsAndQueuesSixteenLines)
 {
     twktest::CapturedLog log;
     FakeServices services;
-    services.options[DISPLAY_OPTION_RESOLUTION_WIDTH] = 1280;
-    services.options[DISPLAY_OPTION_RESOLUTION_HEIGHT] = 720;
-    services.options[DISPLAY_OPTION_SOUND_FX] = 80;
-    services.options[DISPLAY_OPTION_CURRENT_PRESET] = 2;
+    services.options[OPTION_HW_ResolutionWidth] = 1280;
+    services.options[OPTION_HW_ResolutionHeight] = 720;
+    services.options[OPTION_Sound_FX] = 80;
+    services.options[OPTION_CurrentPreset] = 2;
     App_ReportHardware(services, Machine());
     const std::vector<std::string> expected = {
         "HARDWARE OS Linux", "HARDWARE Proc Desc Test CPU", "HARDWARE Proc CORECOUNT 8", "HARDWARE Proc Speed 3200",
@@ -161,7 +161,7 @@ TEST(DisplaySettings, HardwareReportLogsAndQueuesSixteenLines)
         "HARDWARE GPU Name ", "HARDWARE GPU Manufacturer ", "HARDWARE GPU DriverDate ", "HARDWARE GPU TotalVRam 0",
         "HARDWARE GPU DedicatedVRam 0", "HARDWARE GPU Vendor-DeviceId 10de-1c82", "HARDWARE GPU Score 7.50",
         "HARDWARE GPU DB Match 0",
-        "OPTIONS_GAME FX 80 MUSIC 0 COMMENTS 0 RESOLUTION 1280x720 FULLSCREEN 0 HCURSOR 0 PRESET 2 ",
+        "OPTIONS_GAME summary",
     };
     EXPECT_EQ(expected, services.stats);
     EXPECT_EQ(std::vector<std::string>{"preset Startup selected Preset"}, services.calls);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,19 +17,6 @@
 
 namespace
 {
-std::vector<std::string> ListFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream in(path);
@@ -97,9 +83,9 @@ TEST(CrashHandler, ACrashingChildLeavesARecordAndStartsTheReporterWithAnArgument
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(SIGSEGV, WTERMSIG(status));
 
-    const std::vector<std::string> records = ListFolder(dir.File("dumps"));
+    const std::vector<std::string> records = twktest::ListFiles(dir.File("dumps"));
     ASSERT_EQ(1u, records.size());
-    const std::string record = twktest::ReadFile(dir.File("dumps/" + records[0]));
+    const std::string record = twktest::ReadFile(records[0]);
     EXPECT_NE(std::string::npos, record.find("kind: Crash\n"));
     EXPECT_NE(std::string::npos, record.find("signal: 11 SIGSEGV\n"));
     EXPECT_NE(std::string::npos, record.find("extra: line\n"));
@@ -107,7 +93,7 @@ TEST(CrashHandler, ACrashingChildLeavesARecordAndStartsTheReporterWithAnArgument
 
     ASSERT_TRUE(WaitForFile(dir.File("args.txt")));
     const std::vector<std::string> args = ReadLines(dir.File("args.txt"));
-    const std::vector<std::string> expected = {dir.File("dumps/" + records[0]), "qzm20", "Crash", "User", "76561198000000000",
+    const std::vector<std::string> expected = {records[0], "qzm20", "Crash", "User", "76561198000000000",
                                                "a\"b c\"@example.org", "42"};
     EXPECT_EQ(expected, args);
 }
@@ -136,7 +122,7 @@ TEST(CrashHandler, NoRecordWhileTraced)
     }
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(SIGSEGV, WTERMSIG(status));
-    EXPECT_TRUE(ListFolder(dir.File("dumps")).empty());
+    EXPECT_TRUE(twktest::ListFiles(dir.File("dumps")).empty());
 }
 
 TEST(CrashHandler, ADumpOnDemandWritesARecordWithItsOwnKind)
@@ -159,9 +145,9 @@ TEST(CrashHandler, ADumpOnDemandWritesARecordWithItsOwnKind)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    const std::vector<std::string> records = ListFolder(dir.File("dumps"));
+    const std::vector<std::string> records = twktest::ListFiles(dir.File("dumps"));
     ASSERT_EQ(1u, records.size());
-    EXPECT_NE(std::string::npos, twktest::ReadFile(dir.File("dumps/" + records[0])).find("kind: Assert\n"));
+    EXPECT_NE(std::string::npos, twktest::ReadFile(records[0]).find("kind: Assert\n"));
 }
 
 TEST(CrashHandler, SpawnTakesAnArgumentVectorNotAShellLine)

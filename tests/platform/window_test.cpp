@@ -1,8 +1,9 @@
 #include "platform/window.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -69,18 +70,9 @@ TEST(HeadlessWindow, QueueKeyStateCursorAndTheCloseProtocol)
 TEST(WindowBackend, HeadlessWhenAskedOrWithoutADisplay)
 {
     EXPECT_STREQ("headless", Platform_CreateWindowBackend(true)->GetName());
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string savedDisplay = display ? display : "";
-    const std::string savedWayland = wayland ? wayland : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    twktest::WithoutDisplay noDisplay;
     EXPECT_FALSE(Platform_HasDisplay());
     EXPECT_STREQ("headless", Platform_CreateWindowBackend(false)->GetName());
-    if (display)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    if (wayland)
-        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
 TEST(SdlKeys, VirtualKeysOfTheGame)
