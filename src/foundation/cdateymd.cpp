@@ -5,6 +5,7 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -31,8 +32,8 @@ CMonth::CMonth(int32_t _iMonth) : m_ucMonth(0)
 
 CMonth& CMonth::Add(int32_t _iCount)
 {
-    const int32_t month = m_ucMonth;
-    int32_t result;
+    const int64_t month = m_ucMonth;
+    int64_t result;
     if (_iCount > 0)
         result = ((month - 1 + _iCount) % 12) + 1;
     else
@@ -160,14 +161,15 @@ CDateYMD& CDateYMD::AddMonth(int32_t _iCount)
     int64_t month = static_cast<int64_t>(m_oMonth.Get()) + _iCount;
     if (month > 12)
     {
-        const int64_t steps = (month - 13) / 12 + 1;
+        // Past 10,000 steps every further step is refused: they change nothing.
+        const int64_t steps = std::min<int64_t>((month - 13) / 12 + 1, 10001);
         for (int64_t i = 0; i < steps; ++i)
             AddYear(1);
         month = ((month - 13) % 12) + 1;
     }
     else if (month < 1)
     {
-        const int64_t steps = (-month) / 12 + 1;
+        const int64_t steps = std::min<int64_t>((-month) / 12 + 1, 10001);
         for (int64_t i = 0; i < steps; ++i)
             AddYear(-1);
         month = 12 - ((-month) % 12);
@@ -183,18 +185,23 @@ CDateYMD& CDateYMD::AddDay(int32_t _iCount)
 {
     if (_iCount == 0)
         return *this;
-    int64_t day = static_cast<int64_t>(m_ucDay) + _iCount;
-    while (day > GetMaxDayOfMonth())
+    // The exact calendar date through the day count of the time values; a result outside years
+    // 0..9999 is refused as AddYear refuses it.
+    constexpr int32_t MAX_DAYS = 3700000; // more than 10,000 years
+    if (_iCount > MAX_DAYS || _iCount < -MAX_DAYS)
     {
-        day -= GetMaxDayOfMonth();
-        AddMonth(1);
+        ReportDate("(false)", String_Printf("CDateYMD: invalid Year %d", _iCount > 0 ? 10000 : -1));
+        return *this;
     }
-    while (day <= 0)
+    const Timer_CTime target(Timer_CTime::MakeDate(GetYear(), GetMonth(), GetDay()) + int64_t{_iCount} * 86400);
+    if (!CheckDate(target.GetYear(), target.GetMonth(), target.GetDay(), false))
     {
-        AddMonth(-1);
-        day += GetMaxDayOfMonth();
+        ReportDate("(false)", String_Printf("CDateYMD: invalid Year %d", target.GetYear()));
+        return *this;
     }
-    m_ucDay = static_cast<uint8_t>(day);
+    m_sYear = static_cast<int16_t>(target.GetYear());
+    m_oMonth = CMonth(target.GetMonth());
+    m_ucDay = static_cast<uint8_t>(target.GetDay());
     return *this;
 }
 

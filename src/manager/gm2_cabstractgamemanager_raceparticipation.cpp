@@ -8,10 +8,9 @@
 #include "foundation/fs_cfiletools.h"
 #include "foundation/pathstring.h"
 #include "foundation/strings.h"
+#include "foundation/xmlparse.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_tablerows.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <set>
@@ -32,14 +31,10 @@ constexpr int32_t STARTLIST_MISSING_ID = 5255;
 constexpr int32_t STARTLIST_UNKNOWN_TEAM = 5256;
 constexpr int32_t STARTLIST_UNKNOWN_RIDER = 5257;
 
-// Parses a whole file held in memory (the parser never reads past the text's end).
+// Parses a file through the program's XML entry point; false without a root element.
 bool ParseXmlFile(const std::string& _sPath, TiXmlDocument& _oDocument)
 {
-    std::string text;
-    if (!DBS_ReadFile(_sPath, text))
-        return false;
-    _oDocument.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !_oDocument.Error() && _oDocument.RootElement() != nullptr;
+    return XmlParse_LoadFile(_oDocument, _sPath, TIXML_ENCODING_UTF8) && _oDocument.RootElement() != nullptr;
 }
 
 int32_t IdAttribute(const TiXmlElement* _poElement)

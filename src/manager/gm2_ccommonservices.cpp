@@ -8,6 +8,7 @@
 #include "foundation/timer_ctime.h"
 #include "manager/cyclisttools.h"
 #include "manager/gm2_cabstractgamemanager.h"
+#include "services/usermanager.h"
 
 #include <cstdlib>
 #include <vector>
@@ -286,6 +287,9 @@ bool IsInCyclistIntList(int32_t _iCyclistId, int32_t _iValue, DBS_CDatabase* _po
 
 std::string GetCurrentUserName()
 {
-    const std::string name = RegSignal_GetLoggedUserName::Fire();
-    return name.empty() ? "Korvane" : name;
+    UserInfo user;
+    const UserManager* users = UserManager::GetInstance();
+    if (users != nullptr && users->GetLogged(user))
+        return user.strLogin;
+    return "Korvane";
 }

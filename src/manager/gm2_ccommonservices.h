@@ -77,5 +77,5 @@ float CyclistCriterium_Flat(int32_t _iCyclistId, int32_t _eCriterium);
 float GetLeaderTypeScore(int32_t _iCyclistId, int32_t _iLeaderType);
 // Whether the value is an element of the rider's list column 0x71.
 bool IsInCyclistIntList(int32_t _iCyclistId, int32_t _iValue, DBS_CDatabase* _poDatabase);
-// The logged user's name (RegSignal_GetLoggedUserName), "Korvane" when nobody is logged in.
+// The login of the user logged in through the user manager; "Korvane" when there is none.
 std::string GetCurrentUserName();

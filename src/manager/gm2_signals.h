@@ -49,10 +49,8 @@ TWK_REGSIGNAL(GetSprintTypeID, int32_t, std::string)                    // sprin
 TWK_REGSIGNAL(GetRampFactor, float, float)
 TWK_REGSIGNAL(GetMonthName, std::string, int32_t)                       // month 1..12
 
-// Answered by the fitness process (characteristic of a rider as float), the user manager (name
-// of the logged user, empty when none): fired here.
+// Answered by the fitness process (characteristic of a rider as float): fired here.
 TWK_REGSIGNAL(GetCyclistCaracValue, float, int32_t, int32_t)            // characteristic, rider
-TWK_REGSIGNAL(GetLoggedUserName, std::string)
 
 // Answered by the fitness process from the riders' characteristic managers: a rider's rank in a
 // rider type (nothing when the rider has no characteristic manager), and his best rider types

@@ -1,20 +1,18 @@
 #include "platform/storefront.h"
 
-#include <atomic>
+#include "platform/backend_slot.h"
 
 namespace
 {
-Platform_IStorefront s_oAbsent;
-std::atomic<Platform_IStorefront*> s_poInstalled{nullptr};
-}  // namespace
+Platform_BackendSlot<Platform_IStorefront> s_oSlot;
+}
 
 Platform_IStorefront& Platform_GetStorefront()
 {
-    Platform_IStorefront* poBackend = s_poInstalled.load();
-    return poBackend != nullptr ? *poBackend : s_oAbsent;
+    return s_oSlot.Get();
 }
 
 Platform_IStorefront* Platform_SetStorefront(Platform_IStorefront* _poBackend)
 {
-    return s_poInstalled.exchange(_poBackend);
+    return s_oSlot.Install(_poBackend);
 }

@@ -152,20 +152,17 @@ void cOptionsManager::OnOptionChanged(const std::string& _sName)
     const int32_t iId = GetIdByName(_sName);
     if (iId < 0)
         return;
+    if (!m_poStage)
+        return;
     if (auto it = m_mapSwitchSlots.find(iId); it != m_mapSwitchSlots.end())
     {
-        const uint8_t uiOn = GetIntValue(iId) > 0 ? 1 : 0;
-        m_oStage.aSwitches[static_cast<size_t>(it->second)] = uiOn;
-        if (m_pfnStageMirror)
-            m_pfnStageMirror(true, it->second, uiOn);
+        m_poStage->m_oItems.*(g_aCTStageConfigurationSwitches[it->second].pMember) = GetIntValue(iId) > 0;
     }
     else if (auto jt = m_mapLevelSlots.find(iId); jt != m_mapLevelSlots.end())
     {
-        const size_t uiSlot = static_cast<size_t>(jt->second);
-        const uint32_t uiLevel = std::min(static_cast<uint32_t>(GetIntValue(iId)), STAGE_LEVEL_MAXIMA[uiSlot]);
-        m_oStage.aLevels[uiSlot] = static_cast<int32_t>(uiLevel);
-        if (m_pfnStageMirror)
-            m_pfnStageMirror(false, jt->second, static_cast<int32_t>(uiLevel));
+        // Compared as unsigned: a negative value stores the maximum.
+        const CTStageConfigurationLevel& oLevel = g_aCTStageConfigurationLevels[jt->second];
+        m_poStage->m_oItems.*(oLevel.pMember) = std::min(static_cast<uint32_t>(GetIntValue(iId)), oLevel.uMaximum);
     }
 }
 

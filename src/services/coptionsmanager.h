@@ -2,8 +2,8 @@
 // The one store of the game's numbered options (optioncatalogue.h lists them). Every component
 // reads settings by id; files, presets and the console address options by name.
 //
-// Besides storing, the manager mirrors every graphics option into the stage configuration's
-// switches and quality levels, forwards the three menu volumes to the sound device, keeps the
+// Besides storing, the manager mirrors every graphics option into the switches and quality levels
+// of the stage configuration it owns, forwards the three menu volumes to the sound device, keeps the
 // anti-aliasing and motion-blur options exclusive (telling the scripts through
 // "NotifyOptionDependancy" once the start-up allows it), runs the options screen's edit mode
 // (snapshot, apply or cancel), answers the console group "options" and writes option summaries.
@@ -23,6 +23,7 @@
 #include "services/coption.h"
 #include "services/debugactiongroup.h"
 #include "services/optioncatalogue.h"
+#include "stage/ctstageconfiguration.h"
 
 #include <array>
 #include <cstdint>
@@ -42,14 +43,6 @@ public:
     virtual void SetMusicVolume(float _fFactor) = 0;
     virtual void SetEffectsVolume(float _fFactor) = 0;
     virtual void SetCommentaryVolume(float _fFactor) = 0;
-};
-
-// The stage configuration's option-driven part: 20 switches and 9 quality levels. The stage
-// layer reads it (or installs a mirror of its own with SetStageMirror).
-struct cOptionsStageConfiguration
-{
-    std::array<uint8_t, STAGE_SWITCH_COUNT> aSwitches{};
-    std::array<int32_t, STAGE_LEVEL_COUNT> aLevels{};
 };
 
 class cOptionsManager final : public DebugActionGroup
@@ -130,10 +123,9 @@ public:
     std::string GetGraphOptionsLog() const;
 
     // ---- Stage configuration ----
-    const cOptionsStageConfiguration& GetStageConfiguration() const { return m_oStage; }
-    // A mirror called after each write of a switch (bSwitch true) or a level (not owned).
-    using StageMirror = void (*)(bool _bSwitch, int32_t _iIndex, int32_t _iValue);
-    void SetStageMirror(StageMirror _pfnMirror) { m_pfnStageMirror = _pfnMirror; }
+    // The stage configuration the manager owns (created by Init from the built-in values, the
+    // current one while it lives); null before Init.
+    const CTStageConfiguration* GetStageConfiguration() const { return m_poStage.get(); }
     size_t GetNumLevelSlots() const { return m_mapLevelSlots.size(); }
     size_t GetNumSwitchSlots() const { return m_mapSwitchSlots.size(); }
 
@@ -157,6 +149,12 @@ public:
     std::string GetGPUDeviceName() const { return m_oHardware.sGpuName; }
     uint32_t GetGPUVRam() const { return m_oHardware.uiVideoMemoryMB; }
     size_t GetNumPresets() const { return m_vPresets.size(); }
+    // The display modes of adapter 0 as the GUI drawing device lists them (width, height); the
+    // display layer installs the source (none: no modes).
+    using DisplayModesSource = std::vector<std::pair<uint32_t, uint32_t>> (*)();
+    static void SetDisplayModesSource(DisplayModesSource _pfnSource);
+    // The count, then width and height of each mode at least 1280 wide and 720..2160 high.
+    std::vector<int32_t> GetResolutions() const;
     int32_t IsPresetLoaded() const { return m_bPresetLoaded; }
     const std::map<int32_t, std::unique_ptr<cStringOption>>& GetPreset(size_t _uiIndex) const { return m_vPresets.at(_uiIndex); }
 
@@ -178,8 +176,7 @@ private:
     std::map<int32_t, int32_t> m_mapSwitchSlots;
     std::map<int32_t, int32_t> m_mapLevelSlots;
     std::vector<std::map<int32_t, std::unique_ptr<cStringOption>>> m_vPresets;
-    cOptionsStageConfiguration m_oStage;
-    StageMirror m_pfnStageMirror = nullptr;
+    std::unique_ptr<CTStageConfiguration> m_poStage;
     Platform_HardwareFacts m_oHardware;
     DebugActionGroup* m_poDebugRoot = nullptr;
     DBS_CDatabase* m_poLocalDatabase = nullptr;

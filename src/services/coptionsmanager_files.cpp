@@ -36,7 +36,8 @@ void cOptionsManager::Init(bool _bSafeMode)
 {
     m_bSafeMode = _bSafeMode ? 1 : 0;
     m_bChoosePack = 1;
-    m_oStage = cOptionsStageConfiguration();
+    // From the built-in values (no file); it becomes the current stage configuration.
+    m_poStage = std::make_unique<CTStageConfiguration>(std::string());
     if (!m_bCreated)
     {
         CreateOptions();
@@ -134,6 +135,9 @@ void cOptionsManager::LoadDefaultOptions(bool _bAll)
 
 bool cOptionsManager::SaveOptions()
 {
+    // Before the options exist there is nothing to write over the player's file.
+    if (!m_bCreated)
+        return false;
     TiXmlDocument oDocument;
     TiXmlElement* poRoot = oDocument.InsertEndChild(TiXmlElement("Options"))->ToElement();
     for (const auto& [iId, poOption] : m_mapOptions)

@@ -9,6 +9,31 @@
 
 #include <cmath>
 
+namespace
+{
+cOptionsManager::DisplayModesSource s_pfnDisplayModes = nullptr;
+}
+
+void cOptionsManager::SetDisplayModesSource(DisplayModesSource _pfnSource)
+{
+    s_pfnDisplayModes = _pfnSource;
+}
+
+std::vector<int32_t> cOptionsManager::GetResolutions() const
+{
+    std::vector<int32_t> viModes{0};
+    if (s_pfnDisplayModes == nullptr)
+        return viModes;
+    for (const auto& [uiWidth, uiHeight] : s_pfnDisplayModes())
+        if (uiWidth >= 1280 && uiHeight >= 720 && uiHeight <= 2160)
+        {
+            viModes.push_back(static_cast<int32_t>(uiWidth));
+            viModes.push_back(static_cast<int32_t>(uiHeight));
+            ++viModes[0];
+        }
+    return viModes;
+}
+
 std::string cOptionsManager::HardwareSummary(const Platform_HardwareFacts& _oHardware)
 {
     return String_Printf("LINUX64#%s#%s#%ux%u#%u#%s", _oHardware.sSystemVersion.c_str(), _oHardware.sProcessor.c_str(),
@@ -40,7 +65,7 @@ void cOptionsManager::LoadPresets(bool _bAutomatic)
         iScore = static_cast<int32_t>(std::clamp(m_oHardware.fGpuScore, -2147483648.0f, 2147483520.0f));
     int32_t iChosen = -1;
     m_vPresets.clear();
-    cOption* poCurrent = GetOption(OPTION_CurrentPreset);
+    cOption* poCurrent = m_mapOptions.count(OPTION_CurrentPreset) ? GetOption(OPTION_CurrentPreset) : nullptr;
     TiXmlDocument oDocument;
     Services_LoadXmlFile(oDocument, m_oPaths.sPresetsFile);
     const TiXmlElement* poRoot = oDocument.FirstChildElement();
@@ -90,7 +115,8 @@ void cOptionsManager::LoadPresets(bool _bAutomatic)
     m_bPresetLoaded = 1;
     if (_bAutomatic)
     {
-        GetOption(OPTION_AutoPreset)->SetValueFromInt(iChosen);
+        if (cOption* poAuto = m_mapOptions.count(OPTION_AutoPreset) ? GetOption(OPTION_AutoPreset) : nullptr)
+            poAuto->SetValueFromInt(iChosen);
         if (poCurrent != nullptr)
             poCurrent->SetValueFromInt(iChosen);
     }
@@ -110,7 +136,8 @@ void cOptionsManager::ApplyPreset(int32_t _iIndex)
     }
     for (const auto& [iId, poEntry] : m_vPresets[static_cast<size_t>(_iIndex)])
         GetOption(iId)->SetValueFromString(poEntry->GetValue().GetString());
-    GetOption(OPTION_CurrentPreset)->SetValueFromInt(_iIndex);
+    if (cOption* poCurrent = GetOption(OPTION_CurrentPreset))
+        poCurrent->SetValueFromInt(_iIndex);
     LogPreset("Options selected Preset");
 }
 

@@ -78,10 +78,10 @@ const std::array<cOptionRow, OPTION_COUNT>& OptionCatalogue_GetRows();
 const cOptionRow* OptionCatalogue_FindRow(int32_t _iId);
 const cOptionRow* OptionCatalogue_FindRow(std::string_view _sName);
 
-// The stage configuration's quality levels (largest accepted value per index) and switch count.
+// The stage configuration's quality levels and switches (stage/ctstageconfiguration.h holds them,
+// with the levels' maxima, in index order).
 constexpr int32_t STAGE_LEVEL_COUNT = 9;
 constexpr int32_t STAGE_SWITCH_COUNT = 20;
-constexpr std::array<uint32_t, STAGE_LEVEL_COUNT> STAGE_LEVEL_MAXIMA = {3, 3, 4, 1, 4, 3, 2, 3, 5};
 
 // The defaults file (or, with _bSafeMode, the safe-mode file) as the game data ships it: root
 // "Options", one element per option in id order holding its default text. Written atomically.

@@ -23,4 +23,6 @@ void Services_Log(const std::string& _sText, bool _bFollowSwitch)
 {
     Log::SetLineEnabled(_bFollowSwitch ? s_bGlobalLog.load() : true);
     Log::WriteLine(_sText);
+    // The log keeps the setting: the next writer's line is not to be swallowed.
+    Log::SetLineEnabled(true);
 }

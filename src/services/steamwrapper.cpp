@@ -3,10 +3,8 @@
 #include "foundation/strings.h"
 #include "net/net_cargument.h"
 #include "script/vm_cparser.h"
+#include "services/services_json.h"
 #include "services/services_log.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "platform/file_system.h"
 
@@ -123,17 +121,11 @@ struct SteamWrapper::State final : Platform_IStorefrontListener
     {
         if (!bMicroTxnRegistered || !pfnSender)
             return;
-        rapidjson::StringBuffer oBuffer;
-        rapidjson::Writer<rapidjson::StringBuffer> oWriter(oBuffer);
-        oWriter.StartObject();
-        oWriter.Key("OrderId");
-        oWriter.String(std::to_string(_uiOrderId).c_str());
-        oWriter.Key("AppID");
-        oWriter.Uint(_uiAppId);
-        oWriter.Key("Authorized");
-        oWriter.Int(_bAuthorized ? 1 : 0);
-        oWriter.EndObject();
-        pfnSender("RequestSteamOnMicroTxnAuthorizationResponse", oBuffer.GetString());
+        using K = Services_JsonMember::Kind;
+        pfnSender("RequestSteamOnMicroTxnAuthorizationResponse",
+                  Services_JsonObject({{K::Text, "OrderId", std::to_string(_uiOrderId)},
+                                       {K::Unsigned, "AppID", "", _uiAppId},
+                                       {K::Signed, "Authorized", "", 0, _bAuthorized ? 1 : 0}}));
     }
 
     LeaderboardJob* Awaiting(Platform_CallHandle _uiCall, int32_t _iKind)

@@ -335,6 +335,13 @@ bool UserManager::Delete(int32_t _iID)
         TWK_ASSERT_AS(2, false, "false", "Need to logout before deleting this user");
         return false;
     }
+    // The guest account always exists.
+    UserInfo oUser;
+    if (GetInfoByID(_iID, oUser) && oUser.bGuest)
+    {
+        TWK_ASSERT_AS(2, false, "!user.bGuest", "The guest account cannot be deleted");
+        return false;
+    }
     DBS_CAccessor oTable(m_poUsers, USERS_TABLE);
     oTable.DeleteRow(_iID, EROW_Key);
     oTable.DeleteNow();

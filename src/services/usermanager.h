@@ -3,9 +3,10 @@
 // "DATABASE_USERS", the built-in account "Guest", and the login state (who is logged in, guest
 // login, online login, multiplayer ban). Users are created, edited, deleted and looked up through
 // the database accessors; the user who logged in last carries the default-user flag (bit 2).
-// Every user has per-user folders named after the login, kept by the host (the resource
-// manager): a login that becomes a folder name must be a plain name (no separator, no "." or
-// "..", no control character), so Create and Edit refuse any other.
+// The guest can be neither created twice nor deleted. Every user has per-user folders named
+// after the login, kept by the host (the resource manager): a login that becomes a folder name
+// must be a plain name (no separator, no "." or "..", no control character), so Create and Edit
+// refuse any other.
 //
 // The online side (usermanager_online.cpp): Login asks the storefront for a ticket and the lobby
 // sends the login request; "ResponseLogin" makes the login online and carries the multiplayer

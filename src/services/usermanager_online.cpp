@@ -4,11 +4,9 @@
 
 #include "foundation/timer_ctime.h"
 #include "script/vm_cparser.h"
+#include "services/services_json.h"
 #include "services/steamwrapper.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <ctime>
 
@@ -20,72 +18,6 @@ int64_t SystemNow()
 }
 int64_t (*s_pfnNow)() = &SystemNow;
 
-// A message's data text parsed; a text that does not parse is a document in which every path is
-// missing (a leading UTF-8 byte-order mark is skipped).
-struct JsonMessage
-{
-    explicit JsonMessage(const std::string& _sText)
-    {
-        const char* szText = _sText.c_str();
-        if (_sText.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            szText += 3;
-        oDocument.Parse(szText);
-        bValid = !oDocument.HasParseError();
-    }
-    const rapidjson::Value* Find(const char* _szPath) const
-    {
-        if (!bValid)
-            return nullptr;
-        const rapidjson::Value* poValue = &oDocument;
-        std::string sPath = _szPath;
-        size_t uiStart = 0;
-        while (uiStart <= sPath.size())
-        {
-            const size_t uiEnd = std::min(sPath.find('/', uiStart), sPath.size());
-            const std::string sStep = sPath.substr(uiStart, uiEnd - uiStart);
-            if (!poValue->IsObject())
-                return nullptr;
-            auto it = poValue->FindMember(sStep.c_str());
-            if (it == poValue->MemberEnd())
-                return nullptr;
-            poValue = &it->value;
-            uiStart = uiEnd + 1;
-        }
-        return poValue;
-    }
-    // A JSON integer gives its value (saturated), true gives 1, anything else 0.
-    int32_t Number(const char* _szPath) const
-    {
-        const rapidjson::Value* v = Find(_szPath);
-        if (v == nullptr)
-            return 0;
-        if (v->IsTrue())
-            return 1;
-        if (v->IsInt())
-            return v->GetInt();
-        if (v->IsInt64())
-            return v->GetInt64() > 0 ? INT32_MAX : INT32_MIN;
-        if (v->IsUint64())
-            return INT32_MAX;
-        return 0;
-    }
-    // A JSON string gives its characters, another value its JSON text, missing or null "".
-    std::string Text(const char* _szPath) const
-    {
-        const rapidjson::Value* v = Find(_szPath);
-        if (v == nullptr || v->IsNull())
-            return std::string();
-        if (v->IsString())
-            return std::string(v->GetString(), v->GetStringLength());
-        rapidjson::StringBuffer oBuffer;
-        rapidjson::Writer<rapidjson::StringBuffer> oWriter(oBuffer);
-        v->Accept(oWriter);
-        return oBuffer.GetString();
-    }
-
-    rapidjson::Document oDocument;
-    bool bValid = false;
-};
 }  // namespace
 
 void UserManager::SetClockForTests(int64_t (*_pfnNow)())
@@ -117,7 +49,7 @@ void UserManager::StartOnlineLogin(const std::string& _sLogin)
 
 void UserManager::OnResponseLogin(const std::string& _sMessage)
 {
-    const JsonMessage oMessage(_sMessage);
+    const Services_JsonMessage oMessage(_sMessage);
     if (oMessage.Number("CallResult/Result") <= 0)
         return;
     UserInfo oUser;
@@ -130,7 +62,7 @@ void UserManager::OnResponseLogin(const std::string& _sMessage)
 
 void UserManager::UpdateBannedMulti(const std::string& _sMessage, bool _bFromLogin)
 {
-    const JsonMessage oMessage(_sMessage);
+    const Services_JsonMessage oMessage(_sMessage);
     m_bBannedPermanent = oMessage.Number(_bFromLogin ? "DataLogin/Bannedmulti" : "BannedMulti") > 0;
     const std::string sUntil = oMessage.Text(_bFromLogin ? "DataLogin/Bannedmultiuntil" : "BannedMultiUntil");
     Timer_CTime oEnd(0);

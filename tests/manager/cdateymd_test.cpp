@@ -131,6 +131,19 @@ TEST_F(DateTest, YearArithmeticBeyondTheLimitsIsRefused)
     date = D(0, 3, 1);
     date.AddMonth(-3); // the year step is refused, the month change stays
     EXPECT_EQ(D(0, 12, 1), date);
+    // Hostile counts end at once, refused.
+    date = D(2020, 5, 17);
+    date.AddDay(2147483647);
+    date.AddDay(-2147483647 - 1);
+    date.AddDay(-800000); // before year 0
+    EXPECT_EQ(D(2020, 5, 17), date);
+    date.AddMonth(2147483647);
+    EXPECT_EQ(9999, date.GetYear());
+    date.AddMonth(-2147483647 - 1);
+    EXPECT_EQ(0, date.GetYear());
+    date = D(9999, 12, 31);
+    EXPECT_EQ(D(9999, 12, 31), date.AddDay(1));
+    EXPECT_EQ(D(0, 1, 1), D(0, 1, 2).AddDay(-1));
 }
 
 TEST_F(DateTest, Differences)

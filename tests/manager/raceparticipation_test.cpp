@@ -217,6 +217,7 @@ TEST_F(StartListTest, CheckCodes)
     } cases[] = {
         {"no file", nullptr, 0},
         {"not XML", "<list><team id=", 5254},
+        {"a UTF-8 lead byte at the end", "<stist>\xbe\xc3l\xc3l`i\xdd\xdd\xdd\xdd", 5254},
         {"empty root", "<list/>", 5253},
         {"valid", "<list><t id=\"1\"><r id=\"11\"/><r id=\"12\"/></t><t id=\"2\"><r id=\"21\"/></t></list>", 5253},
         {"team without id", "<list><t><r id=\"11\"/></t></list>", 5255},

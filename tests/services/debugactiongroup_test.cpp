@@ -1,6 +1,7 @@
 // The developer console's command tree: routing, help, completion, the fixed groups, ownership.
 #include "services/debugactiongroup.h"
 
+#include "foundation/log.h"
 #include "services_test_host.h"
 #include "support/test_support.h"
 
@@ -122,5 +123,26 @@ TEST(DebugGroupScripts, MarkCallsTheScriptWithTheWordsAfterIt)
     ASSERT_EQ(2u, host.Calls("MarkUiComponents").size());
     EXPECT_EQ("", host.Calls("MarkUiComponents")[0].at(0).text);
     EXPECT_EQ("red  blue", host.Calls("MarkUiComponents")[1].at(0).text);
+}
+}  // namespace
+
+#include "services/services_log.h"
+
+namespace
+{
+TEST(ServicesLog, TheGlobalSwitchHoldsBackOnlyTheLinesThatFollowIt)
+{
+    twktest::ResetFoundationState();
+    twktest::CapturedLog log;
+    Services_SetGlobalLog(false);
+    Services_Log("switched line", true);
+    Log::WriteLine("next writer");
+    Services_Log("always line", false);
+    Services_SetGlobalLog(true);
+    Services_Log("switched again", true);
+    EXPECT_FALSE(log.Contains("switched line"));
+    EXPECT_TRUE(log.Contains("always line"));
+    EXPECT_TRUE(log.Contains("next writer"));
+    EXPECT_TRUE(log.Contains("switched again"));
 }
 }  // namespace

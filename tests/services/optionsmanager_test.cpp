@@ -1,6 +1,10 @@
 // The options manager: mirroring, exclusivity, edit mode, console, summaries; the option files;
 // the game language; graphics presets and the hardware check.
 #include "services/coptionsmanager.h"
+#include "services/metrics.h"
+#include "services/option_library.h"
+#include "services/services_startup.h"
+#include "services/steamwrapper.h"
 
 #include "foundation/datachecksum.h"
 #include "platform/hardware_info.h"
@@ -53,11 +57,18 @@ TEST_F(OptionsTest, GraphicsOptionsAreMirroredIntoTheStageConfiguration)
     {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         EXPECT_EQ(c.value, m.SetValueByName(c.name, c.value));
-        const auto& stage = m.GetStageConfiguration();
-        EXPECT_EQ(c.stored, c.isSwitch ? stage.aSwitches[c.slot] : stage.aLevels[c.slot]);
+        ASSERT_EQ(CTStageConfiguration::GetCurrent(), m.GetStageConfiguration());
+        const CTStageConfigurationItems& stage = m.GetStageConfiguration()->m_oItems;
+        EXPECT_EQ(c.stored, c.isSwitch ? static_cast<int32_t>(stage.*(g_aCTStageConfigurationSwitches[c.slot].pMember))
+                                       : static_cast<int32_t>(stage.*(g_aCTStageConfigurationLevels[c.slot].pMember)));
     }
     EXPECT_EQ("not found", m.SetValueByName("Option_Nothing", "1"));
     EXPECT_EQ("not found", m.GetValueByName("Option_Nothing"));
+    // The names of the slots are the stage configuration's own.
+    EXPECT_STREQ("BuildCyclistTexture", g_aCTStageConfigurationSwitches[19].szName);
+    EXPECT_STREQ("City", g_aCTStageConfigurationLevels[4].szName);
+    cOptionsManager::ResetForTests();
+    EXPECT_EQ(nullptr, CTStageConfiguration::GetCurrent());
 }
 
 TEST_F(OptionsTest, AntialiasingAndMotionBlurExcludeEachOther)
@@ -518,5 +529,122 @@ TEST(HardwareFacts, SystemTextsAreReadAndFactsCanBeInjected)
     f.uiMemoryMB = 8192;
     f.sGpuName = "gpu";
     EXPECT_EQ("LINUX64#6.1.0#cpu#1920x1080#8192#gpu", cOptionsManager::HardwareSummary(f));
+}
+}  // namespace
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<std::pair<uint32_t, uint32_t>> Modes()
+{
+    return {{1024, 768}, {1280, 720}, {1920, 1080}, {3840, 2160}, {5120, 2880}};
+}
+
+TEST_F(OptionsTest, ResolutionsListTheModesThatFit)
+{
+    cOptionsManager& m = world.Started();
+    EXPECT_EQ((std::vector<int32_t>{0}), m.GetResolutions());
+    cOptionsManager::SetDisplayModesSource(&Modes);
+    EXPECT_EQ((std::vector<int32_t>{3, 1280, 720, 1920, 1080, 3840, 2160}), m.GetResolutions());
+    cOptionsManager::SetDisplayModesSource(nullptr);
+}
+
+TEST_F(OptionsTest, TheStartUpRunsTheStepsInOrder)
+{
+    SteamWrapper::ResetForTests();
+    Metrics_ResetForTests();
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    WriteFile(world.paths.sUserFile, "<Options><Option_HW_ResolutionWidth>800</Option_HW_ResolutionWidth>"
+                                     "<Option_Language>5</Option_Language><Option_ChoosePack>1</Option_ChoosePack></Options>");
+    world.Manager(); // paths and database
+    Platform_HardwareFacts hw;
+    hw.fGpuScore = 45.0f;
+    hw.uiDisplayWidth = 1000; // too small: 1280 x 720
+    twktest::CapturedLog log;
+    GameServices_StartSettings settings;
+    settings.bNoChoosePack = true;
+    EXPECT_TRUE(GameServices_StartOptions(settings, hw));
+    cOptionsManager& m = *cOptionsManager::GetInstance();
+    EXPECT_EQ(0, m.MustChoosePack());
+    EXPECT_EQ(22, m.GetIntValue(56)); // 5 is not offered: the first enabled row
+    EXPECT_EQ(2, m.GetIntValue(2));
+    EXPECT_EQ(1280, m.GetIntValue(73));
+    EXPECT_EQ(720, m.GetIntValue(74));
+    EXPECT_TRUE(log.Contains("Startup selected Preset : 2 (0 = best)"));
+    GameServices_Stop();
+    EXPECT_NE(std::string::npos, ReadFile(world.paths.sUserFile).find("<Option_CurrentPreset>2</Option_CurrentPreset>"));
+    Metrics_ResetForTests();
+}
+}  // namespace
+
+// ---- Script functions ----------------------------------------------------------------------------
+
+namespace
+{
+using twktest::Int;
+using twktest::Str;
+
+TEST_F(OptionsTest, ScriptsReadAndSetOptions)
+{
+    twktest::ServicesScriptHost host;
+    EXPECT_EQ(17, OptionLibrary::RegisterScriptFunctions(host.Memory()));
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    cOptionsManager& m = world.Started();
+    EXPECT_EQ(0, host.Call("OptionLibrary_IsSafeMode").Get_i32Value());
+    EXPECT_EQ(1, host.Call("OptionLibrary_MustChoosePack").Get_i32Value());
+    host.Call("OptionLibrary_SetOption", {Int(50), Str("42")});
+    EXPECT_EQ(42, host.Call("OptionLibrary_GetIntOption", {Int(50)}).Get_i32Value());
+    EXPECT_EQ(100, host.Call("OptionLibrary_GetIntOptionMax", {Int(50)}).Get_i32Value());
+    EXPECT_EQ(3, host.Call("OptionLibrary_GetIntOptionMin", {Int(38)}).Get_i32Value());
+    EXPECT_FLOAT_EQ(5.0f, host.Call("OptionLibrary_GetFloatOptionMax", {Int(67)}).GetFloat());
+    EXPECT_FLOAT_EQ(0.5f, host.Call("OptionLibrary_GetFloatOption", {Int(62)}).GetFloat());
+    EXPECT_STREQ("OfficialRelease", host.Call("OptionLibrary_GetStringOption", {Int(66)}).GetString());
+    twktest::CapturedLog log;
+    EXPECT_EQ(0, host.Call("OptionLibrary_GetIntOption", {Int(7)}).Get_i32Value()); // no option 7
+    host.Call("OptionLibrary_SetOption", {Int(7), Str("1")});
+    EXPECT_TRUE(log.Contains("Unknown option id 7"));
+    host.Call("OptionLibrary_NotifyInitOptions");
+    host.Call("OptionLibrary_SetOption", {Int(73), Str("1920")});
+    EXPECT_EQ(1, host.Call("OptionLibrary_NotifyValidateOptions", {Int(1)}).Get_i32Value());
+    host.Call("OptionLibrary_ChoosePreset", {Int(3)});
+    EXPECT_EQ(3, m.GetIntValue(2));
+    host.Call("OptionLibrary_Reset");
+    EXPECT_EQ(80, m.GetIntValue(50));
+    EXPECT_EQ(3, m.GetIntValue(2)); // GPU unknown (score 0): the last preset
+    cOptionsManager::SetDisplayModesSource(&Modes);
+    const Net_CArgument modes = host.Call("OptionLibrary_GetResolutions");
+    cOptionsManager::SetDisplayModesSource(nullptr);
+    ASSERT_EQ(dynamict, modes.GetType());
+    const Net_CArgument* cells = static_cast<const Net_CArgument*>(modes.GetDynamic());
+    ASSERT_EQ(7u, host.Memory().m_fn_uiCellsFrom(cells));
+    EXPECT_EQ(3, cells[0].Get_i32Value());
+    EXPECT_EQ(3840, cells[5].Get_i32Value());
+    EXPECT_STREQ("", host.Call("GetGPUDeviceName").GetString());
+    EXPECT_EQ(0, host.Call("GetGPU_VRAM").Get_i32Value());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(OptionsTest, AManagerWithoutOptionsAnswersWithoutFaults)
+{
+    WriteFile(world.paths.sPresetsFile, PRESETS);
+    WriteFile(world.paths.sUserFile, "<Options><Option_Sound_FX>12</Option_Sound_FX></Options>");
+    twktest::CapturedLog log;
+    cOptionsManager& m = world.Manager(); // no Init: the catalogue is not built
+    Platform_HardwareFacts hw;
+    m.SetHardwareInfo(hw);
+    m.BeginEdit();
+    EXPECT_EQ(0, m.EndEdit(true));
+    m.ApplyPreset(0);
+    EXPECT_EQ(0, m.GetIntValue(50));
+    EXPECT_EQ("", m.GetStringValue(0));
+    EXPECT_EQ("not found", m.GetValueByName("Option_Sound_FX"));
+    EXPECT_EQ(0, m.MustChoosePack());
+    m.ValidateLanguage();
+    EXPECT_EQ("OPTIONS_GRAPH AA 0 ANISOTROPY 0 TEXTURES 0 LOD 0 ", m.GetGraphOptionsLog());
+    EXPECT_FALSE(m.SaveOptions());
+    EXPECT_EQ("<Options><Option_Sound_FX>12</Option_Sound_FX></Options>", ReadFile(world.paths.sUserFile));
 }
 }  // namespace

@@ -128,6 +128,9 @@ TEST_F(Users, TheGuestExistsOnceAndIsNotCounted)
     EXPECT_EQ(0, manager.GetNbUsers());
     EXPECT_TRUE(manager.Init());
     EXPECT_EQ(1u, Logins().size());
+    twktest::CapturedLog log;
+    EXPECT_FALSE(manager.Delete(manager.GetIDByLogin("Guest")));
+    EXPECT_TRUE(log.Contains("The guest account cannot be deleted"));
     Add("Anna");
     EXPECT_EQ(1, manager.GetNbUsers());
     UserInfo guest;
