@@ -192,5 +192,9 @@ private:
 std::unique_ptr<Platform_IWindowBackend> Platform_CreateSdlWindowBackend();
 // SDL2 when a display exists, SDL's video starts and headless is not asked for; else headless.
 std::unique_ptr<Platform_IWindowBackend> Platform_CreateWindowBackend(bool headless);
+// A notifier that shows SDL's message box (and writes the text to stderr as well); for programs
+// with a display, never for runs under CI.
+class Platform_INotifier;
+std::unique_ptr<Platform_INotifier> Platform_CreateSdlMessageBoxNotifier();
 // The virtual-key code of an SDL key code (0 for a key the game has no code for).
 int32_t Platform_VirtualKeyFromSdl(int32_t sdlKey);

@@ -1,9 +1,12 @@
 // The SDL2 window backend: one SDL window; SDL's events become the game's window messages.
 #include "platform/window.h"
 
+#include "platform/notifier.h"
+
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -293,7 +296,22 @@ private:
     std::array<bool, 256> m_abKeysDown{};
     bool m_bLastKeyRepeat = false;
 };
+class SdlMessageBoxNotifier final : public Platform_INotifier
+{
+public:
+    void ShowError(const std::string& title, const std::string& text) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    }
+};
 }  // namespace
+
+std::unique_ptr<Platform_INotifier> Platform_CreateSdlMessageBoxNotifier()
+{
+    return std::make_unique<SdlMessageBoxNotifier>();
+}
 
 int32_t Platform_VirtualKeyFromSdl(int32_t sdlKey)
 {
