@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "foundation/strings.h"
 #include "services/coptionsmanager.h"
+#include "services/metrics.h"
 
 #include <functional>
 
@@ -155,5 +156,5 @@ std::string App_CGameDisplayServices::GetSummary()
 
 void App_CGameDisplayServices::AddGenericStat(const std::string& _sValue)
 {
-    // The usage metrics service is not part of this build: the statistic has nowhere to go.
+    Metrics_AddGenericStat(_sValue);
 }
