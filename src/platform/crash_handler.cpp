@@ -155,7 +155,8 @@ bool WriteRecord(char* path, size_t pathSize, const char* kind, int signal, cons
 {
     Buffer name{path, pathSize};
     name.Add(g_oCrash.szFolder);
-    name.Add("/");
+    if (name.used == 0 || path[name.used - 1] != '/')
+        name.Add("/");
     MakeIdentifier(name);
     name.Add(".dmp");
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
