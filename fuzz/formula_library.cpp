@@ -1,7 +1,7 @@
 // Loads the input as a formula library, from memory and from a file of the formula folder, and
 // evaluates every function, traced at the highest level: malformed or hostile libraries must
 // load and evaluate without reading or writing outside what they hold.
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/xmlfunction.h"
 #include "database/xmlfunctionlib.h"
 #include "foundation/cassert.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlFunctionLib lib(2);
     lib.OpenTraceFile("/dev/null");
     for (int32_t carac = 0; carac < 12; ++carac)
-        lib.GetCaracSet()->m_fn_vSetRaceCarac(carac, static_cast<float>(carac));
+        lib.GetCaracManager()->m_fn_vSetRaceCarac(carac, static_cast<float>(carac));
     if (lib.LoadText(text, "fuzz"))
         EvaluateAll(lib, 0);
     // From disk, named in another case (the folder's file is found whatever its case); the

@@ -1,8 +1,8 @@
 #pragma once
 // The race characteristics of one rider: one value per characteristic kind for the stage being
 // raced. The formula libraries read them while they evaluate a formula for that rider; the
-// rider's characteristic profile (career/fitness: cCaracProfile) derives from this holder and
-// fills it for every stage, and the quick race simulation may fill a scratch holder itself.
+// rider's characteristic profile (ccaracprofile.h) derives from this holder and fills it for
+// every stage, and the quick race simulation may fill a scratch holder itself.
 #include <cstdint>
 #include <map>
 
@@ -23,6 +23,15 @@ enum ECarac : int32_t
     ECarac_RES = 11, // resistance
     ECarac_REC = 12, // recovery
     ECarac_Count = 13,
+};
+
+// Reads a rider's characteristics by ECarac id on the 0..100 scale; the rating formulas read
+// through it. A characteristic the reader does not hold reads 0 (the reader reports it).
+class cCaracReader
+{
+public:
+    virtual ~cCaracReader() = default;
+    virtual float m_fn_fGetCarac(int32_t _eCarac) const = 0;
 };
 
 class cCaracSet

@@ -1,6 +1,6 @@
 #include "database/xmlfunction.h"
 
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabase.h"
 #include "database/dbs_constants.h"
@@ -232,7 +232,7 @@ void XmlFunctionInRaceCharac::Load(const TiXmlElement* _poElement)
 
 float XmlFunctionInRaceCharac::Evaluate()
 {
-    const float value = m_poFunctionLib->GetCaracSet()->m_fn_fGetRaceCarac(m_eCarac);
+    const float value = m_poFunctionLib->GetCaracManager()->m_fn_fGetRaceCarac(m_eCarac);
     if (IsTracing())
         TraceDetail(LeafTrace(m_fCoeff, value));
     return value * m_fCoeff;

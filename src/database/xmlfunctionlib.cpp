@@ -1,6 +1,6 @@
 #include "database/xmlfunctionlib.h"
 
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/irs2_craceinstructions.h"
 #include "database/xmlfunction.h"
 #include "foundation/cassert.h"
@@ -20,7 +20,7 @@ constexpr size_t TRACE_INDENT_LENGTH = 4;
 
 XmlFunctionLib::XmlFunctionLib(int32_t _iTraceLevel)
     // The holder of the rider being evaluated: no rider yet, the caller fills its race values.
-    : m_poCaracSet(std::make_unique<cCaracSet>()),
+    : m_poCaracManager(std::make_unique<cCaracManager>(nullptr, 0)),
       m_poRaceInstructions(std::make_unique<IRS2_CRaceInstructions>()),
       m_iTraceLevel(_iTraceLevel)
 {
@@ -146,9 +146,9 @@ std::vector<std::string> XmlFunctionLib::GetChildLibNames() const
     return names;
 }
 
-cCaracSet* XmlFunctionLib::GetCaracSet()
+cCaracManager* XmlFunctionLib::GetCaracManager()
 {
-    return m_poCaracSet.get();
+    return m_poCaracManager.get();
 }
 
 float* XmlFunctionLib::GetVariable(const std::string& _szName)

@@ -29,7 +29,7 @@
 
 class TiXmlElement;
 class XmlFunction;
-class cCaracSet;
+class cCaracManager;
 class IRS2_CRaceInstructions;
 
 class XmlFunctionLib
@@ -47,7 +47,7 @@ public:
     virtual bool LoadFile(const std::string& _szFileName);
     virtual XmlFunction* GetFunction(const std::string& _szName);
     virtual XmlFunctionLib* GetChildLib(const std::string& _szName);
-    virtual cCaracSet* GetCaracSet();
+    virtual cCaracManager* GetCaracManager();
     // The library's variable of that name, created with 0.0 on first request. The address stays
     // valid while the library lives.
     virtual float* GetVariable(const std::string& _szName);
@@ -89,7 +89,7 @@ private:
     std::string m_szName;
     std::map<std::string, std::unique_ptr<XmlFunctionLib>> m_mapChildLibs;
     std::map<std::string, std::unique_ptr<XmlFunction>> m_mapFunctions;
-    std::unique_ptr<cCaracSet> m_poCaracSet;
+    std::unique_ptr<cCaracManager> m_poCaracManager;
     std::map<std::string, float> m_mapVariables; // map nodes never move: addresses stay valid
     std::unique_ptr<IRS2_CRaceInstructions> m_poRaceInstructions;
     int32_t m_iTraceLevel;

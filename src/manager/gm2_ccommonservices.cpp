@@ -1,6 +1,6 @@
 #include "manager/gm2_ccommonservices.h"
 
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"

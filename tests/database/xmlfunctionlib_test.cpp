@@ -1,5 +1,5 @@
 // Formula libraries: loading, every operator and node kind, random draws, errors and the trace.
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/irs2_craceinstructions.h"
 #include "database/xmlfunction.h"
 #include "database/xmlfunctionlib.h"
@@ -314,9 +314,9 @@ TEST_F(FormulaTest, RiderInputsAreReadFromTheHoldersTheCallerFills)
     RestartLog();
     EXPECT_FLOAT_EQ(0.0f, lib.GetFunction("sprint")->Compute());
     EXPECT_TRUE(Logged("ASSERT ! Carac not found !"));
-    lib.GetCaracSet()->m_fn_vSetRaceCarac(ECarac_SP, 4.0f);
-    lib.GetCaracSet()->m_fn_vSetRaceCarac(ECarac_PL, 1.0f);
-    lib.GetCaracSet()->m_fn_vSetRaceCarac(ECarac_MO, 2.0f);
+    lib.GetCaracManager()->m_fn_vSetRaceCarac(ECarac_SP, 4.0f);
+    lib.GetCaracManager()->m_fn_vSetRaceCarac(ECarac_PL, 1.0f);
+    lib.GetCaracManager()->m_fn_vSetRaceCarac(ECarac_MO, 2.0f);
     EXPECT_FLOAT_EQ(8.0f, lib.GetFunction("sprint")->Compute());
     EXPECT_FLOAT_EQ(3.0f, lib.GetFunction("flat_mountain")->Compute());
 
@@ -529,7 +529,7 @@ TEST_F(FormulaTest, FaultyElementsLeaveTheDocumentedDefaults)
     EXPECT_TRUE(Logged("ASSERT ! constant_table string is too long"));
     EXPECT_EQ(11u, lib.GetNumFunctions());
 
-    lib.GetCaracSet()->m_fn_vSetRaceCarac(ECarac_SP, 6.5f); // an unknown code reads SP
+    lib.GetCaracManager()->m_fn_vSetRaceCarac(ECarac_SP, 6.5f); // an unknown code reads SP
     const EvalCase cases[] = {
         {"dup", {{"a", 5}}, 5, ""},
         {"two_ops", {{"a", 2}, {"b", 3}}, 5, ""},

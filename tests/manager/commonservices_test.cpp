@@ -3,7 +3,7 @@
 #include "manager/gm2_ccommonservices.h"
 #include "manager_test_support.h"
 
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // simulation looks up in it, loading and evaluating without a report and within bounds.
 #include "world_test_support.h"
 
-#include "database/ccaracset.h"
+#include "database/ccaracmanager.h"
 #include "database/xmlfunction.h"
 #include "database/xmlfunctionlib.h"
 #include "foundation/xmlparse.h"
@@ -109,7 +109,7 @@ TEST(WorldSimuTest, EveryLibraryDefinesItsFunctionsWithinBounds)
         lib.Load(document.RootElement());
         // A rider with every race characteristic at the top of the world's scale.
         for (int32_t carac = 0; carac < 13; ++carac)
-            lib.GetCaracSet()->m_fn_vSetRaceCarac(carac, 85.0f);
+            lib.GetCaracManager()->m_fn_vSetRaceCarac(carac, 85.0f);
         for (const std::string& name : s_mapFunctions.at(key))
         {
             XmlFunction* function = lib.GetFunction(name);

@@ -13,6 +13,8 @@
 // they represent 0..109.225: a value outside that range (a freshness below 0 after a hard stage)
 // is clamped into it before it is stored, never wrapped. Load without a row reports "Rider not
 // found in the database !" and keeps the construction values; save adds the rows when missing.
+#include "database/ccaracprofile.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -34,12 +36,12 @@ struct sFitnessWeekState
     std::vector<int32_t> m_aiLastWeeks; // weekly charge of the last 4 weeks, oldest first
 };
 
-class cFitnessProfile
+class cFitnessProfile : public cCaracFormeSource
 {
 public:
     cFitnessProfile(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, bool _bUserTeam,
                     cFitnessNewsCollector* _poNewsCollector);
-    virtual ~cFitnessProfile() = default;
+    ~cFitnessProfile() override = default;
 
     virtual void m_fn_vSetFreshness(float _fValue) = 0;
     virtual void m_fn_vReset(bool _bRefreshTeam) = 0;
@@ -80,8 +82,8 @@ public:
     int32_t m_fn_iGetTrends() const;
 
     float m_fn_fGetFreshness() const { return m_fFreshness / 100.0f; }
-    float m_fn_fGetFreshnessRaw() const { return m_fFreshness; }
-    float m_fn_fGetForme() const { return m_fForme; }
+    float m_fn_fGetFreshnessRaw() const override { return m_fFreshness; }
+    float m_fn_fGetForme() const override { return m_fForme; }
     float m_fn_fGetFatigue() const { return m_oWeek.m_fFatigue; }
     float m_fn_fGetPreparation() const { return m_oWeek.m_fPreparation; }
     float m_fn_fGetSicknessMalus() const { return m_fSicknessMalus; }

@@ -3,6 +3,7 @@
 #include "career/fitness/ccyclistranks.h"
 #include "career/fitness/cfitnessnewscollector.h"
 #include "career/fitness/cfitnessprofilecareer.h"
+#include "career/fitness/ridertypecategories.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -68,7 +69,7 @@ std::string GM2_CGameProcess_Fitness::m_fn_sExportRanks()
         std::string line = String_Printf("%s\t%s", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_displayname).szGet(EROW_Key, rider),
                                          DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team));
         std::map<int32_t, std::vector<int32_t>> byCategory;
-        manager->m_fn_vGetRiderTypesByCategory(byCategory);
+        RiderTypeCategories::GetRiderTypesByCategory(*manager, byCategory);
         const int32_t lowest = byCategory.empty() ? 0 : byCategory.begin()->first;
         for (int32_t k = 0; k < 3; ++k)
         {
@@ -558,7 +559,7 @@ std::vector<std::pair<int32_t, int32_t>> GM2_CGameProcess_Fitness::m_fn_vecGetBe
     cCaracManager* manager = m_fn_poFindManager(_iCyclistId, s_szNotLoaded);
     if (!manager)
         return {{1, 1}};
-    return manager->GetBestRiderTypesWithCategories(_bMainTypesOnly, manager);
+    return RiderTypeCategories::GetBestRiderTypesWithCategories(_bMainTypesOnly, manager);
 }
 
 float GM2_CGameProcess_Fitness::m_fn_fGetCyclistForme(int32_t _iCyclistId)
@@ -701,7 +702,7 @@ std::vector<int32_t> GM2_CGameProcess_Fitness::OnGetCyclistBestRiderTypes(int32_
     const auto found = m_mapCaracManager.find(_iCyclistId);
     if (found == m_mapCaracManager.end())
         return types;
-    for (const auto& [type, category] : found->second->GetBestRiderTypesWithCategories(_bMainTypesOnly, found->second.get()))
+    for (const auto& [type, category] : RiderTypeCategories::GetBestRiderTypesWithCategories(_bMainTypesOnly, found->second.get()))
         types.push_back(type);
     return types;
 }

@@ -16,7 +16,7 @@
 //
 // Accessors about a rider without an entry report and answer their fallback (0, null, the
 // list (1, 1)); a characteristic outside 0..12 reports "Unknown carac wtf" and answers 0.
-#include "career/fitness/ccaracmanager.h"
+#include "database/ccaracmanager.h"
 #include "career/fitness/cfitnessprofile.h"
 #include "foundation/regsignal.h"
 #include "manager/gm2_cabstractgamemanager.h"

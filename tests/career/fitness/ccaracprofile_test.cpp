@@ -1,7 +1,8 @@
 // Rider characteristics, the characteristic manager and rider types, on scratch managers and on
 // the manager tests' fixture world.
-#include "career/fitness/ccaracinittables.h"
-#include "career/fitness/ccaracmanager.h"
+#include "database/ccaracinittables.h"
+#include "database/ccaracmanager.h"
+#include "career/fitness/ridertypecategories.h"
 #include "career/fitness/cfitnessprofile.h"
 #include "foundation/random_cgenerator.h"
 #include "manager_test_support.h"

@@ -1,8 +1,10 @@
 #pragma once
 // The characteristic manager of one rider: his thirteen characteristics loaded from and written
-// to his DYN_cyclist row, his rider-type scores and ranks, his main and secondary type and his
-// categories, and the building of a new set of characteristics from a rider type, a modifier
-// set and an age (from the constant tables of ccaracinittables.h).
+// to his DYN_cyclist row, his rider-type scores and ranks (type 0 the average; rank 1 the best),
+// his main, best and secondary type, and the building of a new set of characteristics from a
+// rider type, a modifier set and an age (from the constant tables of ccaracinittables.h). The
+// fitness process (career/fitness) holds one per rider and ranks them; the categories drawn from
+// the ranks are in career/fitness/ridertypecategories.h. A type without score or rank reads 0.
 //
 // Tables: DYN_cyclist (the 13 value and potential columns of s_aCaracInfo, fkIDtype_rider,
 // value_f_carac_average) of row m_iCyclistId; STA_type_rider (weights, loaded into the static
@@ -15,7 +17,7 @@
 //
 // Random draws: ties between type scores and the potential noise draw from the shared
 // generator (one draw per tie, one per potential).
-#include "career/fitness/ccaracprofile.h"
+#include "database/ccaracprofile.h"
 
 #include <cstdint>
 #include <map>
@@ -74,22 +76,37 @@ public:
     int32_t m_fn_iComputeRiderTypeScores();
     void m_fn_vComputeAverage();
     void m_fn_vComputePotentialTypeScores(std::map<int32_t, float>& _rmapOut) const;
-    int32_t m_fn_iGetBestRiderType();
-    int32_t m_fn_iGetSecondaryRiderType(float& _rfStrength);
-    void m_fn_vGetRiderTypesByCategory(std::map<int32_t, std::vector<int32_t>>& _rmapOut) const;
-    // (type, category) pairs of the rider's best types for multi-class rosters; the ranks are
-    // those of the manager the fitness process holds for this rider (_poRanked, or none).
-    std::vector<std::pair<int32_t, int32_t>> GetBestRiderTypesWithCategories(bool _bMainTypesOnly,
-                                                                             const cCaracManager* _poRanked) const;
+    // Best main type by score: Tour, TimeTrial, Sprint, Ardennes or Flanders.
+    int32_t m_fn_iGetBestRiderType() const;
+    // The secondary type and its strength, as computed from the scores and the main type at the
+    // last score computation, load or main-type change (or as set).
+    int32_t m_fn_iGetSecondaryRiderType(float& _rfStrength) const
+    {
+        _rfStrength = m_fSecondaryStrength;
+        return m_iSecondaryRiderType;
+    }
+    void m_fn_vSetSecondaryRiderType(int32_t _iType, float _fStrength)
+    {
+        m_iSecondaryRiderType = _iType;
+        m_fSecondaryStrength = _fStrength;
+    }
+    void m_fn_vComputeSecondaryRiderType();
     int32_t m_fn_iGetBestRank(bool _bMainRange);
     bool m_fn_bIsTopTourOrSprintRider();
 
-    float m_fn_fGetRiderTypeScore(int32_t _eType);
-    float m_fn_fGetRiderTypeScoreRatio(int32_t _eType);
+    float m_fn_fGetRiderTypeScore(int32_t _eType) const;
+    void m_fn_vSetRiderTypeScore(int32_t _eType, float _fScore) { m_mapRiderTypeScores[_eType] = _fScore; }
+    float m_fn_fGetRiderTypeScoreRatio(int32_t _eType) const;
     int32_t m_fn_iGetRiderTypeRank(int32_t _eType) const;
     void m_fn_vSetRiderTypeRank(int32_t _eType, int32_t _iRank) { m_mapRiderTypeRanks[_eType] = _iRank; }
     const std::map<int32_t, int32_t>& GetRiderTypeRanks() const { return m_mapRiderTypeRanks; }
     int32_t m_fn_iGetMainRiderType() const { return m_iMainRiderType; }
+    void m_fn_vSetMainRiderType(int32_t _eType)
+    {
+        m_iMainRiderType = _eType;
+        m_fn_vComputeSecondaryRiderType();
+    }
+    int32_t m_fn_iGetRiderId() const { return m_iCyclistId; }
     int32_t m_fn_iGetModifierSet() const { return m_iModifierSet; }
     DBS_CDatabase* m_fn_poGetDatabase() const { return m_poDatabase; }
 
@@ -100,4 +117,6 @@ private:
     int32_t m_iAverageColumn;
     std::map<int32_t, float> m_mapRiderTypeScores;
     std::map<int32_t, int32_t> m_mapRiderTypeRanks;
+    int32_t m_iSecondaryRiderType = 0;
+    float m_fSecondaryStrength = 0.0f;
 };

@@ -15,16 +15,24 @@
 // valid from ComputeRaceCaracsProfile for one stage until the next call; in-race adjustments
 // change them in place and they never reach the database.
 //
-// The forme comes from the rider's fitness profile (m_poFitnessProfile, not owned): a profile
-// without one (the scratch profile of a new pro cyclist) is read only through base values,
-// potentials and scores; the forme reader then uses forme 0.
+// The forme comes from the rider's fitness profile (m_poFitnessProfile, not owned; the fitness
+// code's profile implements cCaracFormeSource): a profile without one (the scratch profile of a
+// new pro cyclist) is read only through base values, potentials and scores; the forme reader
+// then uses forme 0.
 #include "database/ccaracset.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
-class cFitnessProfile;
+// What the characteristics read of a rider's condition (0..100).
+class cCaracFormeSource
+{
+public:
+    virtual ~cCaracFormeSource() = default;
+    virtual float m_fn_fGetForme() const = 0;
+    virtual float m_fn_fGetFreshnessRaw() const = 0;
+};
 
 // One characteristic of a rider. The value is always within 50..85 once set; the potential is
 // 0 or less (none) or within 50..85.
@@ -100,13 +108,13 @@ public:
 
     float m_fn_fGetCaracBonus(int32_t _eCarac) const;
     int32_t m_fn_iGetCyclistId() const { return m_iCyclistId; }
-    cFitnessProfile* m_fn_poGetFitnessProfile() const { return m_poFitnessProfile; }
-    void m_fn_vSetFitnessProfile(cFitnessProfile* _poProfile) { m_poFitnessProfile = _poProfile; }
+    cCaracFormeSource* m_fn_poGetFitnessProfile() const { return m_poFitnessProfile; }
+    void m_fn_vSetFitnessProfile(cCaracFormeSource* _poProfile) { m_poFitnessProfile = _poProfile; }
     bool m_fn_bHasCarac(int32_t _eCarac) const { return m_mapCaracs.count(_eCarac) != 0; }
 
 protected:
     std::map<int32_t, std::shared_ptr<sCaracValue>> m_mapCaracs;
     std::map<int32_t, float> m_mapCaracBonuses;
     int32_t m_iCyclistId;
-    cFitnessProfile* m_poFitnessProfile = nullptr;
+    cCaracFormeSource* m_poFitnessProfile = nullptr;
 };

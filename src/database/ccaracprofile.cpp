@@ -1,6 +1,5 @@
-#include "career/fitness/ccaracprofile.h"
+#include "database/ccaracprofile.h"
 
-#include "career/fitness/cfitnessprofile.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/math_tool.h"

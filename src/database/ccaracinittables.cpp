@@ -1,4 +1,4 @@
-#include "career/fitness/ccaracinittables.h"
+#include "database/ccaracinittables.h"
 
 namespace CaracInitTables
 {

@@ -1,12 +1,11 @@
-#include "career/fitness/ccaracmanager.h"
+#include "database/ccaracmanager.h"
 
-#include "career/fitness/ccaracinittables.h"
+#include "database/ccaracinittables.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/math_tool.h"
 #include "foundation/random_cgenerator.h"
-#include "manager/cyclisttools.h"
 
 #include <algorithm>
 #include <climits>
@@ -105,6 +104,7 @@ void cCaracManager::m_fn_vLoadFromDatabase()
         m_iMainRiderType = best;
         DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDtype_rider).iSet(EROW_Key, m_iCyclistId, best);
     }
+    m_fn_vComputeSecondaryRiderType();
 }
 
 void cCaracManager::m_fn_vSetCaracValue(int32_t _eCarac, int32_t _iValue)
@@ -252,6 +252,7 @@ int32_t cCaracManager::m_fn_iComputeRiderTypeScores()
         }
     }
     m_fn_vComputeAverage();
+    m_fn_vComputeSecondaryRiderType();
     return best;
 }
 
@@ -295,16 +296,15 @@ void cCaracManager::m_fn_vComputePotentialTypeScores(std::map<int32_t, float>& _
     }
 }
 
-float cCaracManager::m_fn_fGetRiderTypeScore(int32_t _eType)
+float cCaracManager::m_fn_fGetRiderTypeScore(int32_t _eType) const
 {
-    return m_mapRiderTypeScores[_eType];
+    return TypeScore(m_mapRiderTypeScores, _eType);
 }
 
-float cCaracManager::m_fn_fGetRiderTypeScoreRatio(int32_t _eType)
+float cCaracManager::m_fn_fGetRiderTypeScoreRatio(int32_t _eType) const
 {
-    const float main = m_mapRiderTypeScores[m_iMainRiderType];
-    const float score = m_mapRiderTypeScores[_eType];
-    return main != 0.0f ? score / main : 0.0f;
+    const float main = TypeScore(m_mapRiderTypeScores, m_iMainRiderType);
+    return main != 0.0f ? TypeScore(m_mapRiderTypeScores, _eType) / main : 0.0f;
 }
 
 int32_t cCaracManager::m_fn_iGetRiderTypeRank(int32_t _eType) const
@@ -313,9 +313,9 @@ int32_t cCaracManager::m_fn_iGetRiderTypeRank(int32_t _eType) const
     return found == m_mapRiderTypeRanks.end() ? 0 : found->second;
 }
 
-int32_t cCaracManager::m_fn_iGetBestRiderType()
+int32_t cCaracManager::m_fn_iGetBestRiderType() const
 {
-    auto s = [this](int32_t type) { return m_mapRiderTypeScores[type]; };
+    auto s = [this](int32_t type) { return TypeScore(m_mapRiderTypeScores, type); };
     int32_t x = s(ERiderType_Ardennes) >= s(ERiderType_Flanders) ? ERiderType_Ardennes : ERiderType_Flanders;
     if (s(ERiderType_TimeTrial) > s(x))
         x = ERiderType_TimeTrial;
@@ -323,7 +323,7 @@ int32_t cCaracManager::m_fn_iGetBestRiderType()
     return s(x) >= s(y) ? x : y;
 }
 
-int32_t cCaracManager::m_fn_iGetSecondaryRiderType(float& _rfStrength)
+void cCaracManager::m_fn_vComputeSecondaryRiderType()
 {
     int32_t secondary = 0;
     float best = 0.0f;
@@ -337,110 +337,10 @@ int32_t cCaracManager::m_fn_iGetSecondaryRiderType(float& _rfStrength)
             secondary = type;
         }
     }
-    const float main = m_mapRiderTypeScores[m_iMainRiderType];
-    const float ratio = main != 0.0f ? m_mapRiderTypeScores[secondary] / main : 0.0f;
-    _rfStrength = std::max(0.0f, (ratio - 0.8f) * 5.0f);
-    return secondary;
-}
-
-void cCaracManager::m_fn_vGetRiderTypesByCategory(std::map<int32_t, std::vector<int32_t>>& _rmapOut) const
-{
-    _rmapOut.clear();
-    std::vector<std::pair<int32_t, int32_t>> byRank; // (rank, type)
-    for (const auto& [type, rank] : m_mapRiderTypeRanks)
-        if (type > 0)
-            byRank.emplace_back(rank, type);
-    std::stable_sort(byRank.begin(), byRank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [rank, type] : byRank)
-    {
-        const int32_t k = CyclistTools::GetCyclistCategoryFromRank(rank, type);
-        std::vector<int32_t>& category = _rmapOut[k];
-        if (category.size() >= 3)
-            _rmapOut[k + 1].push_back(type);
-        else
-            category.push_back(type);
-    }
-}
-
-std::vector<std::pair<int32_t, int32_t>> cCaracManager::GetBestRiderTypesWithCategories(bool _bMainTypesOnly,
-                                                                                        const cCaracManager* _poRanked) const
-{
-    static constexpr int32_t iRiderTypeCountMax = 3;
-    std::vector<int32_t> candidates;
-    if (_bMainTypesOnly)
-        candidates = {1, 3, 4, 5, 6};
-    else
-        candidates = {1, 2, 3, 4, 5, 6, 7};
-    struct SCandidate
-    {
-        int32_t m_iType;
-        int32_t m_iRank;
-    };
-    std::multimap<int32_t, SCandidate> mmapCategoryToTR;
-    for (int32_t type : candidates)
-    {
-        int32_t rank = INT_MAX;
-        if (_poRanked)
-        {
-            const auto found = _poRanked->m_mapRiderTypeRanks.find(type);
-            rank = found == _poRanked->m_mapRiderTypeRanks.end() ? 0 : found->second;
-        }
-        mmapCategoryToTR.emplace(CyclistTools::GetCyclistCategoryFromRank(rank, type), SCandidate{type, rank});
-    }
-    TWK_ASSERT_AS(2, static_cast<int32_t>(mmapCategoryToTR.size()) >= iRiderTypeCountMax,
-                  "(i32x)mmapCategoryToTR.size() >= iRiderTypeCountMax", "Not enough rider types for multi-class");
-
-    std::vector<std::pair<int32_t, int32_t>> vecRiderTypesWithCategories;
-    std::vector<int32_t> ranks; // beside the list, for the order within a category
-    if (!mmapCategoryToTR.empty())
-    {
-        const int32_t b = mmapCategoryToTR.begin()->first;
-        const int32_t last = b == 1 ? b + 2 : (b <= 6 ? b + 1 : b);
-        for (int32_t i = b; i <= last; ++i)
-        {
-            const auto range = mmapCategoryToTR.equal_range(i);
-            const size_t count = static_cast<size_t>(std::distance(range.first, range.second));
-            if (count == 0)
-                continue;
-            if (i != b && vecRiderTypesWithCategories.size() + count > static_cast<size_t>(iRiderTypeCountMax))
-                break;
-            for (auto it = range.first; it != range.second; ++it)
-            {
-                vecRiderTypesWithCategories.emplace_back(it->second.m_iType, i);
-                ranks.push_back(it->second.m_iRank);
-            }
-        }
-    }
-    TWK_ASSERT_AS(2, !vecRiderTypesWithCategories.empty(), "!vecRiderTypesWithCategories.empty()",
-                  "cCaracProfile::GetBestRiderTypesWithCategories: vecRiderTypesWithCategories should not be empty!");
-
-    // Position of a rank inside its category's band (0 at the top).
-    auto bandPosition = [](int32_t rank, int32_t type, int32_t category) {
-        const std::vector<int32_t>& thresholds = CyclistTools::GetRankThresholds(type);
-        if (category < 1 || static_cast<size_t>(category) > thresholds.size())
-            return 0.0f;
-        const int32_t low = category == 1 ? 1 : thresholds[static_cast<size_t>(category - 2)] + 1;
-        const int32_t high = thresholds[static_cast<size_t>(category - 1)];
-        return low <= high ? Math_fLinearStepInt(rank, low, high) : 0.0f;
-    };
-    std::vector<size_t> order(vecRiderTypesWithCategories.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const auto& [typeA, catA] = vecRiderTypesWithCategories[a];
-        const auto& [typeB, catB] = vecRiderTypesWithCategories[b];
-        if (catA != catB)
-            return catA < catB;
-        const float posA = bandPosition(ranks[a], typeA, catA);
-        const float posB = bandPosition(ranks[b], typeB, catB);
-        if (posA != posB)
-            return posA < posB;
-        return CyclistTools::GetRiderTypeIndex(typeA) < CyclistTools::GetRiderTypeIndex(typeB);
-    });
-    std::vector<std::pair<int32_t, int32_t>> sorted;
-    for (size_t i : order)
-        sorted.push_back(vecRiderTypesWithCategories[i]);
-    return sorted;
+    const float main = TypeScore(m_mapRiderTypeScores, m_iMainRiderType);
+    const float ratio = main != 0.0f ? TypeScore(m_mapRiderTypeScores, secondary) / main : 0.0f;
+    m_iSecondaryRiderType = secondary;
+    m_fSecondaryStrength = std::max(0.0f, (ratio - 0.8f) * 5.0f);
 }
 
 int32_t cCaracManager::m_fn_iGetBestRank(bool _bMainRange)
