@@ -24,7 +24,7 @@ GM2_CGameProcess_Fitness::GM2_CGameProcess_Fitness(GM2_CAbstractGameManager* _po
       m_oOnWeekTurn(this, &GM2_CGameProcess_Fitness::m_fn_vWeekTurn),
       m_oOnYearTurn(this, &GM2_CGameProcess_Fitness::m_fn_vYearTurn),
       m_oOnPreStage(this, &GM2_CGameProcess_Fitness::m_fn_vPreStage),
-      m_oOnRaceStage(this, &GM2_CGameProcess_Fitness::m_fn_iRaceStage)
+      m_oOnStageEnd(this, &GM2_CGameProcess_Fitness::m_fn_iRaceStage)
 {
     m_sName = "Process Fitness";
     m_poNewsCollector = std::make_unique<cFitnessNewsCollector>(m_poDatabase);

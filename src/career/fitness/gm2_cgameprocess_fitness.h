@@ -50,7 +50,7 @@ public:
     GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
     GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
     GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
-    GM2_CAbstractGameManager::StageEndConnection m_oOnRaceStage;
+    GM2_CAbstractGameManager::StageEndConnection m_oOnStageEnd;
 
     // ---- Turn handlers ----------------------------------------------------------------------
     void m_fn_vInitBeforeTeamSelected();

@@ -3,6 +3,8 @@
 // seed gives one database).
 #include "career/support/career_harness.h"
 
+#include "manager/gm2_cprocessstandin.h"
+
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "database/dbs_caccessor.h"
@@ -34,44 +36,24 @@ protected:
     twktest::CapturedLog m_oLog;
 };
 
-std::vector<std::string> Expected(const std::string& _sSignal)
-{
-    std::vector<std::string> names;
-    for (const twkcareer::SSignalRow& row : twkcareer::CareerConnectionTable())
-        if (row.m_szSignal == _sSignal)
-            for (const char* name : row.m_aszListeners)
-                names.push_back(std::string(name) + "." + _sSignal);
-    return names;
-}
 } // namespace
 
-TEST_F(CareerHarnessTest, ProcessesRunInTheCareersConnectionOrder)
+TEST_F(CareerHarnessTest, TheCareerManagerHoldsTheRealProcessesAndStandInsForTheRest)
 {
     twkcareer::CareerHarness career(7, true);
+    ASSERT_NE(nullptr, career.Fitness());
+    ASSERT_NE(nullptr, career.Injuries());
+    const std::string standIns = GM2_ListStandIns(career.Manager());
+    EXPECT_EQ(std::string::npos, standIns.find("Fitness"));
+    EXPECT_EQ(std::string::npos, standIns.find("Injuries"));
     career.NewCareer();
-    std::vector<std::string> expected = Expected("initBeforeTeamSelected");
-    const std::vector<std::string> init = Expected("init");
-    expected.insert(expected.end(), init.begin(), init.end());
-    EXPECT_EQ(expected, career.Journal());
-
-    // 31 December -> 1 January would be a year; a plain day from 4 to 5 January 2027 is a day only,
-    // 10 to 11 January (Monday) a week and a day.
-    career.PlayDays(3);
     career.ClearJournal();
-    career.PlayDays(1); // to 5 January
-    EXPECT_EQ(Expected("day"), career.Journal());
-    career.PlayDays(5);
-    career.ClearJournal();
-    career.PlayDays(1); // to 11 January, a Monday
-    std::vector<std::string> weekAndDay = Expected("week");
-    const std::vector<std::string> day = Expected("day");
-    weekAndDay.insert(weekAndDay.end(), day.begin(), day.end());
-    EXPECT_EQ(weekAndDay, career.Journal());
-    // Injuries before fitness on the day turn, as the table says.
+    career.PlayDays(1);
+    // The stand-ins heard the day turn; the real processes ran theirs (the season started).
     const auto& journal = career.Journal();
-    const auto injuries = std::find(journal.begin(), journal.end(), "Injuries.day");
-    const auto fitness = std::find(journal.begin(), journal.end(), "Fitness.day");
-    EXPECT_LT(injuries, fitness);
+    EXPECT_GT(std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.find(".DayTurn ") != std::string::npos; }), 0);
+    EXPECT_EQ(0, std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.rfind("Fitness.", 0) == 0; }));
+    EXPECT_TRUE(career.Fitness()->IsInit());
 }
 
 TEST_F(CareerHarnessTest, SixtyDaysWithFitnessLive)

@@ -1,24 +1,17 @@
 #pragma once
-// The career test harness: a career on the generated "mini" world with the real season processes
-// that exist (fitness, injuries), recording stand-ins for every other process of the career's
-// connection table, seeded generators and day turns.
+// The career test harness: a career (the career manager, its connection routine and its
+// processes: the real season processes that exist, stand-ins for the rest) on the generated
+// "mini" world, seeded generators and day turns played by the turn engine.
 //
-//   twkcareer::CareerHarness career(seed);   // mini world, user team chosen, processes linked
+//   twkcareer::CareerHarness career(seed);   // mini world, the player's team chosen
 //   career.NewCareer();                       // INIT BEFORE TEAM SELECTED, then INIT
-//   career.PlayDays(60);                      // year, month, week, then day turns per day
+//   career.PlayDays(60);                      // the turns due on each next day
 //   career.Dump();                            // the whole game database as text
 //
-// The connection routine links, signal by signal, the listeners the career's connection table
-// names, in its order (CareerConnectionTable): a real process where one exists, a recording
-// stand-in otherwise. With a journal, each real listener is preceded by a probe that records it,
-// so the journal shows the whole calling order. The manager stand-in plays one calendar step as
-// the turn engine does (year, month, week, day signals, the date stored afterwards) until the
-// turn engine's career manager replaces it.
-//
 // The shell stand-in answers what the application would: the game mode (career) and the local
-// database (the world's local texts).
-#include "manager/gm2_cabstractgamemanager.h"
-#include "manager/gm2_cgameprocess.h"
+// database (the world's local texts). With a journal, the stand-in processes record the turns
+// they hear (GM2_CProcessStandIn).
+#include "manager/gm2_cgamemanager_career.h"
 
 #include "database/dbs_cdatabasedata.h"
 #include "foundation/regsignal.h"
@@ -33,26 +26,6 @@ class GM2_CGameProcess_Injuries;
 
 namespace twkcareer
 {
-// The career's listeners per member signal, in calling order (the signals the season processes
-// of this harness use).
-struct SSignalRow
-{
-    const char* m_szSignal;
-    std::vector<const char*> m_aszListeners;
-};
-const std::vector<SSignalRow>& CareerConnectionTable();
-
-// The manager of a career under test: the abstract manager plus the calendar step of the turn
-// engine.
-class CareerManagerStandIn final : public GM2_CAbstractGameManager
-{
-public:
-    CareerManagerStandIn(DBS_CDatabase* _poDatabase, std::unique_ptr<GM2_CProcessFactory> _poFactory);
-    // One calendar step to the next day: YEAR (with the new-season date), MONTH, WEEK when they
-    // change, then DAY; the date is stored afterwards (GAM_config too).
-    void PlayNextDay();
-};
-
 class CareerHarness
 {
 public:
@@ -60,22 +33,17 @@ public:
     ~CareerHarness();
 
     void NewCareer();
+    // One calendar step per day: the turns due on the next day (year, month, week, day).
     void PlayDays(int32_t _iDays);
     std::string Dump() const;
 
-    CareerManagerStandIn& Manager() { return *m_poManager; }
+    GM2_CGameManager_Career& Manager() { return *m_poManager; }
     DBS_CDatabaseData& Database() { return *m_poDatabase; }
-    GM2_CGameProcess_Fitness* Fitness() const { return m_poFitness; }
-    GM2_CGameProcess_Injuries* Injuries() const { return m_poInjuries; }
+    GM2_CGameProcess_Fitness* Fitness() const;
+    GM2_CGameProcess_Injuries* Injuries() const;
     int32_t UserTeam() const { return m_iUserTeam; }
     const std::vector<std::string>& Journal() const { return m_asJournal; }
     void ClearJournal() { m_asJournal.clear(); }
-
-    // Filled by the harness's process factory.
-    GM2_CGameProcess_Fitness* m_poFitness = nullptr;
-    GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
-    std::vector<std::string> m_asJournal;
-    bool m_bJournal;
 
 private:
     int32_t GameMode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
@@ -84,8 +52,11 @@ private:
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
     std::unique_ptr<DBS_CDatabaseData> m_poLocal;
     int32_t m_iUserTeam = 0;
+    std::vector<std::string> m_asJournal;
+    std::vector<std::string>* m_pvPreviousJournal = nullptr;
+    bool m_bJournal;
     RegSignal_GetGameMode::Connection m_oGameMode;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
-    std::unique_ptr<CareerManagerStandIn> m_poManager;
+    std::unique_ptr<GM2_CGameManager_Career> m_poManager;
 };
 } // namespace twkcareer
