@@ -230,15 +230,7 @@ float cCaracManager::m_fn_fGetProgressionScore(std::vector<std::pair<int32_t, fl
 
 int32_t cCaracManager::m_fn_iComputeRiderTypeScores()
 {
-    m_mapRiderTypeScores.clear();
-    for (const auto& [carac, record] : m_mapCaracs)
-    {
-        const auto weights = s_mapRiderTypeWeights.find(carac);
-        if (weights == s_mapRiderTypeWeights.end())
-            continue;
-        for (const auto& [type, weight] : weights->second)
-            m_mapRiderTypeScores[type] += static_cast<float>(record->m_iValue) * weight;
-    }
+    m_fn_vScoreTypes(false, m_mapRiderTypeScores);
     int32_t best = 0;
     float bestScore = 0.0f;
     for (const auto& [type, score] : m_mapRiderTypeScores)
@@ -283,7 +275,7 @@ void cCaracManager::m_fn_vComputeAverage()
         DBS_CAccessor(m_poDatabase, m_iAverageColumn).fSet(EROW_Key, m_iCyclistId, m_mapRiderTypeScores[0]);
 }
 
-void cCaracManager::m_fn_vComputePotentialTypeScores(std::map<int32_t, float>& _rmapOut) const
+void cCaracManager::m_fn_vScoreTypes(bool _bPotentials, std::map<int32_t, float>& _rmapOut) const
 {
     _rmapOut.clear();
     for (const auto& [carac, record] : m_mapCaracs)
@@ -291,9 +283,15 @@ void cCaracManager::m_fn_vComputePotentialTypeScores(std::map<int32_t, float>& _
         const auto weights = s_mapRiderTypeWeights.find(carac);
         if (weights == s_mapRiderTypeWeights.end())
             continue;
+        const float value = static_cast<float>(_bPotentials ? record->m_iPotential : record->m_iValue);
         for (const auto& [type, weight] : weights->second)
-            _rmapOut[type] += static_cast<float>(record->m_iPotential) * weight;
+            _rmapOut[type] += value * weight;
     }
+}
+
+void cCaracManager::m_fn_vComputePotentialTypeScores(std::map<int32_t, float>& _rmapOut) const
+{
+    m_fn_vScoreTypes(true, _rmapOut);
 }
 
 float cCaracManager::m_fn_fGetRiderTypeScore(int32_t _eType) const

@@ -111,6 +111,9 @@ public:
     DBS_CDatabase* m_fn_poGetDatabase() const { return m_poDatabase; }
 
 private:
+    // Score per rider type: the weighted sum of the values (or the potentials).
+    void m_fn_vScoreTypes(bool _bPotentials, std::map<int32_t, float>& _rmapOut) const;
+
     DBS_CDatabase* m_poDatabase; // not owned
     int32_t m_iMainRiderType = 0;
     int32_t m_iModifierSet = 0;

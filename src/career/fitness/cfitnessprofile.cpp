@@ -268,12 +268,12 @@ void cFitnessProfile::m_fn_vUpdateTrends()
     }
 }
 
-int32_t cFitnessProfile::m_fn_iGetTrends() const
+int32_t cFitnessProfile::s_fn_iFoldTrends(uint32_t _uiTrends)
 {
     int32_t mask = 0;
     for (int32_t g = 0; g < 3; ++g)
     {
-        const uint32_t group = (m_uiTrends >> (8 * g)) & 0xFFu;
+        const uint32_t group = (_uiTrends >> (8 * g)) & 0xFFu;
         if ((group & 7u) != 0)
             mask |= ((group & 8u) ? 2 : 1) << (2 * g);
     }

@@ -79,7 +79,9 @@ public:
     int32_t m_fn_iGetFreshnessBand() const;
     void m_fn_vInitTrends();
     void m_fn_vUpdateTrends();
-    int32_t m_fn_iGetTrends() const;
+    int32_t m_fn_iGetTrends() const { return s_fn_iFoldTrends(m_uiTrends); }
+    // A trend word folded into its 6-bit mask (1/2 forme, 4/8 fatigue, 16/32 racing load).
+    static int32_t s_fn_iFoldTrends(uint32_t _uiTrends);
 
     float m_fn_fGetFreshness() const { return m_fFreshness / 100.0f; }
     float m_fn_fGetFreshnessRaw() const override { return m_fFreshness; }

@@ -588,14 +588,7 @@ float GM2_CGameProcess_Fitness::m_fn_fGetCyclistPeakBuildUp(int32_t _iCyclistId,
 
 int32_t GM2_CGameProcess_Fitness::m_fn_iFoldTrendWord(uint32_t _uiTrends)
 {
-    int32_t flags = 0;
-    for (int32_t g = 0; g < 3; ++g)
-    {
-        const uint32_t group = (_uiTrends >> (8 * g)) & 0xFu;
-        if ((group & 7u) != 0)
-            flags |= ((group & 8u) ? 2 : 1) << (2 * g);
-    }
-    return flags;
+    return cFitnessProfile::s_fn_iFoldTrends(_uiTrends);
 }
 
 int32_t GM2_CGameProcess_Fitness::m_fn_iGetCyclistTrendFlags(int32_t _iCyclistId)
