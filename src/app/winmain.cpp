@@ -4,6 +4,7 @@
 #include "app/crashreport.h"
 #include "app/displaysettings.h"
 #include "app/edition_data.h"
+#include "app/game_dadider.h"
 #include "app/gamehost.h"
 #include "app/gfwindow.h"
 #include "app/locale_log.h"
@@ -112,13 +113,23 @@ private:
     bool m_bRequested = false;
 };
 
-// The copy of the running game database an assertion dump saves beside the record.
+// The copy of the running game database an assertion dump saves beside the record: the server
+// database, else the client database, when the game application and the resource manager exist.
 void SaveDatabasesForDump(const std::string& _sFolder)
 {
-    if (s_oPublished.m_poServerDB && s_oPublished.m_poServerDB->GetNumTables() > 0)
-        s_oPublished.m_poServerDB->Save((_sFolder + "/tempServerDB.dmp").c_str(), true);
-    else if (s_oPublished.m_poClientDB && s_oPublished.m_poClientDB->GetNumTables() > 0)
-        s_oPublished.m_poClientDB->Save((_sFolder + "/tempClientDB.dmp").c_str(), true);
+    const bool game = Game_Dadider::s_poGame != nullptr;
+    const bool resources = RessourceManager::GetInstance() != nullptr;
+    if (!game)
+        LogLine("Impossible to save databases: Game is invalid!");
+    if (!resources)
+        LogLine("Impossible to save databases: Resource Manager is invalid!");
+    if (!game || !resources)
+        return;
+    const std::string folder = !_sFolder.empty() && _sFolder.back() == '/' ? _sFolder : _sFolder + "/";
+    if (s_oPublished.m_poServerDB)
+        s_oPublished.m_poServerDB->Save((folder + "tempServerDB.dmp").c_str(), true);
+    else if (s_oPublished.m_poClientDB)
+        s_oPublished.m_poClientDB->Save((folder + "tempClientDB.dmp").c_str(), true);
 }
 
 // The user folders the run writes to exist (the manager's table names them only when it could
