@@ -186,6 +186,10 @@ private:
     void StartOptions();
     void StartUsers();
     void ChooseDisplay();
+    void OnUserLoggedIn(const UserInfo& _oUser)
+    {
+        App_SetCrashIdentity(SteamWrapper::GetSteamID(), _oUser.strMail, std::to_string(_oUser.iID));
+    }
     DBS_CDatabase* AnswerUsersDatabase() { return m_apoDatabase[DB_USERS]; }
     DBS_CDatabase* AnswerLocalDatabase() { return m_apoDatabase[DB_LOCAL]; }
     void CreateMainWindow(int32_t _iShowWindow);
@@ -216,6 +220,7 @@ private:
     Platform_INotifier* m_poPreviousNotifier = nullptr;
     App_CGameDisplayServices m_oDisplayServices;
     std::unique_ptr<UserManager> m_poUserManager;
+    SignalConnection<void, const UserInfo&> m_oUserLoggedIn;
     std::unique_ptr<RessourceUserHost> m_poUserHost;
     RegSignal_GetUsersDatabase::Connection m_oUsersAnswer;
     RegSignal_GetLocalDatabase::Connection m_oLocalAnswer;
@@ -480,6 +485,9 @@ void Startup::StartUsers()
     m_poUserManager->Reset();
     const bool started = m_poUserManager->Init();
     TWK_ASSERT(1, started, "Couldn't init user manager");
+    // The crash reporter gets the identities of whoever logs in.
+    m_oUserLoggedIn.Bind(this, &Startup::OnUserLoggedIn);
+    Connect(m_oUserLoggedIn, UserManager::SignalUserLoggedIn());
     App_SetCrashIdentity(SteamWrapper::GetSteamID(), started ? m_poUserManager->GetLoggedUserMail() : std::string(), std::string());
 }
 
