@@ -1026,6 +1026,15 @@ dispatch:
 unfused:
     VM_DISPATCH_TO(handlers[ip]);
 
+// The cells above the top a sequence used for its operands are left cleared, as the plain
+// handlers leave them; they are empty already while the top lies at or above the stack mark.
+#define VM_CLEAR_SCRATCH(cells)                                                               \
+    do                                                                                        \
+    {                                                                                         \
+        if (sp < m_uiStackHigh)                                                               \
+            for (uint32_t scratch = 0; scratch < (cells); ++scratch)                          \
+                FastClear(S[sp + scratch]);                                                   \
+    } while (0)
 #define VM_FUSED_BEGIN(steps)                                                                 \
     do                                                                                        \
     {                                                                                         \
@@ -1086,7 +1095,8 @@ unfused:
         if (Owns(S[sp]))                                                                      \
             S[sp].Clear();                                                                    \
         StoreWithLow32(S[sp], a, result);                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        if (sp < m_uiStackHigh)                                                               \
+            FastClear(S[sp + 1]);                                                             \
         ++sp;                                                                                 \
         ip += 19;                                                                             \
         VM_FUSED_NEXT(3);                                                                     \
@@ -1110,7 +1120,8 @@ unfused:
         if (Owns(S[sp + 1]))                                                                  \
             S[sp + 1].Clear();                                                                \
         StoreWithLow32(S[sp + 1], b, b.arg.m_u32Value op ReadU32(code + ip + 19));            \
-        FastClear(S[sp + 2]);                                                                 \
+        if (sp < m_uiStackHigh)                                                               \
+            FastClear(S[sp + 2]);                                                             \
         sp += 2;                                                                              \
         ip += 28;                                                                             \
         VM_FUSED_NEXT(4);                                                                     \
@@ -1134,7 +1145,7 @@ unfused:
         const uint32_t a = second->arg.m_u32Value;                                            \
         const uint32_t b = ReadU32(code + ip + 1);                                            \
         SetLow32(*second, (expression));                                                      \
-        FastClear(S[sp]);                                                                     \
+        VM_CLEAR_SCRATCH(1);                                                                  \
         ip += 10;                                                                             \
         VM_FUSED_NEXT(2);                                                                     \
     }
@@ -1196,8 +1207,7 @@ unfused:
             goto unfused;                                                                     \
         VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
         SetLow32(a, a.arg.m_u32Value op ReadU32(code + ip + 10));                             \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip += 28;                                                                             \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1223,8 +1233,7 @@ unfused:
         char* const text = new char[leftLength + rightLength + 1];
         std::memcpy(text, left, leftLength);
         std::memcpy(text + leftLength, right, rightLength + 1);
-        FastClear(S[sp]);
-        FastClear(S[sp + 1]);
+        VM_CLEAR_SCRATCH(2);
         S[sp].arg.m_szValue = text;
         S[sp].arg.m_eType = szt;
         ++sp;
@@ -1245,8 +1254,9 @@ unfused:
         if (sp - sp0 < arguments || locals >= 256 || static_cast<uint64_t>(sp) + 2 + locals >= stackSize)
             goto unfused;
         const uint32_t frameEnd = sp + locals + 2;
-        for (uint32_t i = sp; i < frameEnd; ++i)
-            FastClear(S[i]);
+        if (sp < m_uiStackHigh)
+            for (uint32_t i = sp; i < frameEnd; ++i)
+                FastClear(S[i]);
         StoreWords(S[frameEnd - 2], fb, s_uiLocalAddressTag);
         StoreWords(S[frameEnd - 1], ip + 7, s_uiCodeAddressTag);
         fb = sp - arguments;
@@ -1260,8 +1270,7 @@ unfused:
     {                                                                                         \
         VM_FUSED_PLAIN_LOCALS(4);                                                            \
         const bool zero = !(a.arg.field op b.arg.field);                                      \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1274,8 +1283,7 @@ unfused:
         Net_SArgumentValue b;                                                                 \
         b.m_u64Value = ReadU32(code + ip + 10);                                               \
         const bool zero = !(a.arg.field op b.field);                                          \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1318,8 +1326,7 @@ unfused:
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
         SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \
         const bool zero = !(S[aIndex].arg.m_i32Value op VM_LOOP_STEP_VALUE_##source());       \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == VM_WHEN_ZERO_##jump ? ReadU32(code + head + 20) : head + 24;             \
         VM_FUSED_NEXT(9);                                                                     \
     }
@@ -1364,6 +1371,7 @@ finished:
 #undef VM_DIVIDE
 #undef VM_COMPARE
 #undef VM_FUSED_BEGIN
+#undef VM_CLEAR_SCRATCH
 #undef VM_FUSED_NEXT
 #undef VM_FUSED_LOCAL
 #undef VM_FUSED_PLAIN_LOCAL
