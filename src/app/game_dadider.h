@@ -211,6 +211,7 @@ private:
     std::unique_ptr<Game_IInRaceClient> m_poInRaceClient;
     DebugActionGroup m_oDebugActions{1};
     std::unique_ptr<DebugFixedGroups> m_poDebugGroups;
+    DebugActionGroup* m_poPreviousDebugRoot = nullptr;
     std::unique_ptr<Game_IGameWorld> m_poGameWorld;
     int32_t m_iTrackMode = 0;
     std::unique_ptr<cAchievements> m_poAchievements;

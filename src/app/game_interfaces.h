@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class GM2_CAbstractGameManager;
 // Frame timing of the stage application: the frame limiter holds the frame rate at the target;
 // the smoothed frame duration and the stamp are in the time unit (ticks per second).
 struct Game_SFrameTiming
@@ -109,9 +110,12 @@ public:
     virtual void SelectStartDate(int32_t _iDay, int32_t _iMonth, int32_t _iYear) = 0;
     virtual void* GetSkillTreeProcess() const = 0;
     virtual void* GetKnowledgeProcess() const = 0;
+    // The game manager layer's manager behind this one (null for a stand-in).
+    virtual GM2_CAbstractGameManager* GetManager() const { return nullptr; }
 };
 
-// Builds the manager of a mode given its class name; null when none can be built.
+// Builds the manager of a mode given its class name; null when none can be built. Without one
+// installed the game object builds the game manager layer's managers (game_modemanager.h).
 using Game_FnBuildGameManager = std::function<std::unique_ptr<Game_IGameManager>(int32_t _iMode, const char* _szClass)>;
 
 // The sound device of the sound layer, as the game object creates and updates it.
