@@ -1,10 +1,10 @@
 #include "app/game_dadider.h"
 
+#include "app/ccommandline.h"
 #include "app/ctstagedatamanager.h"
 #include "app/game_framelimiter.h"
 #include "app/game_headless.h"
 #include "app/game_modemanager.h"
-#include "app/shell_utilities.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -21,11 +21,6 @@
 #include "services/cachievements.h"
 #include "services/coptionsmanager.h"
 #include "services/steamwrapper.h"
-
-// The frame driver's fixed step in seconds. The frame driver owns it; this definition stands
-// only while no frame driver is linked into the program.
-extern float g_fFixedStep;
-__attribute__((weak)) float g_fFixedStep = 0.0f;
 
 namespace
 {
@@ -57,7 +52,6 @@ DBS_CDatabase* Game_Dadider::s_poServerDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poClientDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poUsersDB = nullptr;
 DBS_CManager* Game_Dadider::s_poDBManager = nullptr;
-const App_CCommandLineSwitches* Game_Dadider::s_poCommandLine = nullptr;
 
 const char* Game_GetManagerClass(int32_t _iMode)
 {
@@ -104,7 +98,6 @@ void Game_Dadider::ResetForTests()
     Layers() = SLayers();
     s_poLocalDB = s_poServerDB = s_poClientDB = s_poUsersDB = nullptr;
     s_poDBManager = nullptr;
-    s_poCommandLine = nullptr;
     CTStageDataManager::DestroyInstance();
 }
 
@@ -121,8 +114,7 @@ Game_Dadider::Game_Dadider()
     m_iLaunchTime = 0;
     m_poStageData = CTStageDataManager::GetInstance();
 
-    const bool noLogo = s_poCommandLine != nullptr && s_poCommandLine->HasSwitch("-nologo");
-    m_poStateTable = std::make_unique<Game_CStateTable>(noLogo);
+    m_poStateTable = std::make_unique<Game_CStateTable>(g_bNoLogo != 0);
     g_fFixedStep = FIXED_STEP;
 
     RegSignal_SetProgressType::Connect(m_oSetProgressTypeSlot, this, &Game_Dadider::SetProgressType);

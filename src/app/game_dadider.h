@@ -15,9 +15,12 @@
 // "GameManager_FireDoAction" (action) and writes the state into column 0x3B02 of the server
 // database. Actions 14, 15, 16 and 43 rebuild the game manager (modes 3, 1, 2, 7) first.
 //
+// The start switch "-nologo" (g_bNoLogo) sends the first action straight to the menus.
+//
 // Lifetime: created by the first s_fn_poGetGame unless the exit flag is set; Shutdown deletes it
 // and clears the pointer. Main thread only.
 #include "app/game_interfaces.h"
+#include "app/gfapplication.h"
 #include "app/game_statetable.h"
 #include "foundation/regsignal.h"
 #include "services/debugactiongroup.h"
@@ -27,7 +30,6 @@
 #include <memory>
 #include <string>
 
-class App_CCommandLineSwitches;
 class cAchievements;
 class CTStageDataManager;
 class DBS_CDatabase;
@@ -50,7 +52,9 @@ inline constexpr Game_SManagerMode GAME_MANAGER_MODES[] = {
 // The manager class of a mode; null for a mode without one (5 and every other value).
 const char* Game_GetManagerClass(int32_t _iMode);
 
-class Game_Dadider
+// The frame driver's application (GFApplication) is the first base: its driver runs on the idle
+// signal before the game object's loop timer.
+class Game_Dadider : public GFApplication
 {
 public:
     static constexpr int32_t FALLBACK_LANGUAGE = 21;
@@ -73,8 +77,6 @@ public:
     static DBS_CDatabase* s_poClientDB;
     static DBS_CDatabase* s_poUsersDB;
     static DBS_CManager* s_poDBManager;
-    // The command line's switches ("-nologo"); null: none given.
-    static const App_CCommandLineSwitches* s_poCommandLine;
     // The layers and services the next constructed object uses (start-up and tests set them
     // before the first s_fn_poGetGame; empty members take the headless stand-ins).
     struct SLayers
@@ -94,7 +96,7 @@ public:
     static void ResetForTests();
 
     Game_Dadider();
-    ~Game_Dadider();
+    ~Game_Dadider() override;
     Game_Dadider(const Game_Dadider&) = delete;
     Game_Dadider& operator=(const Game_Dadider&) = delete;
 

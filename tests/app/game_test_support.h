@@ -2,6 +2,7 @@
 // Helpers of the game object tests: the script host running the assembled hook program with a
 // recorder, databases from text, and recording stand-ins of the race server, client, frame and
 // game managers.
+#include "app/ccommandline.h"
 #include "app/game_dadider.h"
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
@@ -152,10 +153,15 @@ inline Game_FnBuildGameManager RecordingFactory()
 class GameTest : public ::testing::Test
 {
 protected:
-    GameTest() { Game_Dadider::ResetForTests(); }
+    GameTest()
+    {
+        Game_Dadider::ResetForTests();
+        CCommandLine_ResetFlagsForTests();
+    }
     ~GameTest() override
     {
         Game_Dadider::ResetForTests();
+        CCommandLine_ResetFlagsForTests();
         twktest::ResetFoundationState();
     }
 };
