@@ -175,8 +175,8 @@ public:
     CTStageDataManager* GetStageDataManager() const { return m_poStageData; }
 
     // ---- Race server and client (launched and ended by the race actions) ---------------------
-    Game_IInRaceServer* GetInRaceServer() const { return m_poInRaceServer.get(); }
-    void SetInRaceServer(std::unique_ptr<Game_IInRaceServer> _poServer) { m_poInRaceServer = std::move(_poServer); }
+    Game_IRaceServer* GetInRaceServer() const { return m_poInRaceServer.get(); }
+    void SetInRaceServer(std::unique_ptr<Game_IRaceServer> _poServer) { m_poInRaceServer = std::move(_poServer); }
     void DeleteInRaceServer() { m_poInRaceServer.reset(); }
     Game_IInRaceClient* GetInRaceClient() const { return m_poInRaceClient.get(); }
     void SetInRaceClient(std::unique_ptr<Game_IInRaceClient> _poClient) { m_poInRaceClient = std::move(_poClient); }
@@ -209,7 +209,7 @@ private:
     std::unique_ptr<Game_CStateTable> m_poStateTable;
     int32_t m_iCurrentState = GAME_STATE_START;
     std::unique_ptr<Game_IGameManager> m_poGameManager;
-    std::unique_ptr<Game_IInRaceServer> m_poInRaceServer;
+    std::unique_ptr<Game_IRaceServer> m_poInRaceServer;
     std::unique_ptr<Game_IInRaceClient> m_poInRaceClient;
     DebugActionGroup m_oDebugActions{1};
     std::unique_ptr<DebugFixedGroups> m_poDebugGroups;

@@ -4,6 +4,8 @@
 // services that start-up wires in. Each is the least interface the game object needs; the
 // headless implementations (game_headless.h) stand in until the real layers exist, and the
 // layers replace them without touching the game object's logic.
+#include "app/game_dadider_race.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +69,7 @@ public:
     virtual void Release() = 0;
 };
 
-// Running modes of the race server.
+// Running modes of the race server (the server itself: Game_IRaceServer, game_dadider_race.h).
 enum Game_ERaceServerMode : int32_t
 {
     InRaceServer_C_eRunningMode_Running = 0,
@@ -76,15 +78,6 @@ enum Game_ERaceServerMode : int32_t
     InRaceServer_C_eRunningMode_Waiting = 3,
     InRaceServer_C_eRunningMode_WaitingToStop = 4,
     InRaceServer_C_eRunningMode_StopSimu = 5,
-};
-
-class Game_IInRaceServer
-{
-public:
-    virtual ~Game_IInRaceServer() = default;
-    virtual int32_t GetRunningMode() const = 0;
-    virtual void SetRunningMode(int32_t _eMode) = 0;
-    virtual void SetSpeed(float _fSpeed) = 0;
 };
 
 class Game_IInRaceClient

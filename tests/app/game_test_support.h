@@ -71,7 +71,7 @@ inline std::string ConfigTable(int32_t mode, int32_t state, int32_t stage, int32
            std::to_string(year) + " " + std::to_string(track) + "\n";
 }
 
-class RecordingServer final : public Game_IInRaceServer
+class RecordingServer final : public Game_IRaceServer
 {
 public:
     explicit RecordingServer(int32_t* deleted = nullptr, int32_t mode = InRaceServer_C_eRunningMode_Running)
@@ -85,11 +85,9 @@ public:
     }
     int32_t GetRunningMode() const override { return m_iMode; }
     void SetRunningMode(int32_t mode) override { m_iMode = m_bStuck ? m_iMode : mode; }
-    void SetSpeed(float speed) override { m_fSpeed = speed; }
     int32_t* m_piDeleted;
     int32_t m_iMode;
     bool m_bStuck = false;
-    float m_fSpeed = 1.0f;
 };
 
 class RecordingClient final : public Game_IInRaceClient
