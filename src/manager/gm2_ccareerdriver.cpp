@@ -172,6 +172,17 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     manager->m_fn_vInit();
     DBS_CAccessor(db, GAM_config_gene_b_firstlaunch).iSet(EROW_Index, 0, 0);
 
+    // A new game is created, then loaded, as a saved game is: every process gets its load
+    // notification (and with it its readiness) and the game resumes on its stored date and stage.
+    manager->m_fn_vNotifySaveDbServer();
+    GM2_SetCurrentGameManager(nullptr);
+    manager.reset();
+    manager = CreateManager(_oOptions.m_iMode, db);
+    GM2_SetCurrentGameManager(manager.get());
+    const Timer_CTime stored(Timer_CTime::FromCell(DBS_CAccessor(db, GAM_config_gene_i_date).iGet(EROW_Index, 0)));
+    manager->m_fn_vSelectStartDate(stored.GetDay(), stored.GetMonth(), stored.GetYear());
+    manager->m_fn_vNotifyLoadGame();
+
     const int64_t start = manager->GetGameTime().GetTime();
     const int32_t total = _oOptions.m_iDays > 0
                               ? _oOptions.m_iDays
