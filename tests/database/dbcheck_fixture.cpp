@@ -13,57 +13,12 @@
 
 namespace dbcheck
 {
-namespace
-{
-std::string Quote(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text)
-    {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-}
-
 World::World()
 {
-    // Every table and column of the manifest (aliases name the same ids).
-    for (const DBS_SSchemaEntry& entry : g_aDBS_SchemaEntries)
-    {
-        if (entry.m_bAlias || entry.m_eKind != DBS_ESchemaKind::Table)
-            continue;
-        Table& table = m_mapTables[DBS_Schema_TableOf(static_cast<uint16_t>(entry.m_iValue))];
-        table.name = entry.m_szName;
-        table.id = DBS_Schema_TableOf(static_cast<uint16_t>(entry.m_iValue));
-        m_iHighestTableId = std::max(m_iHighestTableId, table.id);
-    }
-    for (const DBS_SSchemaEntry& entry : g_aDBS_SchemaEntries)
-    {
-        if (entry.m_bAlias || entry.m_eKind != DBS_ESchemaKind::Column)
-            continue;
-        Table& table = m_mapTables[DBS_Schema_TableOf(static_cast<uint16_t>(entry.m_iValue))];
-        Column column;
-        column.name = std::string(entry.m_szName).substr(table.name.size() + 1);
-        column.id = DBS_Schema_ColumnOf(static_cast<uint16_t>(entry.m_iValue));
-        column.type = entry.m_eDataType;
-        table.columns.push_back(column);
-    }
-    for (auto& [id, table] : m_mapTables)
-    {
-        std::sort(table.columns.begin(), table.columns.end(),
-                  [](const Column& a, const Column& b) { return a.id < b.id; });
-        if (table.columns.empty() || table.columns.front().id != 0)
-            table.columns.insert(table.columns.begin(), Column{"ID" + table.name, 0, EDATATYPE_Int32});
-        table.rows[1];
-    }
+    // Every table and column of the manifest, each table with a row of key 1 to which every
+    // unset foreign key points.
+    for (const int32_t table : m_oTables.TableIds())
+        m_oTables.AddRow(DBS_Schema_TableConstant(static_cast<uint8_t>(table)), 1);
 
     // Row counts and compulsory rows.
     for (int32_t key = 2; key <= 7; ++key)
@@ -144,103 +99,44 @@ World::World()
     Set(STA_trigger_impact_moral_value_i_percent, 2, 40);
 }
 
-World::Table& World::TableOf(uint16_t id)
-{
-    auto it = m_mapTables.find(DBS_Schema_TableOf(id));
-    if (it == m_mapTables.end())
-        throw std::runtime_error(String_Printf("no table for 0x%04X", id));
-    return it->second;
-}
-
-void World::SetCell(uint16_t column, int32_t key, const std::string& cell)
-{
-    TableOf(column).rows[key][DBS_Schema_ColumnOf(column)] = cell;
-}
-
 void World::Set(uint16_t column, int32_t key, int64_t value)
 {
-    SetCell(column, key, std::to_string(value));
+    m_oTables.Set(column, key, value);
 }
 
 void World::SetText(uint16_t column, int32_t key, const std::string& value)
 {
-    SetCell(column, key, Quote(value));
+    m_oTables.SetText(column, key, value);
 }
 
 void World::SetList(uint16_t column, int32_t key, const std::vector<int32_t>& values)
 {
-    std::string cell = "[";
-    for (int32_t value : values)
-        cell += " " + std::to_string(value);
-    SetCell(column, key, cell + " ]");
+    m_oTables.SetList(column, key, values);
 }
 
 void World::AddRow(uint16_t table, int32_t key)
 {
-    TableOf(table).rows[key];
+    m_oTables.AddRow(table, key);
 }
 
 void World::RemoveRow(uint16_t table, int32_t key)
 {
-    TableOf(table).rows.erase(key);
+    m_oTables.RemoveRow(table, key);
 }
 
 void World::RemoveTable(uint16_t table)
 {
-    m_mapTables.erase(DBS_Schema_TableOf(table));
+    m_oTables.RemoveTable(table);
 }
 
 void World::RemoveColumn(uint16_t column)
 {
-    std::vector<Column>& columns = TableOf(column).columns;
-    std::erase_if(columns, [&](const Column& c) { return c.id == DBS_Schema_ColumnOf(column); });
-}
-
-std::string World::DefaultCell(const Column& column, int32_t key) const
-{
-    if (column.id == 0)
-        return std::to_string(key);
-    switch (column.type)
-    {
-    case EDATATYPE_String:
-        return "\"\"";
-    case EDATATYPE_ListInt:
-    case EDATATYPE_ListFloat:
-        return "[ ]";
-    case EDATATYPE_Float:
-    case EDATATYPE_Double:
-        return "0";
-    default:
-        // Identifier columns repeat the key; every foreign key points at key 1, which every
-        // table holds.
-        if (StartsWith(column.name, "ID"))
-            return std::to_string(key);
-        return StartsWith(column.name, "fkID") ? "1" : "0";
-    }
+    m_oTables.RemoveColumn(column);
 }
 
 std::string World::Text() const
 {
-    std::string text = String_Printf("database %d\n", m_iHighestTableId);
-    for (const auto& [id, table] : m_mapTables)
-    {
-        const int32_t numColumnIds = table.columns.empty() ? 1 : table.columns.back().id + 1;
-        text += String_Printf("table %s %d %d\n", Quote(table.name).c_str(), table.id, numColumnIds);
-        for (const Column& column : table.columns)
-            text += String_Printf("column %s %d %s\n", Quote(column.name).c_str(), column.id,
-                                  DBS_TypeName(column.type));
-        for (const auto& [key, cells] : table.rows)
-        {
-            text += "row";
-            for (const Column& column : table.columns)
-            {
-                const auto cell = column.id == 0 ? cells.end() : cells.find(column.id);
-                text += " " + (cell == cells.end() ? DefaultCell(column, key) : cell->second);
-            }
-            text += "\n";
-        }
-    }
-    return text;
+    return m_oTables.Text({});
 }
 
 std::unique_ptr<DBS_CDatabaseData> World::Build() const

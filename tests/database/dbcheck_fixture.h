@@ -9,6 +9,7 @@
 // The stage world holds matching stage folders in a temporary folder and serves them as the
 // numbered game folders.
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cschematables.h"
 #include "foundation/folder_provider.h"
 #include "support/test_support.h"
 
@@ -43,25 +44,7 @@ public:
     std::unique_ptr<DBS_CDatabaseData> Build() const;
 
 private:
-    struct Column
-    {
-        std::string name;
-        int32_t id = 0;
-        int32_t type = 0;
-    };
-    struct Table
-    {
-        std::string name;
-        int32_t id = 0;
-        std::vector<Column> columns;                              // column id 0 (the key) first
-        std::map<int32_t, std::map<int32_t, std::string>> rows;   // key -> column id -> cell text
-    };
-    Table& TableOf(uint16_t id);
-    void SetCell(uint16_t column, int32_t key, const std::string& cell);
-    std::string DefaultCell(const Column& column, int32_t key) const;
-
-    std::map<int32_t, Table> m_mapTables; // by table id
-    int32_t m_iHighestTableId = 0;
+    DBS_CSchemaTables m_oTables{DBS_CSchemaTables::EForeignKeys::KeyOne};
 };
 
 // Stage folders matching the world's stages: "<root>/Data/Stages/" (folder 13) holds the tour's

@@ -52,14 +52,15 @@ Bytes Text(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
-// The payload of a file frame: the chunk file a sender builds.
-Bytes FileImage(const std::string& destination, const std::string& content, uint32_t statedSize)
+// The payload of a file frame: the chunk file a sender builds (a null destination: its chunk
+// has no name at all).
+Bytes FileImage(const char* destination, const std::string& content, uint32_t statedSize)
 {
     Mem_CAllocator allocator("test");
     Chk_CSave save(&allocator);
     EXPECT_EQ(save.vOpenFile("file_net_send.tmp", true, true), 0);
     save.vOpenChunk(1, "source.bin");
-    save.vOpenChunk(2, destination.c_str());
+    save.vOpenChunk(2, destination);
     save.vWrite(&statedSize, 4);
     save.vWrite(content.data(), static_cast<uint32_t>(content.size()));
     save.vCloseChunk(2);
@@ -113,6 +114,15 @@ TEST_F(FramingTest, FramesOfEveryKind)
          "four",
          {}},
         {"empty data frame", {HeaderFrame(NET_TCP_DATA_HEADER, {})}, false, {}, "", {}},
+        {"two whole data frames in one receive: the last stays",
+         {Join({HeaderFrame(NET_TCP_DATA_HEADER, Text("first")), HeaderFrame(NET_TCP_DATA_HEADER, Text("second"))})},
+         false, {}, "second", {}},
+        {"a whole data frame, then one split over two receives",
+         {Join({HeaderFrame(NET_TCP_DATA_HEADER, Text("whole")), Bytes{0xFE, 0xFF, 10, 0}}), Join({Bytes{0, 0}, Text("rest")})},
+         false, {}, "rest", {}},
+        {"a data frame behind a split message",
+         {Bytes(m1.begin(), m1.begin() + 5), Join({Bytes(m1.begin() + 5, m1.end()), HeaderFrame(NET_TCP_DATA_HEADER, Text("late"))})},
+         false, {"One|i1"}, "late", {}},
         {"compressed run of two messages", {Join({CompressedFrame(NET_TCP_COMPRESSION_HEADER, Join({m1, m2})), m1})},
          false, {"One|i1", "Two|i2", "One|i1"}, "", {}},
         {"compressed packet to the listener", {Join({CompressedFrame(NET_TCP_COMPRESSION_PACKET, Text("bits")), m2})},
@@ -330,7 +340,7 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
     for (const Case& c : cases)
     {
         m_oComponent.events.clear();
-        Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(c.destination, c.content, c.statedSize)), m1}));
+        Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(c.destination.c_str(), c.content, c.statedSize)), m1}));
         EXPECT_EQ(m_oComponent.events, std::vector<std::string>{"One|i1"}) << c.name;
         std::string path;
         if (c.saved)
@@ -350,6 +360,18 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../escape.xml"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("sub/inner.xml")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("TWK.wxe")));
+}
+
+TEST_F(FramingTest, AFileFrameWithoutADestinationNameIsRefused)
+{
+    twktest::CapturedLog log;
+    twktest::TempDir dir;
+    Net_CClient::SetReceiveFolder(dir.Path());
+    m_oComponent.events.clear();
+    Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(nullptr, "x", 1)), Named("One", 1)}));
+    EXPECT_EQ(m_oComponent.events, std::vector<std::string>{"One|i1"});
+    EXPECT_TRUE(log.Contains("could not save file "));
+    EXPECT_EQ(0, std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
 }
 
 TEST_F(FramingTest, AReceivedFileIsReportedSavedOnlyOnceItsBytesAreWritten)
