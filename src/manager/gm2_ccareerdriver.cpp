@@ -89,8 +89,6 @@ void DrawProgress(int32_t _iDone, int32_t _iTotal)
     const int32_t filled = static_cast<int32_t>(int64_t{_iDone} * width / _iTotal);
     std::fprintf(stderr, "\r[%s%s] %d/%d days", std::string(static_cast<size_t>(filled), '#').c_str(),
                  std::string(static_cast<size_t>(width - filled), ' ').c_str(), _iDone, _iTotal);
-    if (_iDone == _iTotal)
-        std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 }
@@ -192,6 +190,11 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     int32_t monthYear = manager->GetGameTime().GetYear();
     const auto summary = [&](const std::string& line) {
         GM2_LogLine("[career driver] " + line);
+        if (bar)
+        {
+            std::fprintf(stderr, "\r%*s\r", 64, ""); // the bar's line is cleared for the summary
+            std::fflush(stderr);
+        }
         if (_oOptions.m_fnSummary)
             _oOptions.m_fnSummary(line);
     };
