@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr int32_t FOLDER_AUTOSAVE = 27;
 constexpr int32_t DAY_GUARD = 200000; // no run plays more than ~500 years
 
 std::unique_ptr<DBS_CDatabaseData> LoadDatabase(const std::string& _sFile)
@@ -39,7 +38,7 @@ public:
     explicit CDriverFolders(std::string _sRoot) : m_sRoot(std::move(_sRoot)) {}
     std::string GetFolderPath(int32_t _iIndex) const override
     {
-        if (_iIndex == FOLDER_AUTOSAVE && !m_sRoot.empty())
+        if (_iIndex == FOLDER_AUTOSAVES && !m_sRoot.empty())
             return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
         return "";
     }
