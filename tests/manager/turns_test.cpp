@@ -215,6 +215,22 @@ TEST_F(TurnTest, ReentryIsRefusedAndAStageDayChangesNothing)
     EXPECT_TRUE(m_vJournal.empty());
 }
 
+TEST_F(TurnTest, AProcessThatThrowsLeavesTheManagerUnlocked)
+{
+    auto m = CareerOn(2027, 1, 5);
+    struct Thrower
+    {
+        void OnDay(Timer_CTime*) { throw std::runtime_error("process failure"); }
+    } thrower;
+    GM2_CAbstractGameManager::DateConnection slot(&thrower, &Thrower::OnDay);
+    Connect(slot, m->m_oSignalDayTurn);
+    EXPECT_THROW(m->m_fn_vDayTurn(), std::runtime_error);
+    EXPECT_FALSE(m->m_fn_bGetLock());
+    Disconnect(slot, m->m_oSignalDayTurn);
+    m->m_fn_vDayTurn();
+    EXPECT_EQ(Date(*m), CDateYMD(2027, 1, 6)); // the failed turn stored nothing; this one did
+}
+
 TEST_F(TurnTest, JumpThroughTheDriverFiresEachTurnOnceAndJune21)
 {
     auto m = CareerOn(2027, 6, 19);
