@@ -195,8 +195,9 @@ float cFitnessProfileCareer::m_fn_fGetRaceLoad()
     for (int32_t i = 0; i <= 30; ++i)
         if (m_uiRaceDays & (1u << i))
             sum += std::min(static_cast<float>(i) / 20.0f, 1.0f);
-    const int32_t days =
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days_count).iGet(EROW_Key, m_iCyclistId);
+    // A rider without a satisfaction row has raced no day this season.
+    DBS_CAccessor satisfaction(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days_count);
+    const int32_t days = satisfaction.IsKey(m_iCyclistId) ? satisfaction.iGet(EROW_Key, m_iCyclistId) : 0;
     const float c = Math_fLerp(Math_fLinearStepInt(days, 0, 15), 10.0f, 5.0f);
     return std::min(sum / c, 1.0f);
 }
