@@ -5,6 +5,7 @@
 #include "app/game_framelimiter.h"
 #include "app/game_headless.h"
 #include "app/game_modemanager.h"
+#include "app/game_racehost.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -138,6 +139,11 @@ Game_Dadider::Game_Dadider()
         Log::WriteFormatted("[game] headless:%s%s%s", layers.m_fnStageApplication ? "" : " stage application without window,",
                             layers.m_fnGameWorld ? "" : " game world without scene,", m_pGameFrame ? "" : " no game frame");
     m_poFrameLimiter = std::make_unique<Game_CFrameLimiter>();
+    m_poRaceHost = std::make_unique<CRaceHost>(*this);
+    m_poNoRaceServers = std::make_unique<CNoRaceServers>();
+    m_poRaceLaunch = std::make_unique<Game_CRaceLaunch>(
+        *m_poRaceHost, layers.m_poRaceServerFactory ? *layers.m_poRaceServerFactory
+                                                    : static_cast<Game_IInRaceServerFactory&>(*m_poNoRaceServers));
 
     m_poAchievements = std::make_unique<cAchievements>();
     m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
@@ -148,6 +154,7 @@ Game_Dadider::Game_Dadider()
 
 Game_Dadider::~Game_Dadider()
 {
+    m_poRaceLaunch.reset();
     m_oDebugActions.RemoveAction("setachievement");
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();
@@ -282,7 +289,7 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
     case GAME_ACTION_STOP_RACE_OTHER:
         if (Services().m_fnClearRaceStrategy)
             Services().m_fnClearRaceStrategy();
-        StopRaceServer();
+        m_poRaceLaunch->StopRaceServer();
         break;
     case GAME_ACTION_CAREER_START:
     {
@@ -294,27 +301,22 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
         }
         break;
     }
-    case 18:
-    case 30:
-    case 33:
+    case GAME_RACE_LAUNCH:
+        m_poRaceLaunch->LaunchingRace();
+        break;
+    case GAME_RACE_SIMULATE:
+        m_poRaceLaunch->SimulatingRace();
+        break;
     case 38:
+        m_poRaceLaunch->RaceWithDefaultSettings();
+        break;
+    case 33:
         if (Services().m_fnRaceAction)
             Services().m_fnRaceAction(_iAction);
         break;
     default:
         break;
     }
-}
-
-void Game_Dadider::StopRaceServer()
-{
-    if (!m_poInRaceServer)
-        return;
-    m_poInRaceServer->SetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-    TWK_ASSERT_AS(2, m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
-                  "m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped",
-                  "bloody hell! invalid mode after simulation!");
-    m_poInRaceServer.reset();
 }
 
 // ---- Game managers -------------------------------------------------------------------------------
