@@ -119,6 +119,10 @@ Game_Dadider::Game_Dadider()
     g_fFixedStep = FIXED_STEP;
 
     RegSignal_SetProgressType::Connect(m_oSetProgressTypeSlot, this, &Game_Dadider::SetProgressType);
+    // Load progress and the race events forwarded to the scripts.
+    Game_SProgressHooks progress = layers.m_oProgressHooks;
+    progress.m_fnGetProgressType = [this] { return m_iProgressType; };
+    m_poProgress = std::make_unique<Game_CProgressForwarder>(progress);
     RegSignal_Idle::Connect(m_oIdleSlot, this, &Game_Dadider::m_fn_vLoopTimer);
     RegSignal_GetTrackRaceMode::Connect(m_oTrackRaceModeSlot, this, &Game_Dadider::GetTrackRaceMode);
     RegSignal_GetCurrentStageIDOnClient::Connect(m_oStageOnClientSlot, this, &Game_Dadider::GetCurrentStageIDOnClient);
@@ -155,6 +159,7 @@ Game_Dadider::Game_Dadider()
 Game_Dadider::~Game_Dadider()
 {
     m_poRaceLaunch.reset();
+    m_poProgress.reset();
     m_oDebugActions.RemoveAction("setachievement");
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();

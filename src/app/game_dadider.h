@@ -19,6 +19,7 @@
 //
 // Lifetime: created by the first s_fn_poGetGame unless the exit flag is set; Shutdown deletes it
 // and clears the pointer. Main thread only.
+#include "app/game_dadider_progress.h"
 #include "app/game_interfaces.h"
 #include "app/gfapplication.h"
 #include "app/game_statetable.h"
@@ -89,6 +90,9 @@ public:
         Game_FnCreateSoundDevice m_fnCreateSoundDevice;
         Game_SServices m_oServices;
         Timer_CLibrary* m_poTimers = nullptr;
+        // The GUI's message receiver and the window pump of the load progress (the progress
+        // type is the game object's own).
+        Game_SProgressHooks m_oProgressHooks;
         // The race core's server classes (not owned); null: no race server can be created yet.
         Game_IInRaceServerFactory* m_poRaceServerFactory = nullptr;
     };
@@ -231,6 +235,7 @@ private:
     std::unique_ptr<CRaceHost> m_poRaceHost;
     std::unique_ptr<CNoRaceServers> m_poNoRaceServers;
     std::unique_ptr<Game_CRaceLaunch> m_poRaceLaunch;
+    std::unique_ptr<Game_CProgressForwarder> m_poProgress;
     std::array<std::string, 8> m_asLocTexts;
     size_t m_uiNextLocText = 0;
 };
