@@ -1,0 +1,171 @@
+// The classification process frame: connections, the end-of-stage update in its fixed order,
+// the stage state, and the week and year clean-ups of the classification tables.
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/classification/classification_rows.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/cassert.h"
+#include "foundation/strings.h"
+#include "foundation/timer_ctime.h"
+#include "manager/gm2_signals.h"
+#include "race/irs2_cabstractrace.h"
+
+#include <algorithm>
+
+using namespace classif;
+
+namespace
+{
+constexpr int64_t FOUR_WEEKS_SECONDS = 28LL * 24 * 3600;
+
+// Deletes every row of a table for which _fnMatch(row index) holds.
+template <typename Match>
+void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMatch)
+{
+    DBS_CAccessor table(_poDatabase, _uTable);
+    bool any = false;
+    for (int32_t row = 0; row < table.GetNumRows(); ++row)
+        if (_fnMatch(row))
+        {
+            table.DeleteRow(row, EROW_Index);
+            any = true;
+        }
+    if (any)
+        table.DeleteNow();
+}
+}
+
+GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGameManager* _poManager)
+    : GM2_CGameProcess(_poManager),
+      m_oConnRaceStart(this, &GM2_CGameProcess_Classification::m_fn_vCreateRaceClassificationRows),
+      m_oConnPreStage(this, &GM2_CGameProcess_Classification::OnPreStage),
+      m_oConnEndStage(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
+      m_oConnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
+      m_oConnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
+      m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle)
+{
+    m_sName = "Classification";
+    RegSignal_GetJournalTitle::Connect(m_oConnJournalTitle);
+}
+
+GM2_CGameProcess_Classification::~GM2_CGameProcess_Classification() = default;
+
+void GM2_CGameProcess_Classification::SetBonusSprint(GM2_CBonusSprint* _poBonusSprint)
+{
+    m_poBonusSprint = _poBonusSprint != nullptr ? _poBonusSprint : &m_oOwnBonusSprint;
+}
+
+void GM2_CGameProcess_Classification::OnPreStage(int32_t _iStageID)
+{
+    m_fn_vCreateStageClassificationRows(_iStageID);
+    m_fn_vLoadClassifications(0);
+}
+
+void GM2_CGameProcess_Classification::m_fn_vResetStageValues()
+{
+    for (ClassifCyclistLine& line : m_aCyclistLines)
+    {
+        line.m_iStageTime = 0;
+        line.m_iStageRank = 0;
+        line.m_iRaceTime = line.m_iRaceTimeBefore;
+        line.m_iStagePoints = 0;
+        line.m_iPoints = line.m_iPointsBefore;
+        line.m_iStageMountain = 0;
+        line.m_iMountain = line.m_iMountainBefore;
+    }
+    for (ClassifTeamLine& line : m_aTeamLines)
+    {
+        line.m_iStageMoney = 0;
+        line.m_iStageTime = 0;
+        line.m_iStageRankSum = 0;
+        line.m_iRaceTime = line.m_iRaceTimeBefore;
+        line.m_iRaceRankSum = 0;
+        line.m_iStageStatus = RANK_UNRANKED;
+    }
+}
+
+void GM2_CGameProcess_Classification::m_fn_vResetStageState()
+{
+    m_vTimeRanking.clear();
+    m_vYoungRanking.clear();
+    m_vPointsRanking.clear();
+    m_vMountainRanking.clear();
+    m_vTeamRanking.clear();
+    m_aCyclistLines.clear();
+    m_aTeamLines.clear();
+    m_iNumCyclists = 0;
+    m_iNumYoungCyclists = 0;
+    m_iStageID = 0;
+    m_iUCIClass = 0;
+    m_bStageRace = false;
+    m_bNationsClassRace = false;
+    m_bNationalTeamsRace = false;
+    m_poSprintManager = nullptr;
+}
+
+void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iStageID, void* _poRace)
+{
+    // Track stages are the track classification's.
+    if (_iStageID >= 1 && _iStageID <= 999)
+        return;
+    const auto* race = static_cast<const IRS2_CAbstractRace*>(_poRace);
+    if (race == nullptr)
+    {
+        TWK_ASSERT_AS(1, false, "poRace", String_Printf("End of stage %d without a race server: nothing classified", _iStageID));
+        return;
+    }
+    m_iStageID = _iStageID;
+    m_iRaceID = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageID);
+
+    m_fn_vResetStageValues();
+    m_fn_vComputeResults(*race);
+    m_fn_vWriteStageAndRaceResults();
+
+    if (m_poManager != nullptr && m_poManager->m_fn_bIsCareerLike())
+    {
+        {
+            CriticalSectionGuard guard(RegSignal_ClassifPalmaresEndStage::GetLock());
+            RegSignal_ClassifPalmaresEndStage::Fire(m_iStageID, m_iRaceID);
+        }
+        {
+            CriticalSectionGuard guard(RegSignal_RacePalmaresEndStage::GetLock());
+            RegSignal_RacePalmaresEndStage::Fire(m_iStageID, m_iRaceID);
+        }
+    }
+
+    // Race leader and stage winner of the stage. A stage nobody finished has neither (the
+    // lists are then empty and there is no first line to read).
+    m_fn_vSortRaceOrder(TYPE_TIME);
+    m_iLastRaceLeader = m_vTimeRanking.empty() ? 0 : m_vTimeRanking.front()->m_iCyclistID;
+    m_fn_vSortStageOrder(TYPE_TIME);
+    m_iLastStageWinner =
+        m_vTimeRanking.empty() || m_vTimeRanking.front()->m_iStageRank == 0 ? 0 : m_vTimeRanking.front()->m_iCyclistID;
+    if (m_iLastRaceLeader > 0)
+        DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
+
+    m_fn_vResetStageState();
+}
+
+void GM2_CGameProcess_Classification::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
+{
+    if (_poDate == nullptr)
+        return;
+    const int64_t threshold = _poDate->GetTime() - FOUR_WEEKS_SECONDS;
+    DBS_CAccessor stageRace(m_poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor stageOf(m_poDatabase, DYN_stage_classification_fkIDstage);
+    DeleteRowsWhere(m_poDatabase, DYN_classification_stage, [&](int32_t row) {
+        const int32_t race = stageRace.iGet(EROW_Key, stageOf.iGet(EROW_Index, row));
+        const int32_t last = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race);
+        // Dates are unsigned 32-bit seconds in the tables.
+        const int64_t date = static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, last));
+        return date < threshold &&
+               !IsNationsClass(DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, race));
+    });
+}
+
+void GM2_CGameProcess_Classification::m_fn_vOnYearTurn(Timer_CTime*)
+{
+    for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_result_season})
+        DeleteRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
+}
