@@ -134,13 +134,17 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
         }
     }
 
-    // Race leader and stage winner of the stage. A stage nobody finished has neither (the
-    // lists are then empty and there is no first line to read).
+    // Race leader and stage winner of the stage: the first lines of the race and stage orders.
+    // A stage without riders or without a finisher has neither (no first line to read, or
+    // one that finished nowhere).
+    const auto first = [&]() {
+        return m_vTimeRanking.empty() || m_vTimeRanking.front()->m_iStageRank == 0 ? 0
+                                                                                   : m_vTimeRanking.front()->m_iCyclistID;
+    };
     m_fn_vSortRaceOrder(TYPE_TIME);
-    m_iLastRaceLeader = m_vTimeRanking.empty() ? 0 : m_vTimeRanking.front()->m_iCyclistID;
+    m_iLastRaceLeader = first();
     m_fn_vSortStageOrder(TYPE_TIME);
-    m_iLastStageWinner =
-        m_vTimeRanking.empty() || m_vTimeRanking.front()->m_iStageRank == 0 ? 0 : m_vTimeRanking.front()->m_iCyclistID;
+    m_iLastStageWinner = first();
     if (m_iLastRaceLeader > 0)
         DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
 
