@@ -38,11 +38,11 @@ void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMa
 
 GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGameManager* _poManager)
     : GM2_CGameProcess(_poManager),
-      m_oConnRaceStart(this, &GM2_CGameProcess_Classification::m_fn_vCreateRaceClassificationRows),
-      m_oConnPreStage(this, &GM2_CGameProcess_Classification::OnPreStage),
-      m_oConnEndStage(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
-      m_oConnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
-      m_oConnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
+      m_oOnPreStageRace(this, &GM2_CGameProcess_Classification::m_fn_vCreateRaceClassificationRows),
+      m_oOnPreStage(this, &GM2_CGameProcess_Classification::OnPreStage),
+      m_oOnStageEndRace(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
+      m_oOnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
+      m_oOnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
       m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle)
 {
     m_sName = "Classification";

@@ -150,12 +150,14 @@ public:
     void m_fn_vOnWeekTurn(Timer_CTime* _poDate);
     void m_fn_vOnYearTurn(Timer_CTime* _poDate);
 
-    // Connections the mode's routine links to the manager's signals.
-    GM2_CAbstractGameManager::IdConnection m_oConnRaceStart;
-    GM2_CAbstractGameManager::IdConnection m_oConnPreStage;
-    GM2_CAbstractGameManager::StageEndRaceConnection m_oConnEndStage;
-    GM2_CAbstractGameManager::DateConnection m_oConnWeekTurn;
-    GM2_CAbstractGameManager::DateConnection m_oConnYearTurn;
+    // Connections the mode's routine links to the manager's signals (the standard names of
+    // gm2_cprocessstandin.h): race start (the pre-stage of a race's first stage, race id),
+    // pre-stage (stage id), end of stage (stage id, race server), week and year turns.
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStageRace;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
+    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
+    GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
 
     // ---- State of the stage being processed (read by tests and by the palmares) -------------
     int32_t m_iStageID = 0;

@@ -239,3 +239,64 @@ TEST_F(ClassificationStageRaceTest, PalmaresSignalsFireInsideTheEndOfStageAfterT
     EXPECT_EQ((std::vector<std::string>{"classif " + s + " 18 winner rank 1 title 0", "race " + s + " 18"}), calls);
 }
 }
+
+namespace
+{
+// The same process under the manager's own stage flow: the connections linked as the career
+// routine links them, the current stage the manager's, withdrawals by the manager.
+class ClassificationManagerFlowTest : public ClassifFixture
+{
+};
+
+TEST_F(ClassificationManagerFlowTest, AStageRaceThroughTheManagersPreStageAndEndOfStage)
+{
+    RegSignal_GetCurrentStageID::Disconnect(m_oStage);
+    RegSignal_GetCurrentRaceID::Disconnect(m_oRace);
+    const std::vector<int32_t> riders = EnterRiders(18, 3, 4);
+    const std::vector<int32_t> stages = Stages(18);
+    ASSERT_EQ(3u, stages.size());
+    GM2_CAbstractGameManager& m = *m_poManager;
+    GM2_CGameProcess_Classification& p = *m_poProcess;
+    Connect(p.m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    // The season's stages before the race pass unplayed.
+    for (int32_t skip = 0; skip < 20 && m.m_fn_iGetCurrentStageId() != stages[0]; ++skip)
+        m.m_fn_vEndStage();
+    twktest::CapturedLog log;
+    std::vector<int32_t> leaders;
+    for (size_t s = 0; s < stages.size(); ++s)
+    {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(stages[s], m.m_fn_iGetCurrentStageId());
+        m.m_fn_vPreStage();
+        if (s == 1)
+            m.m_fn_vWithdrawCyclist(riders[11], 18, stages[1], 0);
+        // Riders in reverse order of entry, a second apart.
+        IRS2_CTestRace race;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> times;
+        for (size_t i = riders.size(); i-- > 0;)
+            if (!(s >= 1 && i == 11))
+            {
+                ids.push_back(riders[i]);
+                times.push_back(7200000 + static_cast<int32_t>(ids.size()) * 1000);
+            }
+        race.AddSprint(8, ids, times);
+        m.m_fn_iEndStageFlow(&race);
+        leaders.push_back(DBS_CAccessor(&m_oDatabase, STA_race_fkIDLastRaceLeader).iGet(EROW_Key, 18));
+        // General classification after each stage: the last rider entered wins each stage he
+        // rides; after his abandon the one before him leads.
+        EXPECT_EQ(s == 0 ? 2 : 1, RaceRow(18, riders[10], 0, TYPE_TIME).m_iRank);
+        EXPECT_EQ(7202000 + static_cast<int32_t>(s) * 7201000, RaceRow(18, riders[10], 0, TYPE_TIME).m_iValue);
+    }
+    EXPECT_EQ((std::vector<int32_t>{riders[11], riders[10], riders[10]}), leaders);
+    EXPECT_EQ(RANK_ABANDON, RaceRow(18, riders[11], 0, TYPE_TIME).m_iRank);
+    EXPECT_EQ(RANK_ABANDON, Season(stages[1], riders[11])[1]);
+    EXPECT_EQ(0, Season(stages[2], riders[11])[0]);
+    EXPECT_EQ(12 + 12 + 11, DBS_CAccessor(&m_oDatabase, DYN_result_season).GetNumRows());
+    EXPECT_FALSE(log.Contains("seem to be different")) << log.Text();
+}
+}
