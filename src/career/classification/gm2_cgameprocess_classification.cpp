@@ -5,7 +5,9 @@
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
+#include "career/classification/gm2_cclassificationexport.h"
 #include "foundation/cassert.h"
+#include "foundation/folder_provider.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/gm2_signals.h"
@@ -43,10 +45,27 @@ GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGa
       m_oOnStageEndRace(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
       m_oOnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
       m_oOnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
+      m_oConnExportLastResults(this, &GM2_CGameProcess_Classification::OnExportLastResults),
       m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle)
 {
     m_sName = "Classification";
     RegSignal_GetJournalTitle::Connect(m_oConnJournalTitle);
+    RegSignal_ExportLastResults::Connect(m_oConnExportLastResults);
+}
+
+std::string GM2_CGameProcess_Classification::m_fn_vExportLastResults(int32_t _iStageID)
+{
+    std::string stageName;
+    if (!m_pfnStageName || !m_pfnStageName(_iStageID, stageName))
+    {
+        TWK_ASSERT_AS(1, false, "poStageData", String_Printf("No stage data for stage %d: no results exported", _iStageID));
+        return {};
+    }
+    const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageID);
+    const std::string raceName = DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, race);
+    const std::string base = Folder_GetPath(31) + GM2_CClassificationExport::s_fn_sPlainNamePart(raceName) + "_" +
+                             GM2_CClassificationExport::s_fn_sPlainNamePart(stageName);
+    return GM2_CClassificationExport::s_fn_vExportResults(m_poDatabase, base, _iStageID);
 }
 
 GM2_CGameProcess_Classification::~GM2_CGameProcess_Classification() = default;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IRS2_CAbstractRace;
@@ -109,6 +110,14 @@ public:
     ~GM2_CGameProcess_Classification() override;
 
     void SetStageTypeSource(StageTypeSource _pfnSource) { m_pfnStageType = std::move(_pfnSource); }
+    // Name text of a stage's stage data; false when the stage has no stage data.
+    using StageNameSource = std::function<bool(int32_t, std::string&)>;
+    void SetStageNameSource(StageNameSource _pfnSource) { m_pfnStageName = std::move(_pfnSource); }
+
+    // Handler of RegSignal_ExportLastResults: the results workbook of a stage, named after its
+    // race and stage in the exported-results folder (31). Without stage data no file is made.
+    // Returns the path written ("" when none).
+    std::string m_fn_vExportLastResults(int32_t _iStageID);
     // The sprint bonus rules the end of stage reads (the game application's one instance);
     // null: the process's own.
     void SetBonusSprint(GM2_CBonusSprint* _poBonusSprint);
@@ -197,6 +206,13 @@ private:
     GM2_CBonusSprint* m_poBonusSprint = &m_oOwnBonusSprint;
     const IRS2_CSprintManager* m_poSprintManager = nullptr;
     StageTypeSource m_pfnStageType;
+    StageNameSource m_pfnStageName;
+    int32_t OnExportLastResults(int32_t _iStageID)
+    {
+        m_fn_vExportLastResults(_iStageID);
+        return 0;
+    }
+    RegSignal_ExportLastResults::Connection m_oConnExportLastResults;
     int32_t m_iStageType = 1;
     RegSignal_GetJournalTitle::Connection m_oConnJournalTitle;
 };
