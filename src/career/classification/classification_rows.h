@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace classif
 {
@@ -65,6 +66,35 @@ private:
     std::map<int32_t, int32_t> m_oFirst;
     std::map<int32_t, int32_t> m_oTeam;
 };
+
+// One row of a classification table: rider (0 in a team row), team (0 in a rider row), rank
+// and value.
+struct SClassifRow
+{
+    int32_t m_iCyclist = 0;
+    int32_t m_iTeam = 0;
+    int32_t m_iRank = 0;
+    int32_t m_iValue = 0;
+};
+
+// The rows of one stage (_bStage) or race and one classification type, in table order.
+inline std::vector<SClassifRow> SelectRows(DBS_CDatabase* _poDatabase, bool _bStage, int32_t _iOwner, int32_t _iType)
+{
+    DBS_CAccessor owners(_poDatabase, _bStage ? DYN_stage_classification_fkIDstage : DYN_race_classification_fkIDrace);
+    DBS_CAccessor riders(_poDatabase, _bStage ? DYN_stage_classification_fkIDcyclist : DYN_race_classification_fkIDcyclist);
+    DBS_CAccessor teams(_poDatabase, _bStage ? DYN_stage_classification_fkIDteam : DYN_race_classification_fkIDteam);
+    DBS_CAccessor types(_poDatabase, _bStage ? DYN_stage_classification_fkIDclassification_type
+                                             : DYN_race_classification_fkIDclassification_type);
+    DBS_CAccessor ranks(_poDatabase, _bStage ? DYN_stage_classification_gene_i_rank : DYN_race_classification_gene_i_rank);
+    DBS_CAccessor values(_poDatabase, _bStage ? DYN_stage_classification_value_i_score
+                                              : DYN_race_classification_value_i_score);
+    std::vector<SClassifRow> rows;
+    for (int32_t row = 0; row < owners.GetNumRows(); ++row)
+        if (owners.iGet(EROW_Index, row) == _iOwner && types.iGet(EROW_Index, row) == _iType)
+            rows.push_back({riders.iGet(EROW_Index, row), teams.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row),
+                            values.iGet(EROW_Index, row)});
+    return rows;
+}
 
 struct SStageRow
 {

@@ -1,5 +1,6 @@
 #include "career/classification/gm2_cclassificationexport.h"
 
+#include "career/classification/classification_rows.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 
 #include "database/dbs_caccessor.h"
@@ -174,30 +175,12 @@ void WriteWorksheet(C_File& _oFile, const char* _szName, const std::vector<SColu
     GM2_CClassificationExport::s_fn_vWriteWorksheetOptions(_oFile);
 }
 
-struct SEntry
-{
-    int32_t m_iCyclist = 0;
-    int32_t m_iTeam = 0;
-    int32_t m_iRank = 0;
-    int32_t m_iValue = 0;
-};
+using SEntry = classif::SClassifRow;
 
 // Rows of a classification table of one owner (stage or race) and type, sorted by rank.
 std::vector<SEntry> Rows(DBS_CDatabase* _poDatabase, bool _bStage, int32_t _iOwner, int32_t _iType)
 {
-    DBS_CAccessor owners(_poDatabase, _bStage ? DYN_stage_classification_fkIDstage : DYN_race_classification_fkIDrace);
-    DBS_CAccessor riders(_poDatabase, _bStage ? DYN_stage_classification_fkIDcyclist : DYN_race_classification_fkIDcyclist);
-    DBS_CAccessor teams(_poDatabase, _bStage ? DYN_stage_classification_fkIDteam : DYN_race_classification_fkIDteam);
-    DBS_CAccessor types(_poDatabase, _bStage ? DYN_stage_classification_fkIDclassification_type
-                                             : DYN_race_classification_fkIDclassification_type);
-    DBS_CAccessor ranks(_poDatabase, _bStage ? DYN_stage_classification_gene_i_rank : DYN_race_classification_gene_i_rank);
-    DBS_CAccessor values(_poDatabase, _bStage ? DYN_stage_classification_value_i_score
-                                              : DYN_race_classification_value_i_score);
-    std::vector<SEntry> rows;
-    for (int32_t row = 0; row < owners.GetNumRows(); ++row)
-        if (owners.iGet(EROW_Index, row) == _iOwner && types.iGet(EROW_Index, row) == _iType)
-            rows.push_back({riders.iGet(EROW_Index, row), teams.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row),
-                            values.iGet(EROW_Index, row)});
+    std::vector<SEntry> rows = classif::SelectRows(_poDatabase, _bStage, _iOwner, _iType);
     std::stable_sort(rows.begin(), rows.end(), [](const SEntry& a, const SEntry& b) { return a.m_iRank < b.m_iRank; });
     return rows;
 }

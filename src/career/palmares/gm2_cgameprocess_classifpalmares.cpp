@@ -1,11 +1,13 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 
+#include "career/classification/classification_rows.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
 #include "manager/gm2_signals.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,28 +27,14 @@ int32_t FindFirst(DBS_CDatabase* _poDatabase, uint16_t _uColumn, int32_t _iValue
     return 0;
 }
 
-struct SRanked
-{
-    int32_t m_iCyclist;
-    int32_t m_iRank;
-    int32_t m_iValue;
-};
+using SRanked = classif::SClassifRow;
 
-// Rider rows of one owner (stage or race) and type in table order, with rank and value.
+// Rider rows of one owner (stage or race) and type in table order.
 std::vector<SRanked> RankedRows(DBS_CDatabase* _poDatabase, bool _bStage, int32_t _iOwner, int32_t _iType)
 {
-    DBS_CAccessor owners(_poDatabase, _bStage ? DYN_stage_classification_fkIDstage : DYN_race_classification_fkIDrace);
-    DBS_CAccessor riders(_poDatabase, _bStage ? DYN_stage_classification_fkIDcyclist : DYN_race_classification_fkIDcyclist);
-    DBS_CAccessor types(_poDatabase, _bStage ? DYN_stage_classification_fkIDclassification_type
-                                             : DYN_race_classification_fkIDclassification_type);
-    DBS_CAccessor ranks(_poDatabase, _bStage ? DYN_stage_classification_gene_i_rank : DYN_race_classification_gene_i_rank);
-    DBS_CAccessor values(_poDatabase, _bStage ? DYN_stage_classification_value_i_score
-                                              : DYN_race_classification_value_i_score);
-    std::vector<SRanked> rows;
-    for (int32_t row = 0; row < owners.GetNumRows(); ++row)
-        if (owners.iGet(EROW_Index, row) == _iOwner && types.iGet(EROW_Index, row) == _iType &&
-            riders.iGet(EROW_Index, row) != 0)
-            rows.push_back({riders.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row), values.iGet(EROW_Index, row)});
+    std::vector<SRanked> rows = classif::SelectRows(_poDatabase, _bStage, _iOwner, _iType);
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const SRanked& row) { return row.m_iCyclist == 0; }),
+               rows.end());
     return rows;
 }
 }
