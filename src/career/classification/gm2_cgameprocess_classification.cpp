@@ -2,14 +2,15 @@
 // the stage state, and the week and year clean-ups of the classification tables.
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/classification/classification_rows.h"
+#include "career/classification/gm2_cclassificationexport.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
-#include "career/classification/gm2_cclassificationexport.h"
 #include "foundation/cassert.h"
 #include "foundation/folder_provider.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "platform/crt_random.h"
 #include "manager/gm2_signals.h"
 #include "race/irs2_cabstractrace.h"
 
@@ -164,6 +165,7 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
     m_iLastRaceLeader = first();
     m_fn_vSortStageOrder(TYPE_TIME);
     m_iLastStageWinner = first();
+    m_iJournalTitle = m_fn_iGetStageJournalTitle(m_iLastStageWinner, m_iLastRaceLeader);
     if (m_iLastRaceLeader > 0)
         DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
 
@@ -191,4 +193,96 @@ void GM2_CGameProcess_Classification::m_fn_vOnYearTurn(Timer_CTime*)
 {
     for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_result_season})
         DeleteRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iPickJournalTitle(int32_t _iCategory)
+{
+    DBS_CAccessor titles(m_poDatabase, STA_journal_title_gene_ilist_fkIDloc_string);
+    if (!titles.IsKey(_iCategory))
+        return -1;
+    const int32_t count = titles.GetListSize(EROW_Key, _iCategory);
+    if (count <= 0)
+        return -1;
+    return titles.iListGet(EROW_Key, _iCategory, Crt_Rand() % count);
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iGetStageJournalTitle(int32_t _iStageWinner, int32_t _iRaceLeader)
+{
+    const int32_t title = m_fn_iPickJournalTitle(m_fn_iGetStageJournalCategory(_iStageWinner, _iRaceLeader));
+    return title != -1 ? title : m_fn_iPickJournalTitle(11);
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iGetStageJournalCategory(int32_t _iStageWinner, int32_t _iRaceLeader)
+{
+    constexpr int32_t GENERIC = 11;
+    const auto ranked = [&](bool stage, int32_t owner) {
+        std::vector<SClassifRow> rows = SelectRows(m_poDatabase, stage, owner, TYPE_TIME);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const SClassifRow& row) {
+                                      // Ranked rows only: a rider without a finishing place (0)
+                                      // or withdrawn (250 and up) heads nothing.
+                                      return row.m_iRank <= 0 || row.m_iRank >= RANK_ABANDON || row.m_iCyclist == 0;
+                                  }),
+                   rows.end());
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.m_iRank < b.m_iRank; });
+        return rows;
+    };
+    const std::vector<SClassifRow> stageOrder = ranked(true, m_iStageID);
+    const std::vector<SClassifRow> raceOrder = ranked(false, m_iRaceID);
+    const int32_t n = static_cast<int32_t>(stageOrder.size());
+    if (n <= 2)
+        return GENERIC;
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    const auto team = [&](int32_t k) { return teams.iGet(EROW_Key, stageOrder[static_cast<size_t>(k)].m_iCyclist); };
+    // A position past the last ranked rider reads the last one's time.
+    const auto time = [&](int32_t k) { return stageOrder[static_cast<size_t>(std::min(k, n - 1))].m_iValue; };
+    int32_t sameTeam = 0;
+    if (n >= 6)
+        for (int32_t k = 2; k <= 5; ++k)
+            sameTeam += team(k) == team(0) ? 1 : 0;
+    if (team(0) == team(1) && team(1) == team(2))
+        return 13;
+    if (team(0) == team(1))
+        return sameTeam >= 2 ? 14 : 12;
+
+    const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, m_iRaceID);
+    const int32_t lastLeader = DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iGet(EROW_Key, m_iRaceID);
+    const int32_t relief = m_pfnStageRelief ? m_pfnStageRelief(m_iStageID) : 0;
+    const auto classIn = [&](std::initializer_list<int32_t> classes) {
+        return std::find(classes.begin(), classes.end(), uciClass) != classes.end();
+    };
+    switch (m_iRaceID)
+    {
+    case 25:
+    {
+        Timer_CTime date(static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, m_iStageID)));
+        const int32_t region = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iStageWinner);
+        const int32_t country = DBS_CAccessor(m_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, region);
+        if (date.GetMonth() == 7 && date.GetDay() == 14 && country == 3)
+            return 2;
+        return _iRaceLeader == lastLeader && _iStageWinner == _iRaceLeader ? 4 : GENERIC;
+    }
+    case 77:
+        if (time(29) < time(0) + 2000)
+            return 6;
+        return time(4) > time(0) + 2000 ? 7 : GENERIC;
+    case 87:
+        return 9;
+    case 4:
+        return 10;
+    default:
+        break;
+    }
+    if (classIn({6, 7, 8, 16, 17, 18, 26}))
+        return relief == 1 ? 5 : GENERIC;
+    if (classIn({2, 3, 4, 10, 11, 12}))
+    {
+        if (relief == 1)
+            return time(std::min(69, n) - 1) < time(0) + 2000 ? 1 : GENERIC;
+        if (relief == 4)
+            return !raceOrder.empty() && _iStageWinner == _iRaceLeader && _iStageWinner != lastLeader ? 8 : 3;
+        return GENERIC;
+    }
+    TWK_ASSERT_AS(1, false, "0", String_Printf("Unknown UCI_class %d", uciClass));
+    return GENERIC;
 }

@@ -110,6 +110,10 @@ public:
     ~GM2_CGameProcess_Classification() override;
 
     void SetStageTypeSource(StageTypeSource _pfnSource) { m_pfnStageType = std::move(_pfnSource); }
+    // Relief of a stage's stage data (1 flat, 2 hill, 4 mountain); without one a stage has no
+    // known relief and gets the headlines that need none.
+    using StageReliefSource = std::function<int32_t(int32_t)>;
+    void SetStageReliefSource(StageReliefSource _pfnSource) { m_pfnStageRelief = std::move(_pfnSource); }
     // Name text of a stage's stage data; false when the stage has no stage data.
     using StageNameSource = std::function<bool(int32_t, std::string&)>;
     void SetStageNameSource(StageNameSource _pfnSource) { m_pfnStageName = std::move(_pfnSource); }
@@ -154,6 +158,13 @@ public:
     int32_t m_fn_iGetPrevStageRank(int32_t _iRaceID, int32_t _iStageID, int32_t _iCyclistID);
     int32_t m_fn_iGetTeamBestRaceRank(int32_t _iRaceID, int32_t _iTeamID);
     int32_t m_fn_iGetJournalTitle() const { return m_iJournalTitle; }
+    // Journal headline of the current stage: its title category 1..14 from the stage's and the
+    // race's TIME rows, then a title of that category drawn with the runtime generator (category
+    // 11 when the category has none).
+    int32_t m_fn_iGetStageJournalCategory(int32_t _iStageWinner, int32_t _iRaceLeader);
+    int32_t m_fn_iGetStageJournalTitle(int32_t _iStageWinner, int32_t _iRaceLeader);
+    // A title text id of a category (table STA_journal_title); -1 when it has none.
+    int32_t m_fn_iPickJournalTitle(int32_t _iCategory);
 
     // ---- Turns ------------------------------------------------------------------------------
     void m_fn_vOnWeekTurn(Timer_CTime* _poDate);
@@ -207,6 +218,7 @@ private:
     const IRS2_CSprintManager* m_poSprintManager = nullptr;
     StageTypeSource m_pfnStageType;
     StageNameSource m_pfnStageName;
+    StageReliefSource m_pfnStageRelief;
     int32_t OnExportLastResults(int32_t _iStageID)
     {
         m_fn_vExportLastResults(_iStageID);
