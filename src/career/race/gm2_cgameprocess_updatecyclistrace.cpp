@@ -98,8 +98,11 @@ void GM2_CGameProcess_UpdateCyclistRace::m_fn_vRegisterRaceCyclists(int32_t _iRa
     if (uciClass == 31 || uciClass == 32)
     {
         for (int32_t key : Participations(m_poDatabase, _iRaceId, true))
-            for (int32_t rider : GM2_GetTeamRaceRoster(key).GetSet())
+        {
+            const GM2_CRoster roster = GM2_GetTeamRaceRoster(key);
+            for (int32_t rider : roster.GetSet())
                 race.iSet(EROW_Key, rider, _iRaceId);
+        }
         return;
     }
     const int32_t rows = race.GetNumRows();
@@ -109,7 +112,8 @@ void GM2_CGameProcess_UpdateCyclistRace::m_fn_vRegisterRaceCyclists(int32_t _iRa
     DBS_CAccessor rosterable(m_poDatabase, DYN_cyclist_fkIDcyclist_state, STA_cyclist_state_value_b_rosterable);
     for (int32_t key : Participations(m_poDatabase, _iRaceId, true))
     {
-        for (int32_t rider : GM2_GetTeamRaceRoster(key).GetSet())
+        const GM2_CRoster roster = GM2_GetTeamRaceRoster(key);
+        for (int32_t rider : roster.GetSet())
         {
             const bool canRace = rosterable.iGet(EROW_Key, rider) != 0;
             const int32_t current = race.iGet(EROW_Key, rider);
