@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CAssert::s_iMaxReports = 1; // every report path runs once, the log stays small
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     size_t pos = 0;

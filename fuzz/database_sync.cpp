@@ -8,6 +8,7 @@
 #include "net/net_iscriptcomponent.h"
 
 #include "fuzz_quiet.h"
+#include "fuzz_sync_database.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,16 +29,9 @@ struct PlainLibrary : Net_ILibrary
     const char* GetHostAddress() const override { return ""; }
 };
 
-const char* const BASE = "database 3\n"
-                         "table \"T\" 1 4\ncolumn \"ID\" 0 Int32\ncolumn \"s\" 1 String\n"
-                         "column \"l\" 2 ListInt\ncolumn \"f\" 3 Float\n"
-                         "row 1 \"a\" [ 1 ] 0.5\nrow 2 \"\" [ ] 1\n"
-                         "table \"U\" 3 2\ncolumn \"ID\" 0 Int32\ncolumn \"v\" 1 Int16\nrow 4 -3\n";
-
 void Build(DBS_CDatabaseData& database)
 {
-    std::string error;
-    DBS_BuildFromText(BASE, database, error);
+    Fuzz_BuildSyncDatabase(database);
     database.SetName("Fuzz");
 }
 

@@ -8,6 +8,7 @@
 #include "net/net_cmanager.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,26 +26,47 @@ struct Packets : Net_IPacketListener
     }
 };
 
-// A private folder for received files, removed at exit (a plain array: it outlives the exit
-// handler).
-char g_szReceiveFolder[] = "/tmp/twk_fuzz_net_XXXXXX";
+// A private folder holding only the folder for received files, both removed at exit (plain
+// arrays: they outlive the exit handler).
+char g_szBaseFolder[] = "/tmp/twk_fuzz_net_XXXXXX";
+char g_szReceiveFolder[sizeof(g_szBaseFolder) + 8];
 
-void RemoveReceiveFolder()
+void RemoveBaseFolder()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(g_szReceiveFolder, ignored);
+    std::filesystem::remove_all(g_szBaseFolder, ignored);
 }
 
 const char* ReceiveFolder()
 {
     static const bool made = [] {
-        if (mkdtemp(g_szReceiveFolder) == nullptr)
+        if (mkdtemp(g_szBaseFolder) == nullptr)
             std::abort();
-        std::atexit(RemoveReceiveFolder);
+        std::snprintf(g_szReceiveFolder, sizeof(g_szReceiveFolder), "%s/receive", g_szBaseFolder);
+        if (!std::filesystem::create_directory(g_szReceiveFolder))
+            std::abort();
+        std::atexit(RemoveBaseFolder);
         return true;
     }();
     (void)made;
     return g_szReceiveFolder;
+}
+
+// Received files land in the receive folder and nowhere else: its parent holds nothing more and
+// it holds no folder. What was received is removed for the next input.
+void CheckAndEmptyReceiveFolder()
+{
+    size_t besideIt = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(g_szBaseFolder))
+        besideIt += entry.path() != g_szReceiveFolder;
+    if (besideIt != 0)
+        std::abort();
+    for (const auto& entry : std::filesystem::directory_iterator(g_szReceiveFolder))
+    {
+        if (entry.is_directory())
+            std::abort();
+        std::filesystem::remove(entry.path());
+    }
 }
 } // namespace
 
@@ -70,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (client.GetIncomingLength() >= NET_TCP_BUFFER_MAX_SIZE)
             std::abort();
     }
+    CheckAndEmptyReceiveFolder();
     return 0;
 }

@@ -6,6 +6,8 @@
 // the padding crashes there.
 #include "foundation/xmlparse.h"
 
+#include "fuzz_files.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,7 +20,6 @@
 
 namespace
 {
-std::string s_sFile;
 char* s_pPages = nullptr; // two pages per the guard's size, the last one unreadable
 size_t s_uiGuardedSize = 0;
 
@@ -31,13 +32,6 @@ void Print(const TiXmlDocument& document)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/fuzz_xml_parse_XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0)
-        std::abort();
-    close(fd);
-    s_sFile = pattern;
-    std::atexit([] { std::remove(s_sFile.c_str()); });
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     s_uiGuardedSize = ((1u << 16) + XMLPARSE_PADDING + page - 1) / page * page;
     void* memory = mmap(nullptr, s_uiGuardedSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -68,15 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         document.Parse(start, nullptr, size % 2 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
     }
     // From disk: the line-end mapping of file loading makes a different text of the same bytes.
-    if (std::FILE* file = std::fopen(s_sFile.c_str(), "wb"))
-    {
-        const bool written = std::fwrite(data, 1, size, file) == size;
-        if (std::fclose(file) == 0 && written)
-        {
-            TiXmlDocument document;
-            if (XmlParse_LoadFile(document, s_sFile, TIXML_ENCODING_UTF8))
-                Print(document);
-        }
-    }
+    const std::string path = Fuzz_WriteFile("fuzz.xml", data, size);
+    TiXmlDocument document;
+    if (!path.empty() && XmlParse_LoadFile(document, path, TIXML_ENCODING_UTF8))
+        Print(document);
     return 0;
 }

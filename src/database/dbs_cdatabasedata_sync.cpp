@@ -535,6 +535,8 @@ bool DBS_CDatabaseData::LoadDelta(const char* _szFileName)
         return bytes.size() <= uint32_t(std::numeric_limits<int32_t>::max()) &&
                ApplyDiffImage(bytes.data(), uint32_t(bytes.size()), path.c_str(), DBS_CTableDiffHook::KIND_GLOBAL_DELTA);
     };
+    if (!name.empty())
+        Platform_RemoveStaleTemporaryFiles(name); // left by saves killed before they finished
     // A file that cannot be applied changes nothing, so its backup can be tried next.
     std::string bytes;
     const bool exists = !name.empty() && DBS_ReadFile(name, bytes);

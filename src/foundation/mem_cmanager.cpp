@@ -44,6 +44,15 @@ void CheckAtExit()
 {
     Mem_CManager::CheckForgottenBlocks();
 }
+
+// The forgotten-block check runs at exit once anything used the manager: installed by its first
+// use rather than at static initialisation, so that it runs before the program's own statics
+// (the log, the report settings) are destroyed.
+void InstallExitCheck()
+{
+    static const bool s_bExitCheckInstalled = std::atexit(&CheckAtExit) == 0;
+    (void)s_bExitCheckInstalled;
+}
 } // namespace
 
 void Mem_CManager::ClearList()
@@ -58,8 +67,7 @@ void Mem_CManager::ClearList()
 
 void Mem_CManager::Init()
 {
-    static const bool s_bExitCheckInstalled = std::atexit(&CheckAtExit) == 0;
-    (void)s_bExitCheckInstalled;
+    InstallExitCheck();
     s_bIsInitialized = 1;
     ClearList();
     std::strcpy(s_szApplicationName, APPLICATION_NAME);
@@ -74,6 +82,8 @@ Mem_SBlockNode* Mem_CManager::AddBlock(Mem_CAllocator* _poBlock)
               "Memory error: Do not create memory blocks in global variables: MemoryManager must be initialized first.");
     if (_poBlock == nullptr)
         return nullptr;
+    // A block registered before Init is kept too, and checked at exit like any other.
+    InstallExitCheck();
     Mem_SBlockNode** p_p_oLink = &s_p_oFirstBlock;
     for (Mem_SBlockNode* poCurrentBlock = s_p_oFirstBlock; poCurrentBlock; poCurrentBlock = poCurrentBlock->m_p_oNext)
     {

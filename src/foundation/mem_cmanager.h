@@ -23,7 +23,8 @@ public:
     static constexpr const char* LOG_FOLDER = "MemLog";
 
     // Marks the manager initialised, empties the list, sets the application name and clears the
-    // allocation location. The first call also installs the forgotten-block check at exit.
+    // allocation location. The first call (or the first registration, Init or not) also installs
+    // the forgotten-block check at exit.
     static void Init();
     // Appends the allocator to the list (a duplicate is reported and appended nevertheless).
     static Mem_SBlockNode* AddBlock(Mem_CAllocator* _poBlock);

@@ -270,7 +270,9 @@ void Net_CClient::SaveReceivedFile(const uint8_t* payload, uint32_t size)
     }
     load.vOpenChunk(FILE_CHUNK_SOURCE);
     load.vOpenChunk(FILE_CHUNK_DESTINATION);
-    const std::string destination = load.uiGetErrorCount() == 0 ? load.szGetCurrentChunkDesc() : "";
+    // A destination chunk may come without a name: nothing to save then.
+    const char* described = load.uiGetErrorCount() == 0 ? load.szGetCurrentChunkDesc() : nullptr;
+    const std::string destination = described ? described : "";
     // The name comes from the peer: written to the log without its control characters.
     std::string shown = destination;
     for (char& c : shown)

@@ -3,6 +3,7 @@
 #include "foundation/strings.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +252,14 @@ std::vector<std::string> SplitOn(const std::string& text, char separator)
             return parts;
         start = at + 1;
     }
+}
+
+// The whole text as a float; false when it is not one.
+bool ParseFloat(const std::string& text, float& value)
+{
+    char* end = nullptr;
+    value = text.empty() ? 0.0f : std::strtof(text.c_str(), &end);
+    return !text.empty() && end != nullptr && *end == 0;
 }
 
 uint32_t LoadU32(const std::vector<uint8_t>& code, size_t at)
@@ -529,11 +538,11 @@ bool VM_CAssembler::bImmediate(SLine& line, const std::string& token, size_t at)
     }
     else if (prefix == "f" && colon != std::string::npos)
     {
-        errno = 0;
-        char* end = nullptr;
-        const float f = std::strtof(rest.c_str(), &end);
-        if (rest.empty() || end == nullptr || *end != 0)
+        float f = 0;
+        if (!ParseFloat(rest, f))
             return bad();
+        if (!bFinite(number, token, f))
+            return false;
         tag = f32t;
         std::memcpy(&value, &f, 4);
     }
@@ -609,10 +618,11 @@ bool VM_CAssembler::bHeapValue(SLine& line, const std::string& token, Net_CArgum
     }
     if (prefix == "f" && colon != std::string::npos)
     {
-        char* end = nullptr;
-        const float f = std::strtof(rest.c_str(), &end);
-        if (!rest.empty() && end && *end == 0)
+        float f = 0;
+        if (ParseFloat(rest, f))
         {
+            if (!bFinite(number, token, f))
+                return false;
             slot.SetFloat(f);
             return true;
         }
@@ -645,10 +655,19 @@ bool VM_CAssembler::bHeapValue(SLine& line, const std::string& token, Net_CArgum
     return false;
 }
 
+bool VM_CAssembler::bFinite(int line, const std::string& token, float value)
+{
+    // A value beyond the float range reads as infinity; nan and inf are no constant either.
+    if (!std::isfinite(value))
+        vError(line, "float '" + token + "' is not a finite value within the float range");
+    return std::isfinite(value);
+}
+
 void VM_CAssembler::vCloseFunction()
 {
     m_bInFunction = false;
     m_uiFrameSize = 0;
+    m_sFunction.clear();
 }
 
 void VM_CAssembler::vMessage(SLine& line, bool exported)
@@ -798,12 +817,21 @@ void VM_CAssembler::vDirective(SLine& line, const std::string& directive)
             return;
         if (tokens.size() > 2)
             vError(number, ".interface takes only a name");
+        for (const auto& other : m_oProgram.m_apoInterfaces)
+            if (other->m_fn_sGetName() == name)
+            {
+                vError(number, "interface '" + name + "' is declared twice");
+                break;
+            }
         m_oProgram.m_apoInterfaces.push_back(std::make_unique<VM_CInterface>(nullptr, name));
     }
     else if (directive == ".message" || directive == ".export")
         vMessage(line, directive == ".export");
     else if (directive == ".func")
     {
+        if (m_bInFunction)
+            m_aoShortFormErrors.emplace_back(number, String_Printf(".func inside function '%s' (line %d) before its .endfunc",
+                                                                   m_sFunction.c_str(), m_iFunctionLine));
         vCloseFunction();
         if (!nameAt(1, name))
             return;
@@ -826,9 +854,18 @@ void VM_CAssembler::vDirective(SLine& line, const std::string& directive)
         vInstruction(enter, *VM_FindOpcode(VM_EOPCODE_enter));
         m_bInFunction = true;
         m_uiFrameSize = static_cast<uint32_t>(args + locals);
+        m_sFunction = name;
+        m_iFunctionLine = number;
     }
     else if (directive == ".endfunc")
+    {
+        m_bUsesEndfunc = true;
+        if (!m_bInFunction)
+            vError(number, ".endfunc without a function");
+        if (tokens.size() > 1)
+            vError(number, ".endfunc takes nothing");
         vCloseFunction();
+    }
     else if (directive == ".byte")
     {
         vEmitCodeStart();
@@ -856,6 +893,12 @@ void VM_CAssembler::vDirective(SLine& line, const std::string& directive)
 
 void VM_CAssembler::vResolve()
 {
+    if (m_bInFunction)
+        m_aoShortFormErrors.emplace_back(m_iFunctionLine, "function '" + m_sFunction + "' is never closed by .endfunc");
+    // Without any .endfunc the source uses the short form, where these are no faults.
+    if (m_bUsesEndfunc)
+        for (const auto& [line, text] : m_aoShortFormErrors)
+            vError(line, text);
     vCloseFunction();
     vEmitCodeStart();
     std::vector<uint8_t>& code = m_oProgram.m_aucCode;

@@ -12,6 +12,10 @@
 //                                         the function NAME, params to its argument count)
 //   .func NAME [args=N] [locals=M]        label NAME, then "enter M"; "return"/"returnValue"
 //                                         without operand pop N + M, with one it must equal N + M
+//   .endfunc                              ends the function. A source that writes no .endfunc at
+//                                         all uses the short form: each .func ends the one
+//                                         before, the source's end the last. Otherwise every
+//                                         .func needs its .endfunc (no .func inside a function)
 //   .byte N ...                           raw code bytes
 //   .noreserve                            no reserved "nop" at code address 0 (before any code)
 //   NAME:                                 label
@@ -19,6 +23,8 @@
 //                                         "string literals", extern names, immediates
 //                                         (none | i:N | f:X | heap:N|NAME | local:N | top:N |
 //                                         code:LABEL | stack:N | arg:TAG:KIND:COUNT:VALUE)
+//                                         f:X is a finite float (no inf, no nan, not beyond
+//                                         the float range), in heap values too
 //
 // Code address 0 holds a "nop" so that no entry point equals the instruction pointer a run
 // starts from.
@@ -107,6 +113,8 @@ private:
     void vResolve();
     void vMessage(SLine& line, bool exported);
     void vCloseFunction();
+    // False after an error of the line when a float operand or heap value is not finite.
+    bool bFinite(int line, const std::string& token, float value);
 
     VM_CProgram m_oProgram;
     std::string m_sSourceName;
@@ -130,4 +138,8 @@ private:
     bool m_bReserve = true;
     bool m_bInFunction = false;
     uint32_t m_uiFrameSize = 0; // arguments + locals of the open function
+    std::string m_sFunction;    // name and line of the open function's .func
+    int m_iFunctionLine = 0;
+    bool m_bUsesEndfunc = false; // the source writes .endfunc: every .func needs its own
+    std::vector<std::pair<int, std::string>> m_aoShortFormErrors; // errors unless the short form
 };

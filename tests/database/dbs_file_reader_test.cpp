@@ -349,4 +349,26 @@ TEST_F(DatabaseLoadTest, LoadingRemovesWhatUnfinishedSavesOfTheFileLeft)
     ASSERT_TRUE(loaded.Load(Path("L.wdb").c_str()));
     EXPECT_FALSE(std::filesystem::exists(Path("L.wdb.tmp-Ab12Cd")));
     EXPECT_TRUE(std::filesystem::exists(Path("M.wdb.tmp-Ab12Cd")));
+    // Delta files likewise.
+    loaded.BeginDelta();
+    ASSERT_TRUE(loaded.SaveDelta(Path("L.dlt").c_str(), false));
+    twktest::WriteFile(Path("L.dlt.tmp-Ab12Cd"), "an interrupted save");
+    EXPECT_TRUE(loaded.LoadDelta(Path("L.dlt").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("L.dlt.tmp-Ab12Cd")));
+}
+
+// Rows dropped while the key index is built (key 0, a repeated key) are no change to record: with
+// a global delta running, the read reports no "wrong key from index" and leaves one row a key.
+TEST_F(DatabaseFileReaderTest, RowsDroppedWhileIndexingKeysRecordNoChange)
+{
+    auto database = Build("database 1\ntable \"T\" 1 2\ncolumn \"ID\" 0 Int32\ncolumn \"v\" 1 Int32\nrow 1 5\n");
+    database->BeginDelta();
+    RawFile file = KeyedFile(3, {RawColumn{"v", 1, EDATATYPE_Int32, Words({10, 20, 30}), std::nullopt}});
+    file.tables[0].columns[0].fixed = Words({2, 0, 2});
+    file.tables[0].originalColumns = 2;
+    ASSERT_TRUE(ReadImage(*database, WriteRaw(file)));
+    EXPECT_TRUE(Logged("Wrong Primary key in table T"));
+    EXPECT_FALSE(Logged("wrong key from index"));
+    EXPECT_EQ("database 1\n\ntable \"T\" 1 2\ncolumn \"ID\" 0 Int32\ncolumn \"v\" 1 Int32\nrow 2 30\n",
+              DBS_DumpText(*database));
 }

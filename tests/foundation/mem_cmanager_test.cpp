@@ -1,5 +1,6 @@
 #include "foundation/mem_cmanager.h"
 #include "foundation/c_file.h"
+#include "foundation/cassert.h"
 #include "foundation/mem_callocator.h"
 #include "file_test_fixture.h"
 
@@ -130,4 +131,18 @@ TEST_F(MemManagerTest, AllocationLocation)
     EXPECT_EQ(Mem_CManager::GetAllocLine(), 0);
     EXPECT_STREQ(Mem_CManager::GetAllocFile(), "");
     EXPECT_STREQ(Mem_CManager::GetApplicationName(), "Velmark");
+}
+
+// A block still registered when the process ends is reported at exit, whether or not Init ran.
+TEST(MemManagerExitTest, ABlockLeftRegisteredIsReportedAtExitEvenWithoutInit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CAssert::SetAssertMode(2); // reports go to the notifier, whose default writes to stderr
+            static Mem_CAllocator s_oForgotten("Forgotten");
+            Mem_CManager::AddBlock(&s_oForgotten);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "You forgot to delete a memory block");
 }

@@ -52,14 +52,15 @@ Bytes Text(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
-// The payload of a file frame: the chunk file a sender builds.
-Bytes FileImage(const std::string& destination, const std::string& content, uint32_t statedSize)
+// The payload of a file frame: the chunk file a sender builds (a null destination: its chunk
+// has no name at all).
+Bytes FileImage(const char* destination, const std::string& content, uint32_t statedSize)
 {
     Mem_CAllocator allocator("test");
     Chk_CSave save(&allocator);
     EXPECT_EQ(save.vOpenFile("file_net_send.tmp", true, true), 0);
     save.vOpenChunk(1, "source.bin");
-    save.vOpenChunk(2, destination.c_str());
+    save.vOpenChunk(2, destination);
     save.vWrite(&statedSize, 4);
     save.vWrite(content.data(), static_cast<uint32_t>(content.size()));
     save.vCloseChunk(2);
@@ -330,7 +331,7 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
     for (const Case& c : cases)
     {
         m_oComponent.events.clear();
-        Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(c.destination, c.content, c.statedSize)), m1}));
+        Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(c.destination.c_str(), c.content, c.statedSize)), m1}));
         EXPECT_EQ(m_oComponent.events, std::vector<std::string>{"One|i1"}) << c.name;
         std::string path;
         if (c.saved)
@@ -350,6 +351,18 @@ TEST_F(FramingTest, FileFramesAreSavedInsideTheReceiveFolder)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/../escape.xml"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("sub/inner.xml")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("TWK.wxe")));
+}
+
+TEST_F(FramingTest, AFileFrameWithoutADestinationNameIsRefused)
+{
+    twktest::CapturedLog log;
+    twktest::TempDir dir;
+    Net_CClient::SetReceiveFolder(dir.Path());
+    m_oComponent.events.clear();
+    Feed(Join({HeaderFrame(NET_TCP_FILE_HEADER, FileImage(nullptr, "x", 1)), Named("One", 1)}));
+    EXPECT_EQ(m_oComponent.events, std::vector<std::string>{"One|i1"});
+    EXPECT_TRUE(log.Contains("could not save file "));
+    EXPECT_EQ(0, std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
 }
 
 TEST_F(FramingTest, AReceivedFileIsReportedSavedOnlyOnceItsBytesAreWritten)

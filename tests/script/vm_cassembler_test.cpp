@@ -145,12 +145,30 @@ TEST_F(AssemblerTest, StaticChecksReportTheirLine)
         {".heap tag:5:1\n", "test.tws:4: error: a heap constant cannot be written with tag 5"},
         {".string \"bad\\q\"\n", "test.tws:4: error: .string needs one text literal"},
         {".mystery\n", "test.tws:4: error: unknown directive '.mystery'"},
+        // Functions: a source that closes them with .endfunc must close every one.
+        {"  return\n.endfunc\n.endfunc\n", "test.tws:6: error: .endfunc without a function"},
+        {".func G\n  return\n.endfunc\n", "test.tws:4: error: .func inside function 'F' (line 3) before its .endfunc"},
+        {"  return\n.endfunc\n.func G\n  return\n", "test.tws:6: error: function 'G' is never closed by .endfunc"},
+        {".interface I\n", "test.tws:4: error: interface 'I' is declared twice"},
+        // Floats that are no finite value.
+        {"  pushImmediate f:1e999999\n", "test.tws:4: error: float 'f:1e999999' is not a finite value within the float range"},
+        {"  pushImmediate f:nan\n", "test.tws:4: error: float 'f:nan' is not a finite value"},
+        {"  pushImmediate f:-inf\n", "test.tws:4: error: float 'f:-inf' is not a finite value"},
+        {".heap f:nan\n", "test.tws:4: error: float 'f:nan' is not a finite value"},
+        {".global big f:-1e40\n", "test.tws:4: error: float 'f:-1e40' is not a finite value"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.body);
         const std::string errors = Joined(Errors(head + c.body));
         EXPECT_NE(std::string::npos, errors.find(c.error)) << errors;
+    }
+    // The short form, without any .endfunc: each .func ends the one before.
+    for (const std::string body : {"  return\n.func G\n  return\n", "  return\n.endfunc\n.func G\n  return\n.endfunc\n"})
+    {
+        VM_CAssembler assembler;
+        EXPECT_TRUE(assembler.m_fn_bAssemble(head + body + "  pushImmediate f:1e-3\n", "test.tws"))
+            << Joined(assembler.m_fn_roGetErrors());
     }
     const std::string none = Joined(Errors(".func F\n  return\n"));
     EXPECT_NE(std::string::npos, none.find("the program declares no interface")) << none;
