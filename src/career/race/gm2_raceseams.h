@@ -37,6 +37,14 @@ struct GM2_SStageFacts
     int32_t iCobbleLevel = 0;   // 0..4
     float fFinaleFlag = 0.0f;   // set above 0.5
     float fClimbRatio = 0.0f;   // 0..1
+    // Race scoring inputs: statistics 1 and 6, profile values A, B and C, and the category of
+    // the finish sprint record (12 team time trial, 13 and 16 individual time trials).
+    float fStat1 = 0.0f;
+    float fStat6 = 0.0f;
+    float fProfileA = 0.0f;
+    float fProfileB = 0.0f;
+    float fProfileC = 0.0f;
+    int32_t iFinishCategory = 0;
 };
 
 class GM2_IStageDataProvider
