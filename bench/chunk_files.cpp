@@ -1,5 +1,7 @@
 // Chunk-file write and read of a 50 MB tree, compressed and not, in memory, beside a plain zlib
-// deflate/inflate and a memcpy of the same bytes.
+// deflate/inflate and a memcpy of the same bytes. Every run is checked (sizes, error counts,
+// leaves read, zlib return codes, the bytes read back), so a failure cannot pass for speed; reads
+// land in a destination as large as the data, as a real load would.
 #include "foundation/cassert.h"
 #include "foundation/chk_cload.h"
 #include "foundation/chk_csave.h"
@@ -86,7 +88,7 @@ void SetBytes(benchmark::State& state)
 void BM_ChunkWrite(benchmark::State& state)
 {
     const bool compress = state.range(0) != 0;
-    Payload();
+    const uint32_t expected = static_cast<uint32_t>(Image(compress).size());
     for (auto _ : state)
     {
         Chk_CSave save(&Allocator());
@@ -94,8 +96,10 @@ void BM_ChunkWrite(benchmark::State& state)
         WriteTree(save);
         if (compress)
             save.vCompress();
-        benchmark::DoNotOptimize(save.uiGetSize());
+        const uint32_t size = save.uiGetSize();
         save.vCloseFile();
+        if (size != expected)
+            return state.SkipWithError("the written image differs in size");
     }
     SetBytes(state);
 }
@@ -103,30 +107,37 @@ void BM_ChunkWrite(benchmark::State& state)
 void BM_ChunkRead(benchmark::State& state)
 {
     const std::vector<uint8_t>& image = Image(state.range(0) != 0);
-    std::vector<uint8_t> leaf(LEAF_SIZE);
+    const std::vector<uint8_t>& payload = Payload();
+    std::vector<uint8_t> tree(payload.size());
     for (auto _ : state)
     {
         Chk_CLoad load(&Allocator());
         load.vOpenFile("bench", nullptr, image.data(), int32_t(image.size()));
         load.vOpenChunk(1);
+        uint32_t leaves = 0;
         while (!load.bEndOfChunks() && load.uiGetErrorCount() == 0)
         {
             load.vOpenChunk(2);
             uint32_t count = 0;
             load.vOpenArray(count);
-            for (uint32_t l = 0; l < count; ++l)
+            for (uint32_t l = 0; l < count && leaves < GROUPS * LEAVES_PER_GROUP; ++l, ++leaves)
             {
                 load.vOpenChunk(3);
-                load.vRead(leaf.data(), LEAF_SIZE);
+                load.vRead(tree.data() + size_t(leaves) * LEAF_SIZE, LEAF_SIZE);
                 load.vCloseChunk(3);
             }
             load.vCloseArray();
             load.vCloseChunk(2);
         }
         load.vCloseChunk(1);
-        benchmark::DoNotOptimize(leaf.data());
+        const uint32_t errors = load.uiGetErrorCount();
         load.vCloseFile();
+        if (errors != 0 || leaves != GROUPS * LEAVES_PER_GROUP)
+            return state.SkipWithError("the tree did not read back whole");
+        benchmark::DoNotOptimize(tree.data());
     }
+    if (tree != payload)
+        return state.SkipWithError("the leaves read back differ");
     SetBytes(state);
 }
 
@@ -137,7 +148,8 @@ void BM_ZlibDeflate(benchmark::State& state)
     for (auto _ : state)
     {
         uLongf length = out.size();
-        compress2(out.data(), &length, plain.data(), plain.size(), Z_DEFAULT_COMPRESSION);
+        if (compress2(out.data(), &length, plain.data(), plain.size(), Z_DEFAULT_COMPRESSION) != Z_OK || length == 0)
+            return state.SkipWithError("deflate failed");
         benchmark::DoNotOptimize(out.data());
     }
     SetBytes(state);
@@ -151,10 +163,14 @@ void BM_ZlibInflate(benchmark::State& state)
     for (auto _ : state)
     {
         uLongf length = out.size();
-        uncompress(out.data(), &length, packed.data() + CHK_COMPRESSED_HEADER_SIZE,
-                   packed.size() - CHK_COMPRESSED_HEADER_SIZE);
+        if (uncompress(out.data(), &length, packed.data() + CHK_COMPRESSED_HEADER_SIZE,
+                       packed.size() - CHK_COMPRESSED_HEADER_SIZE) != Z_OK ||
+            length != plain.size())
+            return state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
+    if (out != plain)
+        return state.SkipWithError("inflate gave other bytes");
     SetBytes(state);
 }
 
@@ -168,6 +184,8 @@ void BM_Memcpy(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    if (out != plain)
+        return state.SkipWithError("copy differs");
     SetBytes(state);
 }
 
@@ -177,8 +195,9 @@ const int s_iQuiet = [] {
 }();
 }
 
-BENCHMARK(BM_ChunkWrite)->ArgName("compressed")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChunkRead)->ArgName("compressed")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibDeflate)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Iterations(5)->Unit(benchmark::kMillisecond);
+// Each case runs for at least two seconds, three times; the aggregates are reported.
+BENCHMARK(BM_ChunkWrite)->ArgName("compressed")->Arg(0)->Arg(1)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkRead)->ArgName("compressed")->Arg(0)->Arg(1)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflate)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

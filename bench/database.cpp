@@ -1,6 +1,10 @@
 // Database: load and save of a 200,000-cell database file; keyed reads and writes through
 // accessors taken from the ring of Join; a join over two tables. The same keyed reads, writes
 // and join run beside against SQLite in memory (prepared statements on an integer primary key).
+// Before SQLite is timed, both sides are checked to read the same values for every rider. The
+// keyed-read goal compares like with like: BM_AccessorKeyedReadHeld (an accessor the caller
+// holds) against BM_SqliteKeyedRead (a statement prepared once); BM_AccessorKeyedRead adds the
+// Join per read. SQLite writes run in transactions of 1000 updates, as a user would batch them.
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_ctabledata.h"
@@ -274,9 +278,33 @@ SqliteDb& Sqlite()
     return db;
 }
 
+// Whether SQLite reads what the database reads: every rider's points and team budget, and the
+// sum over the join. Checked once, when SQLite has just been filled.
+bool SidesAgree()
+{
+    static const bool s_bAgree = [] {
+        SqliteDb& sqlite = Sqlite();
+        DBS_CDatabaseData& db = Database();
+        DBS_CAccessor points(&db, RIDER_points);
+        DBS_CAccessor budget(&db, RIDER_fkIDteam, TEAM_budget);
+        for (int32_t key = 1; key <= RIDERS; ++key)
+        {
+            sqlite3_bind_int(sqlite.read, 1, key);
+            sqlite3_bind_int(sqlite.join, 1, key);
+            if (SqliteDb::Step(sqlite.read) != points.iGet(EROW_Key, key) ||
+                SqliteDb::Step(sqlite.join) != budget.iGet(EROW_Key, key))
+                return false;
+        }
+        return SqliteDb::Step(sqlite.sum) == budget.iGet(EROW_Sum, 0);
+    }();
+    return s_bAgree;
+}
+
 void BM_SqliteKeyedRead(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
+    if (!SidesAgree())
+        return state.SkipWithError("SQLite and the database read different values");
     KeyedLoop(state, 1, [&](int32_t key) {
         sqlite3_bind_int(db.read, 1, key);
         return SqliteDb::Step(db.read);
@@ -287,17 +315,30 @@ BENCHMARK(BM_SqliteKeyedRead);
 void BM_SqliteKeyedWrite(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
+    if (!SidesAgree())
+        return state.SkipWithError("SQLite and the database read different values");
+    int32_t pending = 0;
+    sqlite3_exec(db.db, "BEGIN;", nullptr, nullptr, nullptr);
     KeyedLoop(state, 2, [&](int32_t key) {
         sqlite3_bind_int(db.write, 1, key & 0xFFF);
         sqlite3_bind_int(db.write, 2, key);
-        return SqliteDb::Step(db.write);
+        const int32_t result = SqliteDb::Step(db.write);
+        if (++pending == 1000)
+        {
+            sqlite3_exec(db.db, "COMMIT; BEGIN;", nullptr, nullptr, nullptr);
+            pending = 0;
+        }
+        return result;
     });
+    sqlite3_exec(db.db, "COMMIT;", nullptr, nullptr, nullptr);
 }
 BENCHMARK(BM_SqliteKeyedWrite);
 
 void BM_SqliteJoinRead(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
+    if (!SidesAgree())
+        return state.SkipWithError("SQLite and the database read different values");
     KeyedLoop(state, 3, [&](int32_t key) {
         sqlite3_bind_int(db.join, 1, key);
         return SqliteDb::Step(db.join);
@@ -308,6 +349,8 @@ BENCHMARK(BM_SqliteJoinRead);
 void BM_SqliteJoinSumAllRows(benchmark::State& state)
 {
     SqliteDb& db = Sqlite();
+    if (!SidesAgree())
+        return state.SkipWithError("SQLite and the database read different values");
     for (auto _ : state)
         benchmark::DoNotOptimize(SqliteDb::Step(db.sum));
     state.SetItemsProcessed(state.iterations() * RIDERS);

@@ -86,7 +86,8 @@ BENCHMARK(BM_FramingReceive)->Arg(4096)->Arg(256 * 1024);
 
 static void BM_FramingDataFrames(benchmark::State& state)
 {
-    // Raw data frames: the framing's best case, one copy of the payload.
+    // Raw data frames: the framing's best case, one copy of the payload (a frame that arrives
+    // whole goes straight to the received data).
     const size_t payload = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> frame(payload + NET_TCP_HEADER_SIZE, 0x5A);
     const uint32_t total = static_cast<uint32_t>(frame.size());
@@ -96,6 +97,11 @@ static void BM_FramingDataFrames(benchmark::State& state)
     Net_CClient client(&manager, nullptr, nullptr);
     for (auto _ : state)
         client.ReceiveLoop(frame.data(), total);
+    // The payload must have arrived whole.
+    const uint8_t* received = client.GetReceivedData();
+    if (client.GetReceivedDataSize() != payload || received == nullptr ||
+        std::memcmp(received, frame.data() + NET_TCP_HEADER_SIZE, payload) != 0)
+        return state.SkipWithError("the payload did not arrive whole");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * total);
 }
 BENCHMARK(BM_FramingDataFrames)->Arg(256 * 1024);

@@ -2,7 +2,9 @@
 // information, rider positions, vehicle positions with the weather, camera information)
 // encoded into compressed frames, and decoded from them into the race view's objects, in
 // packets per second; beside it the bytes each rider costs per second at the 0.1 s send period
-// against the raw float size of the same values.
+// against the raw float size of the same values. After each timed loop the view's values are
+// checked against the server's (within the network quantisation), so a broken decode cannot
+// pass for a fast one.
 #include "net/camerainfospacket.h"
 #include "net/cyclistinfospacket.h"
 #include "net/net_cmanager.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -127,6 +130,39 @@ void ReportSizes(benchmark::State& state, Side& server, const std::vector<std::v
     state.counters["raw_float_bytes_per_rider_per_s"] = RawFloatBytesPerCycle(server) / RIDERS * CYCLES_PER_SECOND;
     state.counters["frame_bytes_per_cycle"] = bytes;
 }
+// Whether the view holds the server's values: counts exact, the rest within a quarter (the
+// coarsest quantisation of the network level), the line within one step of 64.
+bool ViewMatches(const Side& server, const Side& view)
+{
+    for (size_t i = 0; i < RIDERS; ++i)
+    {
+        const CyclistPacketValues& sent = server.riders[i];
+        const CyclistPacketValues& got = view.riders[i];
+        if (got.m_adValues[1] != sent.m_adValues[1] || got.m_adValues[2] != sent.m_adValues[2] ||
+            std::fabs(got.m_adValues[13] - sent.m_adValues[13]) > 0.25 ||
+            std::fabs(view.riderActors[i].m_fPosition - server.riderActors[i].m_fPosition) > 0.25f ||
+            std::fabs(view.riderActors[i].m_fLine - server.riderActors[i].m_fLine) > 1.0f / 63.0f)
+            return false;
+    }
+    for (size_t i = 0; i < VEHICLES; ++i)
+        if (std::fabs(view.vehicleActors[i].m_fPosition - server.vehicleActors[i].m_fPosition) > 0.25f)
+            return false;
+    return true;
+}
+
+// Decodes one cycle's frames into the view as a race view does (no camera packet from the network).
+void DecodeCycle(const std::vector<std::vector<uint8_t>>& frames, Net_CManager& receiver, Side& view, float raceTime)
+{
+    for (size_t k = 0; k < frames.size(); ++k)
+    {
+        receiver.Decompress(frames[k].data(), static_cast<uint32_t>(frames[k].size()));
+        // Advance the time stamp so no packet counts as out of order.
+        uint8_t* bytes = const_cast<uint8_t*>(receiver.GetCompressionBuffer());
+        std::memcpy(bytes + 12, &raceTime, 4);
+        if (k != 0)
+            view.Packets()[k]->ReadFromBuffer(bytes, receiver.m_iCompressionBufferLength);
+    }
+}
 } // namespace
 
 static void BM_RoadRaceEncode(benchmark::State& state)
@@ -144,6 +180,11 @@ static void BM_RoadRaceEncode(benchmark::State& state)
         frames = EncodeCycle(server, manager, 0.1f * static_cast<float>(step));
         benchmark::DoNotOptimize(frames.data());
     }
+    Side view(1);
+    Net_CManager receiver;
+    DecodeCycle(frames, receiver, view, 1.0e6f);
+    if (!ViewMatches(server, view))
+        return state.SkipWithError("the encoded values do not decode back");
     state.SetItemsProcessed(state.iterations() * 4);
     ReportSizes(state, server, frames);
 }
@@ -161,18 +202,12 @@ static void BM_RoadRaceDecode(benchmark::State& state)
     float raceTime = 5.0f;
     for (auto _ : state)
     {
-        for (size_t k = 0; k < frames.size(); ++k)
-        {
-            receiver.Decompress(frames[k].data(), static_cast<uint32_t>(frames[k].size()));
-            // Advance the time stamp so no packet counts as out of order.
-            uint8_t* bytes = const_cast<uint8_t*>(receiver.GetCompressionBuffer());
-            std::memcpy(bytes + 12, &raceTime, 4);
-            if (k != 0) // the race view reads no camera packet from the network
-                view.Packets()[k]->ReadFromBuffer(bytes, receiver.m_iCompressionBufferLength);
-        }
+        DecodeCycle(frames, receiver, view, raceTime);
         raceTime += 0.1f;
         benchmark::DoNotOptimize(view.riders.data());
     }
+    if (!ViewMatches(server, view))
+        return state.SkipWithError("the decoded values differ from the encoded ones");
     state.SetItemsProcessed(state.iterations() * 4);
     ReportSizes(state, server, frames);
 }
@@ -200,6 +235,8 @@ static void BM_RoadRaceLocalDelivery(benchmark::State& state)
         }
         benchmark::DoNotOptimize(view.riders.data());
     }
+    if (!ViewMatches(server, view))
+        return state.SkipWithError("the delivered values differ from the sent ones");
     state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_RoadRaceLocalDelivery)->Unit(benchmark::kMicrosecond);

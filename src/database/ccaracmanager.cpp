@@ -18,3 +18,15 @@ cCaracManager::cCaracManager(DBS_CDatabase* _poDatabase, int32_t _iRiderId)
     : m_poDatabase(_poDatabase), m_iRiderId(_iRiderId)
 {
 }
+
+float cCaracManager::m_fn_fGetRiderTypeScore(int32_t _iRiderType) const
+{
+    const auto found = m_mapRiderTypeScores.find(_iRiderType);
+    return found != m_mapRiderTypeScores.end() ? found->second : 0.0f;
+}
+
+int32_t cCaracManager::m_fn_iGetRiderTypeRank(int32_t _iRiderType) const
+{
+    const auto found = m_mapRiderTypeRanks.find(_iRiderType);
+    return found != m_mapRiderTypeRanks.end() ? found->second : 0;
+}

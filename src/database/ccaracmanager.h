@@ -26,6 +26,15 @@ enum ECarac : int32_t
     ECarac_REC = 12, // recovery
 };
 
+// Reads a rider's characteristics by ECarac id on the 0..100 scale; the rating formulas read
+// through it. A characteristic the reader does not hold reads 0 (the reader reports it).
+class cCaracReader
+{
+public:
+    virtual ~cCaracReader() = default;
+    virtual float m_fn_fGetCarac(int32_t _eCarac) const = 0;
+};
+
 class cCaracSet
 {
 public:
@@ -45,6 +54,11 @@ protected:
 
 // The characteristic holder of one rider of a database. Built for rider 0 it holds nothing; the
 // caller fills the race characteristics.
+//
+// Rider types: the fitness code keeps the rider's score in each rider type (type 0 is his overall
+// score), his rank among all riders in each type (1 = best), his main, best and secondary rider
+// types and the strength of the secondary type. A type without score or rank reads 0; the
+// types read 0 until they are set.
 class cCaracManager : public cCaracSet
 {
 public:
@@ -54,7 +68,33 @@ public:
     DBS_CDatabase* m_fn_poGetDatabase() const { return m_poDatabase; }
     int32_t m_fn_iGetRiderId() const { return m_iRiderId; }
 
+    float m_fn_fGetRiderTypeScore(int32_t _iRiderType) const;
+    void m_fn_vSetRiderTypeScore(int32_t _iRiderType, float _fScore) { m_mapRiderTypeScores[_iRiderType] = _fScore; }
+    int32_t m_fn_iGetRiderTypeRank(int32_t _iRiderType) const;
+    void m_fn_vSetRiderTypeRank(int32_t _iRiderType, int32_t _iRank) { m_mapRiderTypeRanks[_iRiderType] = _iRank; }
+    int32_t m_fn_iGetMainRiderType() const { return m_iMainRiderType; }
+    void m_fn_vSetMainRiderType(int32_t _iType) { m_iMainRiderType = _iType; }
+    int32_t m_fn_iGetBestRiderType() const { return m_iBestRiderType; }
+    void m_fn_vSetBestRiderType(int32_t _iType) { m_iBestRiderType = _iType; }
+    // The secondary rider type; writes its strength (0..1) into _fStrength.
+    int32_t m_fn_iGetSecondaryRiderType(float& _fStrength) const
+    {
+        _fStrength = m_fSecondaryStrength;
+        return m_iSecondaryRiderType;
+    }
+    void m_fn_vSetSecondaryRiderType(int32_t _iType, float _fStrength)
+    {
+        m_iSecondaryRiderType = _iType;
+        m_fSecondaryStrength = _fStrength;
+    }
+
 private:
     DBS_CDatabase* m_poDatabase; // not owned
     int32_t m_iRiderId;
+    std::map<int32_t, float> m_mapRiderTypeScores;
+    std::map<int32_t, int32_t> m_mapRiderTypeRanks;
+    int32_t m_iMainRiderType = 0;
+    int32_t m_iBestRiderType = 0;
+    int32_t m_iSecondaryRiderType = 0;
+    float m_fSecondaryStrength = 0.0f;
 };

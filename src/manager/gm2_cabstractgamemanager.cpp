@@ -46,6 +46,8 @@ struct GM2_CAbstractGameManager::SConnections
     RegSignal_GetSponsorRegionLink::Connection m_oGetSponsorRegionLink;
     RegSignal_GetCountryOfRegion::Connection m_oGetCountryOfRegion;
     RegSignal_GetTeamManagerProcess::Connection m_oGetTeamManagerProcess;
+    RegSignal_WithdrawCyclist::Connection m_oWithdrawCyclist;
+    RegSignal_GetNumStagesLeft::Connection m_oGetNumStagesLeft;
 };
 
 GM2_CAbstractGameManager::GM2_CAbstractGameManager(DBS_CDatabase* _poDatabase, int32_t _iGameMode,
@@ -119,6 +121,8 @@ void GM2_CAbstractGameManager::ConnectRegisteredSignals()
     RegSignal_GetSponsorRegionLink::Connect(c.m_oGetSponsorRegionLink, this, &M::m_fn_iGetSponsorRegionLink);
     RegSignal_GetCountryOfRegion::Connect(c.m_oGetCountryOfRegion, this, &M::m_fn_iGetCountryOfRegion);
     RegSignal_GetTeamManagerProcess::Connect(c.m_oGetTeamManagerProcess, this, &M::OnGetTeamManagerProcess);
+    RegSignal_WithdrawCyclist::Connect(c.m_oWithdrawCyclist, this, &M::m_fn_vWithdrawCyclist);
+    RegSignal_GetNumStagesLeft::Connect(c.m_oGetNumStagesLeft, this, &M::m_fn_fGetNumStagesLeft);
 }
 
 GM2_CGameProcess* GM2_CAbstractGameManager::m_fn_poAddProcess(std::unique_ptr<GM2_CGameProcess> _poProcess)

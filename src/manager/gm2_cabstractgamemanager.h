@@ -52,6 +52,7 @@ class DBS_CDatabase;
 class GM2_CAbstractGameManager;
 class GM2_CCommonServices;
 class GM2_CGameProcess;
+class GM2_IJournal;
 
 // What a game mode contributes to its manager: its processes and their run order.
 class GM2_CProcessFactory
@@ -132,10 +133,38 @@ public:
     int32_t GetGameMode() const { return m_iGameMode; }
     GM2_CCommonServices* GetCommonServices() const { return m_poCommonServices.get(); }
 
+    // ---- Turns (gm2_cabstractgamemanager_turns.cpp) -----------------------------------------
+    // One day forward: refused (report, log line) while a day turn runs; nothing on a stage day.
+    // Writes the new date, runs the due turns, synchronises, prepares a stage due on the new day
+    // and saves the weekly autosave when the ISO week changed.
+    void m_fn_vDayTurn();
+    // Fires the turns due between the stored date and _poNewDate in the order year, month,
+    // week, inter-season, 21 June, day; stores the new date only in the day step, after the turns.
+    void m_fn_vPlayTurns(Timer_CTime* _poNewDate);
+    void m_fn_vInit();
+    void m_fn_vInitBeforeTeamSelected();
+    // The weekly autosave's file: the autosave folder (27) + "<profile>-<y>-<m>-<d>.wdb", the
+    // profile name made a plain file name; "" when the folder is unset.
+    std::string m_fn_sGetAutosavePath(const Timer_CTime& _oDate) const;
+
+    // ---- Stage progression (gm2_cabstractgamemanager_stages.cpp) ----------------------------
+    void m_fn_vPrepareStage(int32_t _bForce);
+    void m_fn_vPreStage();
+    // Fires m_oSignalStageEndRace then m_oSignalStageEnd, answers the latter.
+    int32_t m_fn_iFireStageEnd(void* _poRaceServer);
+    // The whole end of a stage as the application runs it: log, both end signals, m_fn_vEndStage.
+    int32_t m_fn_iEndStageFlow(void* _poRaceServer);
+    bool m_fn_bIsLastStage();
+    void m_fn_vWithdrawCyclist(int32_t _iCyclistId, int32_t _iRaceId, int32_t _iStageId, int32_t _iReason);
+    float m_fn_fGetNumStagesLeft(int32_t _iRaceId);
+    int32_t m_fn_iGetCyclistStageRank(int32_t _iCyclistId, int32_t _iStageId);
+    int32_t m_fn_iGetRaceClassificationRank(int32_t _iCyclistId, int32_t _iRaceId, int32_t _iClassificationType);
+
     // ---- Virtual operations of the modes ----------------------------------------------------
     virtual void m_fn_vSetNextStageIndex(int32_t _iSortedIndex) {}
-    // End of the current stage (stage progression); nothing here yet.
-    virtual void m_fn_vEndStage() {}
+    // End of the current stage: advance to the next selected stage of the subset (career-like
+    // modes, or any stage but the last one), date jump in the single race, preparation.
+    virtual void m_fn_vEndStage();
     virtual bool m_fn_bIsStageDateReached();
     virtual void* m_fn_poGetProCyclistTriggers() { return nullptr; }
     // Rider states from injuries and races (DYN_cyclist_fkIDcyclist_state): 1 in a race, 3
@@ -143,6 +172,10 @@ public:
     virtual void m_fn_vUpdateCyclistStates();
     virtual void* m_fn_poGetModeObject() { return nullptr; }
     virtual void m_fn_vOnNotifyLoadGame() {}
+    // The journal of the modes that have one (career, pro cyclist, single race); null here.
+    virtual GM2_IJournal* m_fn_poGetJournal() { return nullptr; }
+    // The mode's factory (owned by the manager); null when built without one.
+    GM2_CProcessFactory* GetProcessFactory() const { return m_poFactory.get(); }
 
     // ---- Date and stage calendar ------------------------------------------------------------
     void InitCurrentDate();

@@ -36,6 +36,11 @@ TWK_REGSIGNAL(GetBashFatigue, float, float)
 TWK_REGSIGNAL(GetSponsorRegionLink, int32_t, int32_t, int32_t)          // location, team
 TWK_REGSIGNAL(GetCountryOfRegion, int32_t, int32_t)                     // location
 TWK_REGSIGNAL(GetTeamManagerProcess, GM2_CGameProcess*)
+TWK_REGSIGNAL(WithdrawCyclist, void, int32_t, int32_t, int32_t, int32_t) // rider, race, stage, reason
+TWK_REGSIGNAL(GetNumStagesLeft, float, int32_t)                         // race
+
+// Fired by the turn engine on 21 June (the classification process listens).
+TWK_REGSIGNAL(June21, void)
 
 // Answered by the common services of the game manager.
 TWK_REGSIGNAL(GetCyclistAge, int32_t, int32_t, int32_t)                 // unused, rider

@@ -337,6 +337,22 @@ void Net_CClient::ReceiveLoop(const uint8_t* bytes, uint32_t count)
                     static_cast<int>(count));
         return;
     }
+    // Data frames that arrive whole while nothing is buffered go straight to the received data:
+    // their bytes are copied once, not first into the incoming buffer and then out of it.
+    if (!m_bInReceiveLoop && m_iIncommingLength == 0)
+    {
+        while (count >= NET_TCP_HEADER_SIZE && Net_GetU16(bytes) == NET_TCP_DATA_HEADER)
+        {
+            const uint32_t total = Net_GetU32(bytes + 2);
+            if (total < NET_TCP_HEADER_SIZE || total >= NET_TCP_BUFFER_MAX_SIZE || total > count)
+                break;
+            m_aucReceivedData.assign(bytes + NET_TCP_HEADER_SIZE, bytes + total);
+            bytes += total;
+            count -= total;
+        }
+        if (count == 0)
+            return;
+    }
     // A running loop reads from its offset: the bytes join behind without moving.
     if (!m_bInReceiveLoop)
         CompactIncoming();

@@ -1,10 +1,10 @@
 #include "platform/clipboard.h"
 
 #include "platform/text_codec.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -43,19 +43,12 @@ ClipboardState& State()
     return *s_poState;
 }
 
-bool HasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 // SDL's clipboard needs its video part; it is started here only when a display exists.
 bool SdlVideoReady()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    return HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return Platform_HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 Platform_CClipboardBackend& BackendLocked(ClipboardState& state)

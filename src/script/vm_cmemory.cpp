@@ -354,33 +354,58 @@ bool VM_CMemory::m_fn_bDeleteBlock(Net_CArgument* first)
     if (it == m_oBlocks.end())
         return false;
     m_oBlocks.erase(it);
+    if (first == m_poLastBlock)
+        m_poLastBlock = nullptr;
     delete[] first;
     return true;
 }
 
-Net_CArgument* VM_CMemory::m_fn_poBlockCell(const void* pointer) const
+const Net_CArgument* VM_CMemory::m_fn_poFindBlock(const void* pointer, uint32_t& count) const
 {
+    // Scripts work on one array for a while: the last block found is tried first.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    const uintptr_t lastStart = reinterpret_cast<uintptr_t>(m_poLastBlock);
+    if (m_poLastBlock != nullptr && address >= lastStart && address - lastStart < m_uiLastBlockCount * sizeof(Net_CArgument))
+    {
+        count = m_uiLastBlockCount;
+        return m_poLastBlock;
+    }
     if (pointer == nullptr || m_oBlocks.empty())
         return nullptr;
-    const Net_CArgument* cell = static_cast<const Net_CArgument*>(pointer);
-    auto it = m_oBlocks.upper_bound(cell);
+    auto it = m_oBlocks.upper_bound(static_cast<const Net_CArgument*>(pointer));
     if (it == m_oBlocks.begin())
         return nullptr;
     --it;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(it->first);
-    const uintptr_t bytes = reinterpret_cast<uintptr_t>(pointer) - start;
-    if (bytes % sizeof(Net_CArgument) != 0 || bytes / sizeof(Net_CArgument) >= it->second)
+    if (address - reinterpret_cast<uintptr_t>(it->first) >= it->second * sizeof(Net_CArgument))
         return nullptr;
-    return const_cast<Net_CArgument*>(it->first) + bytes / sizeof(Net_CArgument);
+    m_poLastBlock = it->first;
+    m_uiLastBlockCount = it->second;
+    count = it->second;
+    return it->first;
+}
+
+Net_CArgument* VM_CMemory::m_fn_poBlockCell(const void* pointer) const
+{
+    uint32_t count = 0;
+    const Net_CArgument* first = m_fn_poFindBlock(pointer, count);
+    if (first == nullptr)
+        return nullptr;
+    const uintptr_t bytes = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(first);
+    if (bytes % sizeof(Net_CArgument) != 0)
+        return nullptr;
+    return const_cast<Net_CArgument*>(first) + bytes / sizeof(Net_CArgument);
 }
 
 uint32_t VM_CMemory::m_fn_uiCellsFrom(const void* cell) const
 {
-    const Net_CArgument* found = m_fn_poBlockCell(cell);
-    if (found == nullptr)
+    uint32_t count = 0;
+    const Net_CArgument* first = m_fn_poFindBlock(cell, count);
+    if (first == nullptr)
         return 0;
-    auto it = --m_oBlocks.upper_bound(found);
-    return it->second - static_cast<uint32_t>(found - it->first);
+    const uintptr_t bytes = reinterpret_cast<uintptr_t>(cell) - reinterpret_cast<uintptr_t>(first);
+    if (bytes % sizeof(Net_CArgument) != 0)
+        return 0;
+    return count - static_cast<uint32_t>(bytes / sizeof(Net_CArgument));
 }
 
 // ---------------------------------------------------------------------------------------------

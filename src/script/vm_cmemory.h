@@ -47,6 +47,16 @@ constexpr int32_t VM_LOAD_WhileRunning = 5;
 // Largest element count of a script array or object (the count is 16 bits wide).
 constexpr uint32_t VM_MAX_ARRAY_SIZE = 65535;
 
+// How the interpreter runs the code: every instruction on the checked step (the reference
+// behaviour), the common forms on fast handlers, or those plus fused sequences of
+// instructions. All three give the same results, stack, heap and reports.
+enum class VM_EExecution : uint8_t
+{
+    Checked,
+    Fast,
+    Fused
+};
+
 class VM_CMemory
 {
 public:
@@ -134,6 +144,11 @@ public:
     uint32_t m_fn_uiGetRunDepth() const { return m_uiRunDepth; }
     // Test and tool seam: a top-level run is aborted after this many instructions (0: no limit).
     uint64_t m_uiStepLimit = 0;
+    // Test and tool seam: how the code runs (decoded again; refused while a script runs).
+    void m_fn_vSetExecution(VM_EExecution execution);
+    VM_EExecution m_fn_eGetExecution() const { return m_eExecution; }
+    // Number of fused sequences the decoder chose (for tests and tools).
+    uint32_t m_fn_uiGetNumFused() const { return static_cast<uint32_t>(m_aoFusedSpans.size()); }
 
     // ---- External functions ----
     bool m_fn_bLinkExternalFunction(void* user, const char* name, VM_FnExternalCallback callback);
@@ -172,6 +187,8 @@ private:
     bool m_fn_bExecute(uint32_t ip0, uint32_t sp0);
     Net_CArgument* m_fn_poDesignate(uint32_t address, uint32_t kind, int64_t offset, bool forWrite);
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
+    // The live block a pointer lies in (its first cell, and its count in count); null when none.
+    const Net_CArgument* m_fn_poFindBlock(const void* pointer, uint32_t& count) const;
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
     Net_CArgument* m_fn_poPushSlot();
     // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.
@@ -191,10 +208,15 @@ private:
     // opcode (and the instruction a run returns to, the handler that ends the run).
     std::vector<uint8_t> m_auiExecutable;
     uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
+    // The code bytes [start, end) of each fused sequence, ascending; they do not overlap.
+    std::vector<std::pair<uint32_t, uint32_t>> m_aoFusedSpans;
+    VM_EExecution m_eExecution = VM_EExecution::Fused;
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
     std::map<const Net_CArgument*, uint32_t> m_oBlocks;  // live array blocks: first cell -> count
+    mutable const Net_CArgument* m_poLastBlock = nullptr;  // the block found last (live), and its count
+    mutable uint32_t m_uiLastBlockCount = 0;
     Net_CArgument m_oScratch;    // stands in for a cell that does not exist
     Net_CArgument m_oImmediate;  // operands of the current format-A instruction
     std::string m_sText;         // scratch text of the concatenation

@@ -8,11 +8,22 @@
 #include "script/vm_cstringtable.h"
 #include "script/vm_opcodes.h"
 
+#include <algorithm>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+// The small helpers of the instruction loop are inlined into it even though it is large.
+#if defined(__GNUC__) || defined(__clang__)
+#define VM_INLINE [[gnu::always_inline]] inline
+#else
+#define VM_INLINE inline
+#endif
 
 namespace
 {
@@ -44,13 +55,13 @@ struct SStackNeeds
 };
 constexpr SStackNeeds s_oNeeds;
 
-inline uint32_t ReadU32(const uint8_t* p)
+VM_INLINE uint32_t ReadU32(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-inline uint16_t ReadU16(const uint8_t* p)
+VM_INLINE uint16_t ReadU16(const uint8_t* p)
 {
     uint16_t v;
     std::memcpy(&v, p, 2);
@@ -101,33 +112,98 @@ bool Compare(ERelation relation, T a, T b)
 
 // Cells that own a text or a block need the argument's own copy and clear; plain values are
 // copied and cleared in place (the hot path of every push, pop and store).
-inline bool Owns(const Net_CArgument& cell)
+VM_INLINE bool Owns(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == szt || cell.arg.m_eType == blobt;
 }
-inline void FastCopy(Net_CArgument& target, const Net_CArgument& source)
+VM_INLINE void FastCopy(Net_CArgument& target, const Net_CArgument& source)
 {
     if (!Owns(target) && !Owns(source))
         target.arg = source.arg;
     else
         target.Copy(source);
 }
-inline void FastClear(Net_CArgument& cell)
+// The constructed state of a cell, written as one value instead of field by field.
+constexpr Net_SArgumentValue EmptyValue()
+{
+    Net_SArgumentValue value{};
+    value.m_u64Value = 0;
+    value.m_eType = eNoType;
+    value.m_bReference = 0;
+    value.m_uiKind = NET_ARGUMENT_KIND_NONE;
+    value.m_uiCount = 0;
+    return value;
+}
+constexpr Net_SArgumentValue s_oEmptyValue = EmptyValue();
+
+// Cells of the fast paths are written whole, with one 16-byte store: a later copy of the whole
+// cell then reads what a single store wrote (a load that needs several narrower stores waits
+// until they reach the cache). The two halves: the payload, and the tag word with its padding.
+VM_INLINE uint64_t LowWord(const Net_CArgument& cell)
+{
+    uint64_t word;
+    std::memcpy(&word, &cell.arg, 8);
+    return word;
+}
+VM_INLINE uint64_t HighWord(const Net_CArgument& cell)
+{
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&cell.arg) + 8, 8);
+    return word;
+}
+VM_INLINE void StoreWords(Net_CArgument& cell, uint64_t low, uint64_t high)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&cell.arg),
+                     _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+    std::memcpy(&cell.arg, &low, 8);
+    std::memcpy(reinterpret_cast<uint8_t*>(&cell.arg) + 8, &high, 8);
+#endif
+}
+// The cell with its low 32 payload bits replaced (integer and float results keep the rest).
+VM_INLINE void SetLow32(Net_CArgument& cell, uint32_t value)
+{
+    StoreWords(cell, (LowWord(cell) & 0xFFFFFFFF00000000ull) | value, HighWord(cell));
+}
+// The source's tag word and upper payload bits with new low 32 bits, written into the target.
+VM_INLINE void StoreWithLow32(Net_CArgument& target, const Net_CArgument& source, uint32_t value)
+{
+    StoreWords(target, (LowWord(source) & 0xFFFFFFFF00000000ull) | value, HighWord(source));
+}
+
+VM_INLINE void FastClear(Net_CArgument& cell)
 {
     if (Owns(cell))
         cell.Clear();
     else
-    {
-        cell.arg.m_u64Value = 0;
-        cell.arg.m_eType = eNoType;
-        cell.arg.m_bReference = 0;
-        cell.arg.m_uiKind = NET_ARGUMENT_KIND_NONE;
-        cell.arg.m_uiCount = 0;
-    }
+        cell.arg = s_oEmptyValue;
 }
 
+// The value of a pushImmediate instruction whose tag the decoder found plain, built whole so
+// that the cell is written with one store.
+VM_INLINE Net_SArgumentValue ImmediateValue(const uint8_t* operands)
+{
+    Net_SArgumentValue value = s_oEmptyValue;
+    value.m_u32Value = ReadU32(operands);
+    value.m_eType = operands[4];
+    value.m_uiKind = operands[5] & 0x7F;
+    value.m_uiCount = ReadU16(operands + 6);
+    return value;
+}
+
+// The tag words of a frame's two cells: the caller's frame base and the return address.
+uint64_t AddressTag(uint32_t kind)
+{
+    Net_CArgument cell;
+    cell.SetPointer(0, kind);
+    return HighWord(cell);
+}
+const uint64_t s_uiLocalAddressTag = AddressTag(VM_EPOINTER_Local);
+const uint64_t s_uiCodeAddressTag = AddressTag(VM_EPOINTER_Code);
+
 // A cleared cell becomes an address.
-inline void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
+VM_INLINE void SetAddress(Net_CArgument& cell, uint32_t address, uint32_t kind)
 {
     cell.arg.m_u32Value = address;
     cell.arg.m_uiKind = kind;
@@ -158,6 +234,44 @@ inline Net_SArgumentValue Operand(const Net_CArgument* cell, bool report = true)
         value.m_u64Value = 0;
     }
     return value;
+}
+
+// Cells a fast path reads as they are: no reference, nothing owned. One table entry per value of
+// the tag word's low nine bits (the tag and the reference flag), so one load tells it.
+struct SPlainTags
+{
+    bool m_abPlain[512] = {};
+    constexpr SPlainTags()
+    {
+        for (int tag = 0; tag < 256; ++tag)
+            m_abPlain[tag] = tag != szt && tag != blobt;
+    }
+};
+constexpr SPlainTags s_oPlainTags;
+static_assert(sizeof(Net_SArgumentValue) == 16, "the tag word follows the 8-byte payload");
+VM_INLINE bool IsPlain(const Net_CArgument& cell)
+{
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&cell.arg) + 8, 4);
+    return s_oPlainTags.m_abPlain[word & 0x1FF];
+}
+
+// Cells whose payload is an address of this process: an owned text or block, or an array pointer.
+VM_INLINE bool HoldsAddress(const Net_CArgument& cell)
+{
+    return cell.arg.m_eType == szt || cell.arg.m_eType == blobt || cell.arg.m_eType == dynamict;
+}
+
+// An index operand: its integer bits. An address never becomes an index (it would make the
+// outcome depend on where the memory lies): it reads as 0, reported.
+inline int32_t IndexOf(const Net_CArgument* cell)
+{
+    if (HoldsAddress(*cell))
+    {
+        TWK_ASSERT_AS(2, false, "index holds no address", "an address used as an index reads as 0");
+        return 0;
+    }
+    return cell->arg.m_i32Value;
 }
 
 inline void SetIntResult(Net_CArgument* cell, bool value)
@@ -230,60 +344,62 @@ namespace
 // and the end of the code get the handler that aborts the run. The fast handlers cover the
 // common forms; whatever they cannot finish without a check firing goes to the checked step,
 // which executes the instruction with every check and report.
+// The plain handlers, one per common instruction form.
+#define VM_PLAIN_HANDLERS(X)                                                                  \
+    X(H_Bad) X(H_Checked) X(H_Exit) X(H_Skip1) X(H_Skip5) X(H_Skip7) X(H_Skip9) X(H_PushLocal)   \
+    X(H_PushHeap) X(H_PushValue) X(H_PushString) X(H_StoreLocal) X(H_StoreHeap) X(H_Pop)        \
+    X(H_Jump) X(H_JumpIfZero) X(H_JumpIfNotZero) X(H_Call) X(H_Enter) X(H_Return)               \
+    X(H_ReturnValue) X(H_AddInt) X(H_SubInt) X(H_MulInt) X(H_DivInt) X(H_ModInt) X(H_BitOr)     \
+    X(H_BitAnd) X(H_BitXor) X(H_LogicalOr) X(H_LogicalAnd) X(H_LogicalXor) X(H_AddFloat)        \
+    X(H_SubFloat) X(H_MulFloat) X(H_DivFloat) X(H_EqualInt) X(H_NotEqualInt) X(H_GreaterInt)    \
+    X(H_LessInt) X(H_GreaterEqualInt) X(H_LessEqualInt) X(H_EqualFloat) X(H_NotEqualFloat)      \
+    X(H_GreaterFloat) X(H_LessFloat) X(H_GreaterEqualFloat) X(H_LessEqualFloat)                 \
+    X(H_CompareString) X(H_Concat) X(H_ElementAddress) X(H_Dereference) X(H_StoreElement)
+// The fused handlers: each runs a short sequence of instructions as one step of dispatch. The
+// instructions of the sequence keep their own handlers, so a jump into it still works.
+#define VM_FUSED_HANDLERS(X)                                                                  \
+    X(H_PushLocalLocal) X(H_LocalsAdd) X(H_LocalsSub) X(H_LocalsMul) X(H_ImmAdd) X(H_ImmSub)   \
+    X(H_ImmMul) X(H_ImmDiv) X(H_ImmMod) X(H_ImmBitAnd) X(H_ImmBitOr) X(H_ImmBitXor)             \
+    X(H_AddStoreLocal) X(H_SubStoreLocal) X(H_MulStoreLocal) X(H_LocalAddImm) X(H_LocalSubImm)  \
+    X(H_LocalConcatString) X(H_CallEnter) X(H_LocalsImmAdd) X(H_LocalsImmSub) X(H_LocalsImmMul)
+// Compare two locals, or a local and an immediate, and branch: every source, operand type,
+// jump sense and relation (in the order of ERelation, which the decoder relies on).
+#define VM_COMPARE_JUMP_RELATIONS(M, source, type, jump)                                      \
+    M(source, type, Equal, ==, jump) M(source, type, NotEqual, !=, jump)                       \
+    M(source, type, Greater, >, jump) M(source, type, Less, <, jump)                           \
+    M(source, type, GreaterEqual, >=, jump) M(source, type, LessEqual, <=, jump)
+#define VM_BOTH_JUMPS(M, source, type)                                                        \
+    VM_COMPARE_JUMP_RELATIONS(M, source, type, Z) VM_COMPARE_JUMP_RELATIONS(M, source, type, NZ)
+#define VM_COMPARE_JUMPS(M)                                                                   \
+    VM_BOTH_JUMPS(M, Locals, Int) VM_BOTH_JUMPS(M, Locals, Float) VM_BOTH_JUMPS(M, LocalImm, Int) \
+    VM_BOTH_JUMPS(M, LocalImm, Float)
+#define VM_COMPARE_JUMP_NAME(source, type, relation, op, jump) H_CJ_##source##_##type##_##relation##_##jump
+// A loop's step and its jump back to an integer compare-and-branch: local a += k (or -= k);
+// jump head; then the head's comparison and branch. Every source, step, jump sense and relation.
+#define VM_LOOP_STEPS(M)                                                                      \
+    VM_BOTH_JUMPS(M, Locals, Add) VM_BOTH_JUMPS(M, Locals, Sub) VM_BOTH_JUMPS(M, LocalImm, Add)   \
+    VM_BOTH_JUMPS(M, LocalImm, Sub)
+#define VM_LOOP_STEP_NAME(source, step, relation, op, jump) H_LS_##source##_##step##_##relation##_##jump
+
 enum EHandler : uint8_t
 {
-    H_Bad,
-    H_Checked,
-    H_Exit,
-    H_Skip1,
-    H_Skip5,
-    H_Skip7,
-    H_Skip9,
-    H_PushLocal,
-    H_PushHeap,
-    H_PushValue,
-    H_PushString,
-    H_StoreLocal,
-    H_StoreHeap,
-    H_Pop,
-    H_Jump,
-    H_JumpIfZero,
-    H_JumpIfNotZero,
-    H_Call,
-    H_Enter,
-    H_Return,
-    H_ReturnValue,
-    H_AddInt,
-    H_SubInt,
-    H_MulInt,
-    H_DivInt,
-    H_ModInt,
-    H_BitOr,
-    H_BitAnd,
-    H_BitXor,
-    H_LogicalOr,
-    H_LogicalAnd,
-    H_LogicalXor,
-    H_AddFloat,
-    H_SubFloat,
-    H_MulFloat,
-    H_DivFloat,
-    H_EqualInt,
-    H_NotEqualInt,
-    H_GreaterInt,
-    H_LessInt,
-    H_GreaterEqualInt,
-    H_LessEqualInt,
-    H_EqualFloat,
-    H_NotEqualFloat,
-    H_GreaterFloat,
-    H_LessFloat,
-    H_GreaterEqualFloat,
-    H_LessEqualFloat,
-    H_CompareString,
-    H_Concat,
+#define VM_ENUM_ENTRY(name) name,
+#define VM_COMPARE_JUMP_ENTRY(source, type, relation, op, jump) VM_COMPARE_JUMP_NAME(source, type, relation, op, jump),
+    VM_PLAIN_HANDLERS(VM_ENUM_ENTRY)
+    VM_FUSED_HANDLERS(VM_ENUM_ENTRY)
+    VM_COMPARE_JUMPS(VM_COMPARE_JUMP_ENTRY)
+#define VM_LOOP_STEP_ENTRY(source, step, relation, op, jump) VM_LOOP_STEP_NAME(source, step, relation, op, jump),
+    VM_LOOP_STEPS(VM_LOOP_STEP_ENTRY)
+#undef VM_LOOP_STEP_ENTRY
+#undef VM_ENUM_ENTRY
+#undef VM_COMPARE_JUMP_ENTRY
     H_Count
 };
+static_assert(H_Count <= 256, "a handler fits in the code byte");
+constexpr EHandler H_FirstFused = H_PushLocalLocal;
+constexpr EHandler H_FirstCompareJump = H_CJ_Locals_Int_Equal_Z;
+constexpr EHandler H_FirstCompareJumpImm = H_CJ_LocalImm_Int_Equal_Z;
+constexpr EHandler H_FirstLoopStep = H_LS_Locals_Add_Equal_Z;
 
 bool IsPlainTag(uint8_t tag)
 {
@@ -344,6 +460,9 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger,
     case VM_EOPCODE_mulFloat: return H_MulFloat;
     case VM_EOPCODE_divFloat: return H_DivFloat;
     case VM_EOPCODE_concat: return H_Concat;
+    case VM_EOPCODE_elementAddress: return H_ElementAddress;
+    case VM_EOPCODE_dereference: return H_Dereference;
+    case VM_EOPCODE_storeElement: return H_StoreElement;
     default: break;
     }
     if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)
@@ -364,17 +483,13 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger,
 }
 
 // A cell whose payload moved elsewhere returns to the constructed state without freeing it.
-inline void ForgetValue(Net_CArgument& cell)
+VM_INLINE void ForgetValue(Net_CArgument& cell)
 {
-    cell.arg.m_u64Value = 0;
-    cell.arg.m_eType = eNoType;
-    cell.arg.m_bReference = 0;
-    cell.arg.m_uiKind = NET_ARGUMENT_KIND_NONE;
-    cell.arg.m_uiCount = 0;
+    cell.arg = s_oEmptyValue;
 }
 
 // Moves a value into a cell (the move assignment, inline for plain targets).
-inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
+VM_INLINE void MoveInto(Net_CArgument& target, Net_CArgument& source)
 {
     if (Owns(target))
         target = std::move(source);
@@ -387,9 +502,95 @@ inline void MoveInto(Net_CArgument& target, Net_CArgument& source)
 
 const Net_CArgument s_oEmptyCell;
 
-inline bool IsText(const Net_CArgument& cell)
+VM_INLINE bool IsText(const Net_CArgument& cell)
 {
     return cell.arg.m_eType == eNoType || cell.arg.m_eType == szt;
+}
+}  // namespace
+
+namespace
+{
+// Bytes of the sequence a fused handler runs (H_CallEnter: the call; it checks its target itself).
+uint32_t FusedLength(uint8_t handler)
+{
+    switch (handler)
+    {
+    case H_PushLocalLocal: return 18;
+    case H_LocalsAdd:
+    case H_LocalsSub:
+    case H_LocalsMul: return 19;
+    case H_LocalAddImm:
+    case H_LocalSubImm: return 28;
+    case H_LocalConcatString: return 15;
+    case H_CallEnter: return 7;
+    case H_LocalsImmAdd:
+    case H_LocalsImmSub:
+    case H_LocalsImmMul: return 28;
+    default: return handler >= H_FirstCompareJump ? 24 : 10;  // compare-and-jump; immediate op, op-and-store
+    }
+}
+
+// The fused handler for the sequence starting at ip, or H_Count when none fits. handlers holds
+// the plain handler of every instruction start (H_Bad elsewhere and at the end).
+EHandler ChooseFused(const std::vector<uint8_t>& code, const std::vector<uint8_t>& handlers, uint32_t ip)
+{
+    auto at = [&](uint64_t p) -> uint8_t { return p < handlers.size() ? handlers[p] : static_cast<uint8_t>(H_Bad); };
+    auto isIntOp3 = [](uint8_t h) { return h == H_AddInt || h == H_SubInt || h == H_MulInt; };
+    const uint8_t h0 = at(ip);
+    if (h0 == H_PushLocal)
+    {
+        const uint64_t p1 = static_cast<uint64_t>(ip) + 9;
+        const uint8_t h1 = at(p1);
+        if (h1 == H_PushLocal || h1 == H_PushValue)
+        {
+            const uint64_t p2 = p1 + 9;
+            const uint8_t h2 = at(p2);
+            uint8_t h3 = at(p2 + 1);
+            if (h2 >= H_EqualInt && h2 <= H_LessEqualFloat && (h3 == H_JumpIfZero || h3 == H_JumpIfNotZero))
+            {
+                const int type = h2 >= H_EqualFloat ? 1 : 0;
+                const int relation = h2 - (type ? H_EqualFloat : H_EqualInt);
+                const int jump = h3 == H_JumpIfNotZero ? 1 : 0;
+                const int first = h1 == H_PushLocal ? H_FirstCompareJump : H_FirstCompareJumpImm;
+                return static_cast<EHandler>(first + (type * 2 + jump) * 6 + relation);
+            }
+            if (h1 == H_PushValue && (h2 == H_AddInt || h2 == H_SubInt) && h3 == H_StoreLocal &&
+                ReadU32(&code[ip + 1]) == ReadU32(&code[p2 + 2]))
+                return h2 == H_AddInt ? H_LocalAddImm : H_LocalSubImm;
+            if (h1 == H_PushLocal && isIntOp3(h2))
+                return h2 == H_AddInt ? H_LocalsAdd : h2 == H_SubInt ? H_LocalsSub : H_LocalsMul;
+            if (h1 == H_PushLocal && h2 == H_PushValue && isIntOp3(h3 = at(p2 + 9)))
+                return h3 == H_AddInt ? H_LocalsImmAdd : h3 == H_SubInt ? H_LocalsImmSub : H_LocalsImmMul;
+            if (h1 == H_PushLocal)
+                return H_PushLocalLocal;
+        }
+        if (h1 == H_PushString && at(p1 + 5) == H_Concat)
+            return H_LocalConcatString;
+        return H_Count;
+    }
+    if (h0 == H_PushValue)
+    {
+        const uint8_t h1 = at(static_cast<uint64_t>(ip) + 9);
+        const int32_t k = static_cast<int32_t>(ReadU32(&code[ip + 1]));
+        switch (h1)
+        {
+        case H_AddInt: return H_ImmAdd;
+        case H_SubInt: return H_ImmSub;
+        case H_MulInt: return H_ImmMul;
+        // A divisor of 0 or -1 is reported or special: the plain handlers take it.
+        case H_DivInt: return k == 0 || k == -1 ? H_Count : H_ImmDiv;
+        case H_ModInt: return k == 0 || k == -1 ? H_Count : H_ImmMod;
+        case H_BitAnd: return H_ImmBitAnd;
+        case H_BitOr: return H_ImmBitOr;
+        case H_BitXor: return H_ImmBitXor;
+        default: return H_Count;
+        }
+    }
+    if (isIntOp3(h0) && at(static_cast<uint64_t>(ip) + 1) == H_StoreLocal)
+        return h0 == H_AddInt ? H_AddStoreLocal : h0 == H_SubInt ? H_SubStoreLocal : H_MulStoreLocal;
+    if (h0 == H_Call && at(ReadU32(&code[ip + 1])) == H_Enter)
+        return H_CallEnter;
+    return H_Count;
 }
 }  // namespace
 
@@ -408,16 +609,63 @@ void VM_CMemory::m_fn_vDecodeCode()
             m_uiTruncatedStart = ip;
     }
     // Second pass: the handler of each start, now that jump targets can be checked.
-    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
-        if (m_auiHandler[ip] != H_Bad)
-            m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], m_auiInstructionSize[m_auiCode[ip]],
-                                             m_poDebugger != nullptr, m_auiHandler);
+    if (m_eExecution != VM_EExecution::Checked)
+        for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
+            if (m_auiHandler[ip] != H_Bad)
+                m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], m_auiInstructionSize[m_auiCode[ip]],
+                                                 m_poDebugger != nullptr, m_auiHandler);
     // The copy the loop runs: handlers in place of the opcodes, the operands as they are, and
     // the abort handler at the end and on a truncated last instruction.
     m_auiExecutable.assign(m_auiCode.begin(), m_auiCode.end());
     m_auiExecutable.push_back(H_Bad);
     for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
         m_auiExecutable[ip] = m_auiHandler[ip];
+    // Third pass: fused sequences, left to right, never overlapping. Only the first instruction
+    // of a sequence changes its handler in the copy; the table of plain handlers stays as it is,
+    // for a jump into the sequence and for the fallback when a fused handler's checks fail.
+    m_aoFusedSpans.clear();
+    if (m_eExecution != VM_EExecution::Fused)
+        return;
+    for (uint32_t ip = 0; ip < size;)
+    {
+        const EHandler fused = ChooseFused(m_auiCode, m_auiHandler, ip);
+        if (fused != H_Count)
+        {
+            m_auiExecutable[ip] = fused;
+            m_aoFusedSpans.emplace_back(ip, ip + FusedLength(fused));
+            ip += FusedLength(fused);
+        }
+        else
+            ip += 1 + m_auiInstructionSize[m_auiCode[ip]];
+    }
+    // A local step followed by a jump back to an integer compare-and-branch (the end of a
+    // loop) takes the jump and the head's branch in the same step of dispatch.
+    for (auto& span : m_aoFusedSpans)
+    {
+        const uint8_t step = m_auiExecutable[span.first];
+        if ((step != H_LocalAddImm && step != H_LocalSubImm) || m_auiHandler[span.second] != H_Jump)
+            continue;
+        const uint32_t head = ReadU32(&m_auiCode[span.second + 1]);
+        const int offset = m_auiExecutable[head] - H_FirstCompareJump;
+        // Compare-and-branch handlers: source (24 each), type (12), jump sense (6), relation.
+        if (offset < 0 || offset >= 48 || (offset % 24) / 12 != 0)
+            continue;
+        const int source = offset / 24;
+        const int jump = (offset % 12) / 6;
+        const int relation = offset % 6;
+        const int subtract = step == H_LocalSubImm ? 1 : 0;
+        m_auiExecutable[span.first] = static_cast<uint8_t>(H_FirstLoopStep + ((source * 2 + subtract) * 2 + jump) * 6 + relation);
+        span.second += 5;
+    }
+}
+
+void VM_CMemory::m_fn_vSetExecution(VM_EExecution execution)
+{
+    TWK_ASSERT_AS(2, m_uiRunDepth == 0, "m_uiRunDepth == 0", "execution changed while a script runs");
+    if (m_uiRunDepth != 0)
+        return;
+    m_eExecution = execution;
+    m_fn_vDecodeCode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,29 +685,47 @@ namespace
 class CExitMark
 {
 public:
-    CExitMark(std::vector<uint8_t>& executable, const std::vector<uint8_t>& handlers, uint32_t address,
-              uint32_t truncatedStart)
+    CExitMark(std::vector<uint8_t>& executable, const std::vector<uint8_t>& handlers,
+              const std::vector<std::pair<uint32_t, uint32_t>>& fusedSpans, uint32_t address, uint32_t truncatedStart)
     {
         const uint32_t end = static_cast<uint32_t>(handlers.size() - 1);
         // Reached without a jump: instruction starts, a truncated last instruction, the end.
         if (address <= end && (handlers[address] != H_Bad || address == end || address == truncatedStart))
         {
-            m_puiCell = &executable[address];
-            m_uiSaved = *m_puiCell;
-            *m_puiCell = H_Exit;
+            // A fused sequence running over the address would pass it unseen: while the mark
+            // stands, its first instruction runs on its plain handler.
+            auto after = std::upper_bound(fusedSpans.begin(), fusedSpans.end(), std::make_pair(address, UINT32_MAX));
+            if (after != fusedSpans.begin())
+            {
+                const auto& span = *(after - 1);
+                if (span.first < address && address < span.second && executable[span.first] >= H_FirstFused)
+                    Save(executable[span.first], handlers[span.first]);
+            }
+            Save(executable[address], H_Exit);
         }
     }
     ~CExitMark()
     {
-        if (m_puiCell)
-            *m_puiCell = m_uiSaved;
+        while (m_iSaved > 0)
+        {
+            --m_iSaved;
+            *m_apuiCell[m_iSaved] = m_auiSaved[m_iSaved];
+        }
     }
     CExitMark(const CExitMark&) = delete;
     CExitMark& operator=(const CExitMark&) = delete;
 
 private:
-    uint8_t* m_puiCell = nullptr;
-    uint8_t m_uiSaved = 0;
+    void Save(uint8_t& cell, uint8_t handler)
+    {
+        m_apuiCell[m_iSaved] = &cell;
+        m_auiSaved[m_iSaved] = cell;
+        ++m_iSaved;
+        cell = handler;
+    }
+    uint8_t* m_apuiCell[2] = {};
+    uint8_t m_auiSaved[2] = {};
+    int m_iSaved = 0;
 };
 }  // namespace
 
@@ -492,7 +758,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
 
     if (!m_bAbort)
     {
-        const CExitMark mark(m_auiExecutable, m_auiHandler, ip0, m_uiTruncatedStart);
+        const CExitMark mark(m_auiExecutable, m_auiHandler, m_aoFusedSpans, ip0, m_uiTruncatedStart);
         // Without a step limit no step is counted; the loop changes over when a native
         // function sets or clears the limit.
         while (m_uiStepLimit != 0 ? m_fn_bExecute<true>(ip0, sp0) : m_fn_bExecute<false>(ip0, sp0))
@@ -533,7 +799,7 @@ int32_t VM_CMemory::m_fn_iRun(uint32_t entry, uint32_t count, const Net_CArgumen
 // GCC merges the dispatch tails of the handlers into one shared jump unless told not to.
 #if VM_COMPUTED_GOTO && defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
-#pragma GCC optimize("no-crossjumping")
+#pragma GCC optimize("no-crossjumping", "no-gcse")
 #define VM_LOOP_OPTIONS_PUSHED 1
 #endif
 
@@ -583,16 +849,15 @@ bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
     } while (0)
 
 #if VM_COMPUTED_GOTO
-    static const void* const s_apvHandlers[H_Count] = {
-        &&L_H_Bad, &&L_H_Checked, &&L_H_Exit, &&L_H_Skip1, &&L_H_Skip5, &&L_H_Skip7, &&L_H_Skip9, &&L_H_PushLocal,
-        &&L_H_PushHeap, &&L_H_PushValue, &&L_H_PushString, &&L_H_StoreLocal, &&L_H_StoreHeap, &&L_H_Pop,
-        &&L_H_Jump, &&L_H_JumpIfZero, &&L_H_JumpIfNotZero, &&L_H_Call, &&L_H_Enter, &&L_H_Return,
-        &&L_H_ReturnValue, &&L_H_AddInt, &&L_H_SubInt, &&L_H_MulInt, &&L_H_DivInt, &&L_H_ModInt, &&L_H_BitOr,
-        &&L_H_BitAnd, &&L_H_BitXor, &&L_H_LogicalOr, &&L_H_LogicalAnd, &&L_H_LogicalXor, &&L_H_AddFloat,
-        &&L_H_SubFloat, &&L_H_MulFloat, &&L_H_DivFloat, &&L_H_EqualInt, &&L_H_NotEqualInt, &&L_H_GreaterInt,
-        &&L_H_LessInt, &&L_H_GreaterEqualInt, &&L_H_LessEqualInt, &&L_H_EqualFloat, &&L_H_NotEqualFloat,
-        &&L_H_GreaterFloat, &&L_H_LessFloat, &&L_H_GreaterEqualFloat, &&L_H_LessEqualFloat, &&L_H_CompareString,
-        &&L_H_Concat};
+#define VM_LABEL_ENTRY(name) &&L_##name,
+#define VM_COMPARE_JUMP_LABEL(source, type, relation, op, jump) &&L_H_CJ_##source##_##type##_##relation##_##jump,
+#define VM_LOOP_STEP_LABEL(source, step, relation, op, jump) &&L_H_LS_##source##_##step##_##relation##_##jump,
+    static const void* const s_apvHandlers[H_Count] = {VM_PLAIN_HANDLERS(VM_LABEL_ENTRY) VM_FUSED_HANDLERS(VM_LABEL_ENTRY)
+                                                           VM_COMPARE_JUMPS(VM_COMPARE_JUMP_LABEL)
+                                                               VM_LOOP_STEPS(VM_LOOP_STEP_LABEL)};
+#undef VM_LOOP_STEP_LABEL
+#undef VM_LABEL_ENTRY
+#undef VM_COMPARE_JUMP_LABEL
 // Every handler ends in its own copy of the dispatch (better predicted than one shared jump).
 #define VM_HANDLER(name) L_##name:
 #define VM_DISPATCH() goto* s_apvHandlers[code[ip]]
@@ -757,12 +1022,9 @@ dispatch:
         if (sp + 1 >= stackSize)
             goto checked;
         Net_CArgument& slot = S[sp];
-        FastClear(slot);
-        const uint8_t* const operands = code + ip + 1;
-        slot.arg.m_u32Value = ReadU32(operands);
-        slot.arg.m_eType = operands[4];
-        slot.arg.m_uiKind = operands[5] & 0x7F;
-        slot.arg.m_uiCount = ReadU16(operands + 6);
+        if (Owns(slot))
+            slot.Clear();
+        slot.arg = ImmediateValue(code + ip + 1);
         ++sp;
         VM_ADVANCE(9);
     }
@@ -879,6 +1141,8 @@ dispatch:
         const uint32_t cells = ReadU32(code + ip + 1);                                        \
         if (cells >= 256 || static_cast<uint64_t>(sp) - sp0 < static_cast<uint64_t>(cells) + (frame)) \
             goto checked;                                                                     \
+        if (HoldsAddress(S[sp - (frame) + 1]) || HoldsAddress(S[sp - (frame)]))              \
+            goto checked;                                                                     \
         /* The result moves out of its cell (an empty value without one). */                 \
         Net_SArgumentValue value = s_oEmptyCell.arg;                                          \
         if ((frame) == 3)                                                                     \
@@ -915,7 +1179,7 @@ dispatch:
     const uint32_t b = top->arg.m_u32Value;                                                   \
     const uint32_t a = second->arg.m_u32Value
 #define VM_INT_RESULT(expression)                                                             \
-    second->arg.m_u32Value = (expression);                                                    \
+    SetLow32(*second, (expression));                                                          \
     VM_POP_OPERAND()
 
     VM_HANDLER(H_AddInt)
@@ -1046,6 +1310,370 @@ dispatch:
         VM_POP_OPERAND();
     }
 
+    // ---- Array elements: an element pointer into a live block, plain values ----
+    VM_HANDLER(H_ElementAddress)
+    {
+        // array, index -> pointer to the element, the index clamped to the declared count and
+        // always to the block.
+        VM_TWO_OPERANDS(second->arg.m_eType == dynamict && !HoldsAddress(*top));
+        uint32_t available = 0;
+        const Net_CArgument* const first = m_fn_poFindBlock(second->arg.m_pvObject, available);
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(second->arg.m_pvObject) - reinterpret_cast<uintptr_t>(first);
+        if (first == nullptr || offset % sizeof(Net_CArgument) != 0)
+            goto checked;
+        available -= static_cast<uint32_t>(offset / sizeof(Net_CArgument));
+        const uint32_t count = second->arg.m_uiCount;
+        const int64_t limit = (count != 0 && count < available) ? count : available;
+        const int64_t index = top->arg.m_i32Value < 0 ? 0 : (top->arg.m_i32Value >= limit ? limit - 1 : top->arg.m_i32Value);
+        StoreWords(*second, reinterpret_cast<uintptr_t>(second->arg.m_doArgs + index), HighWord(*second));
+        VM_POP_OPERAND();
+    }
+
+// Tags a copy takes over as they are (a copy of any other tag is an empty cell or a deep copy).
+#define VM_COPIES_AS_IS(cell)                                                                 \
+    ((cell).arg.m_eType == eNoType || (cell).arg.m_eType == i32t || (cell).arg.m_eType == f32t ||  \
+     (cell).arg.m_eType == pointert || (cell).arg.m_eType == dynamict)
+
+    VM_HANDLER(H_Dereference)
+    {
+        // pointer -> the value of the element it points at.
+        VM_NEEDS(1);
+        top = &S[sp - 1];
+        if (top->arg.m_bReference || top->arg.m_eType != dynamict || top->arg.m_pvObject == nullptr)
+            goto checked;
+        const Net_CArgument* const cell = m_fn_poBlockCell(top->arg.m_pvObject);
+        if (cell == nullptr || !VM_COPIES_AS_IS(*cell))
+            goto checked;
+        StoreWords(*top, LowWord(*cell), HighWord(*cell));
+        VM_ADVANCE(1);
+    }
+
+    VM_HANDLER(H_StoreElement)
+    {
+        // pointer, value -> the element takes the value; both are popped.
+        VM_TWO_OPERANDS(second->arg.m_eType == dynamict && VM_COPIES_AS_IS(*top));
+        Net_CArgument* const cell = m_fn_poBlockCell(second->arg.m_pvObject);
+        if (cell == nullptr)
+            goto checked;
+        if (Owns(*cell))
+            cell->Clear();
+        StoreWords(*cell, LowWord(*top), HighWord(*top));
+        top->arg = s_oEmptyValue;
+        second->arg = s_oEmptyValue;
+        sp -= 2;
+        VM_ADVANCE(1);
+    }
+#undef VM_COPIES_AS_IS
+
+    // ---- Fused sequences ----
+    // Each fused handler first checks, before it changes anything, every condition the plain
+    // handlers of its instructions would check (some more strictly); when one fails, the first
+    // instruction runs on its plain handler and the rest follow one by one, so a fault is
+    // handled and reported exactly as without fusion. Cells the plain sequence would have used
+    // above the top of the stack are left as it leaves them: cleared. A counted run needs
+    // budget for every instruction of the sequence.
+unfused:
+    VM_DISPATCH_TO(handlers[ip]);
+
+#define VM_FUSED_BEGIN(steps)                                                                 \
+    do                                                                                        \
+    {                                                                                         \
+        if (kCounted && budget < (steps) - 1)                                                 \
+            goto unfused;                                                                     \
+    } while (0)
+#define VM_FUSED_NEXT(steps)                                                                  \
+    do                                                                                        \
+    {                                                                                         \
+        if (kCounted)                                                                         \
+            budget -= (steps) - 1;                                                            \
+        VM_NEXT();                                                                            \
+    } while (0)
+// The local an instruction of the sequence at byte offset `at` addresses, when it lies below the
+// top and is no reference (the plain handler's own test); otherwise the plain path.
+#define VM_FUSED_LOCAL(name, at)                                                              \
+    const uint64_t name##Index = static_cast<uint64_t>(fb) + ReadU32(code + ip + (at) + 1);   \
+    if (name##Index >= sp || S[name##Index].arg.m_bReference)                                 \
+        goto unfused;                                                                         \
+    Net_CArgument& name = S[name##Index]
+
+// The same for a local that must hold a plain value (no reference, nothing owned): one test.
+#define VM_FUSED_PLAIN_LOCAL(name, at)                                                        \
+    const uint64_t name##Index = static_cast<uint64_t>(fb) + ReadU32(code + ip + (at) + 1);   \
+    if (name##Index >= sp || !IsPlain(S[name##Index]))                                        \
+        goto unfused;                                                                         \
+    Net_CArgument& name = S[name##Index]
+
+// The start of a sequence that pushes two locals a and b (room for two cells) and computes on
+// them: both must hold plain values.
+#define VM_FUSED_PLAIN_LOCALS(steps)                                                          \
+    VM_FUSED_BEGIN(steps);                                                                    \
+    if (sp + 2 >= stackSize)                                                                  \
+        goto unfused;                                                                         \
+    VM_FUSED_PLAIN_LOCAL(a, 0);                                                               \
+    VM_FUSED_PLAIN_LOCAL(b, 9)
+
+    // push local a; push local b
+    VM_HANDLER(H_PushLocalLocal)
+    {
+        VM_FUSED_BEGIN(2);
+        if (sp + 2 >= stackSize)
+            goto unfused;
+        VM_FUSED_LOCAL(a, 0);
+        VM_FUSED_LOCAL(b, 9);
+        FastCopy(S[sp], a);
+        FastCopy(S[sp + 1], b);
+        sp += 2;
+        ip += 18;
+        VM_FUSED_NEXT(2);
+    }
+
+    // push local a; push local b; intop: pushes a op b.
+#define VM_LOCALS_OPERATION(expression)                                                       \
+    {                                                                                         \
+        VM_FUSED_PLAIN_LOCALS(3);                                                            \
+        const uint32_t result = (expression);                                                 \
+        if (Owns(S[sp]))                                                                      \
+            S[sp].Clear();                                                                    \
+        StoreWithLow32(S[sp], a, result);                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ++sp;                                                                                 \
+        ip += 19;                                                                             \
+        VM_FUSED_NEXT(3);                                                                     \
+    }
+    VM_HANDLER(H_LocalsAdd)
+    VM_LOCALS_OPERATION(a.arg.m_u32Value + b.arg.m_u32Value)
+    VM_HANDLER(H_LocalsSub)
+    VM_LOCALS_OPERATION(a.arg.m_u32Value - b.arg.m_u32Value)
+    VM_HANDLER(H_LocalsMul)
+    VM_LOCALS_OPERATION(a.arg.m_u32Value * b.arg.m_u32Value)
+
+    // push local a; push local b; pushImmediate k; intop: pushes a, then b op k.
+#define VM_LOCALS_IMMEDIATE_OPERATION(op)                                                     \
+    {                                                                                         \
+        VM_FUSED_BEGIN(4);                                                                    \
+        if (sp + 3 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_LOCAL(a, 0);                                                                 \
+        VM_FUSED_PLAIN_LOCAL(b, 9);                                                           \
+        FastCopy(S[sp], a);                                                                   \
+        if (Owns(S[sp + 1]))                                                                  \
+            S[sp + 1].Clear();                                                                \
+        StoreWithLow32(S[sp + 1], b, b.arg.m_u32Value op ReadU32(code + ip + 19));            \
+        FastClear(S[sp + 2]);                                                                 \
+        sp += 2;                                                                              \
+        ip += 28;                                                                             \
+        VM_FUSED_NEXT(4);                                                                     \
+    }
+    VM_HANDLER(H_LocalsImmAdd)
+    VM_LOCALS_IMMEDIATE_OPERATION(+)
+    VM_HANDLER(H_LocalsImmSub)
+    VM_LOCALS_IMMEDIATE_OPERATION(-)
+    VM_HANDLER(H_LocalsImmMul)
+    VM_LOCALS_IMMEDIATE_OPERATION(*)
+
+    // pushImmediate k; intop: the top becomes top op k (k is neither 0 nor -1 for a division).
+#define VM_IMMEDIATE_OPERATION(expression)                                                    \
+    {                                                                                         \
+        VM_FUSED_BEGIN(2);                                                                    \
+        if (sp + 1 >= stackSize || sp < sp0 + 1)                                              \
+            goto unfused;                                                                     \
+        second = &S[sp - 1];                                                                  \
+        if (!IsPlain(*second))                                                                \
+            goto unfused;                                                                     \
+        const uint32_t a = second->arg.m_u32Value;                                            \
+        const uint32_t b = ReadU32(code + ip + 1);                                            \
+        SetLow32(*second, (expression));                                                      \
+        FastClear(S[sp]);                                                                     \
+        ip += 10;                                                                             \
+        VM_FUSED_NEXT(2);                                                                     \
+    }
+    VM_HANDLER(H_ImmAdd)
+    VM_IMMEDIATE_OPERATION(a + b)
+    VM_HANDLER(H_ImmSub)
+    VM_IMMEDIATE_OPERATION(a - b)
+    VM_HANDLER(H_ImmMul)
+    VM_IMMEDIATE_OPERATION(a * b)
+    VM_HANDLER(H_ImmDiv)
+    VM_IMMEDIATE_OPERATION(static_cast<uint32_t>(static_cast<int32_t>(a) / static_cast<int32_t>(b)))
+    VM_HANDLER(H_ImmMod)
+    VM_IMMEDIATE_OPERATION(static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b)))
+    VM_HANDLER(H_ImmBitAnd)
+    VM_IMMEDIATE_OPERATION(a & b)
+    VM_HANDLER(H_ImmBitOr)
+    VM_IMMEDIATE_OPERATION(a | b)
+    VM_HANDLER(H_ImmBitXor)
+    VM_IMMEDIATE_OPERATION(a ^ b)
+
+    // intop; store local x (a local below both operands).
+#define VM_OPERATION_STORE(expression)                                                        \
+    {                                                                                         \
+        VM_FUSED_BEGIN(2);                                                                    \
+        if (sp < sp0 + 2)                                                                     \
+            goto unfused;                                                                     \
+        top = &S[sp - 1];                                                                     \
+        second = &S[sp - 2];                                                                  \
+        if (!IsPlain(*top) || !IsPlain(*second))                                              \
+            goto unfused;                                                                     \
+        const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 2);            \
+        if (index + 2 >= sp || S[index].arg.m_bReference)                                     \
+            goto unfused;                                                                     \
+        const uint32_t a = second->arg.m_u32Value;                                            \
+        const uint32_t b = top->arg.m_u32Value;                                               \
+        const uint32_t result = (expression);                                                 \
+        Net_CArgument& local = S[index];                                                      \
+        if (Owns(local))                                                                      \
+            local.Clear();                                                                    \
+        StoreWithLow32(local, *second, result);                                               \
+        second->arg = s_oEmptyValue;                                                          \
+        top->arg = s_oEmptyValue;                                                             \
+        sp -= 2;                                                                              \
+        ip += 10;                                                                             \
+        VM_FUSED_NEXT(2);                                                                     \
+    }
+    VM_HANDLER(H_AddStoreLocal)
+    VM_OPERATION_STORE(a + b)
+    VM_HANDLER(H_SubStoreLocal)
+    VM_OPERATION_STORE(a - b)
+    VM_HANDLER(H_MulStoreLocal)
+    VM_OPERATION_STORE(a * b)
+
+    // push local a; pushImmediate k; addInt or subInt; store local a: the local changes in place.
+#define VM_LOCAL_STEP(op)                                                                     \
+    {                                                                                         \
+        VM_FUSED_BEGIN(4);                                                                    \
+        if (sp + 2 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
+        SetLow32(a, a.arg.m_u32Value op ReadU32(code + ip + 10));                             \
+        FastClear(S[sp]);                                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ip += 28;                                                                             \
+        VM_FUSED_NEXT(4);                                                                     \
+    }
+    VM_HANDLER(H_LocalAddImm)
+    VM_LOCAL_STEP(+)
+    VM_HANDLER(H_LocalSubImm)
+    VM_LOCAL_STEP(-)
+
+    // push local a; pushString s; concat: pushes the local's text followed by the string,
+    // copied once.
+    VM_HANDLER(H_LocalConcatString)
+    {
+        VM_FUSED_BEGIN(3);
+        if (sp + 2 >= stackSize)
+            goto unfused;
+        VM_FUSED_LOCAL(a, 0);
+        if (a.arg.m_eType != szt)
+            goto unfused;
+        const char* const left = a.GetString();
+        const char* const right = m_fn_szGetString(static_cast<int32_t>(ReadU32(code + ip + 10)));
+        const size_t leftLength = std::strlen(left);
+        const size_t rightLength = std::strlen(right);
+        char* const text = new char[leftLength + rightLength + 1];
+        std::memcpy(text, left, leftLength);
+        std::memcpy(text + leftLength, right, rightLength + 1);
+        FastClear(S[sp]);
+        FastClear(S[sp + 1]);
+        S[sp].arg.m_szValue = text;
+        S[sp].arg.m_eType = szt;
+        ++sp;
+        ip += 15;
+        VM_FUSED_NEXT(3);
+    }
+
+    // call f, n whose target is enter L: the frame is built in one step.
+    VM_HANDLER(H_CallEnter)
+    {
+        VM_FUSED_BEGIN(2);
+        const uint32_t target = ReadU32(code + ip + 1);
+        const uint32_t arguments = ReadU16(code + ip + 5);
+        // The target may carry the end of a run for the moment: then the plain path.
+        if (code[target] != H_Enter)
+            goto unfused;
+        const uint32_t locals = ReadU32(code + target + 1);
+        if (sp - sp0 < arguments || locals >= 256 || static_cast<uint64_t>(sp) + 2 + locals >= stackSize)
+            goto unfused;
+        const uint32_t frameEnd = sp + locals + 2;
+        for (uint32_t i = sp; i < frameEnd; ++i)
+            FastClear(S[i]);
+        StoreWords(S[frameEnd - 2], fb, s_uiLocalAddressTag);
+        StoreWords(S[frameEnd - 1], ip + 7, s_uiCodeAddressTag);
+        fb = sp - arguments;
+        sp = frameEnd;
+        ip = target + 5;
+        VM_FUSED_NEXT(2);
+    }
+
+    // push local a; push local b or pushImmediate k; compare; jumpIfZero or jumpIfNotZero.
+#define VM_COMPARE_JUMP_Locals(field, op, whenZero)                                           \
+    {                                                                                         \
+        VM_FUSED_PLAIN_LOCALS(4);                                                            \
+        const bool zero = !(a.arg.field op b.arg.field);                                      \
+        FastClear(S[sp]);                                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
+        VM_FUSED_NEXT(4);                                                                     \
+    }
+#define VM_COMPARE_JUMP_LocalImm(field, op, whenZero)                                         \
+    {                                                                                         \
+        VM_FUSED_BEGIN(4);                                                                    \
+        if (sp + 2 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
+        Net_SArgumentValue b;                                                                 \
+        b.m_u64Value = ReadU32(code + ip + 10);                                               \
+        const bool zero = !(a.arg.field op b.field);                                          \
+        FastClear(S[sp]);                                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
+        VM_FUSED_NEXT(4);                                                                     \
+    }
+#define VM_FIELD_Int m_i32Value
+#define VM_FIELD_Float m_f32Value
+#define VM_WHEN_ZERO_Z true
+#define VM_WHEN_ZERO_NZ false
+#define VM_HANDLER_NAMED(name) VM_HANDLER(name)
+#define VM_COMPARE_JUMP_HANDLER(source, type, relation, op, jump)                             \
+    VM_HANDLER_NAMED(VM_COMPARE_JUMP_NAME(source, type, relation, op, jump))                  \
+    VM_COMPARE_JUMP_##source(VM_FIELD_##type, op, VM_WHEN_ZERO_##jump)
+    VM_COMPARE_JUMPS(VM_COMPARE_JUMP_HANDLER)
+
+    // push local s; pushImmediate k; addInt or subInt; store local s; jump head, where head is
+    // an integer compare-and-branch: the step, the jump and the branch in one. The head must
+    // still carry its fused handler (not the end of a run, not unfused for one); all checks of
+    // the nine instructions come first (the step changes no tag, so the head's checks hold after it).
+#define VM_LOOP_STEP_OPERAND_Locals(headIndex)                                                \
+    const uint64_t bIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 10);           \
+    if (bIndex >= sp || !IsPlain(S[bIndex]))                                                  \
+        goto unfused
+#define VM_LOOP_STEP_VALUE_Locals() S[bIndex].arg.m_i32Value
+#define VM_LOOP_STEP_OPERAND_LocalImm(headIndex) (void)0
+#define VM_LOOP_STEP_VALUE_LocalImm() static_cast<int32_t>(ReadU32(code + head + 10))
+#define VM_STEP_Add +
+#define VM_STEP_Sub -
+#define VM_LOOP_STEP_HANDLER(source, step, relation, op, jump)                                \
+    VM_HANDLER_NAMED(VM_LOOP_STEP_NAME(source, step, relation, op, jump))                     \
+    {                                                                                         \
+        VM_FUSED_BEGIN(9);                                                                    \
+        if (sp + 2 >= stackSize)                                                              \
+            goto unfused;                                                                     \
+        VM_FUSED_PLAIN_LOCAL(s, 0);                                                           \
+        const uint32_t head = ReadU32(code + ip + 29);                                        \
+        if (code[head] != VM_COMPARE_JUMP_NAME(source, Int, relation, op, jump))              \
+            goto unfused;                                                                     \
+        const uint64_t aIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 1);         \
+        if (aIndex >= sp || !IsPlain(S[aIndex]))                                              \
+            goto unfused;                                                                     \
+        VM_LOOP_STEP_OPERAND_##source(head);                                                  \
+        SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \
+        const bool zero = !(S[aIndex].arg.m_i32Value op VM_LOOP_STEP_VALUE_##source());       \
+        FastClear(S[sp]);                                                                     \
+        FastClear(S[sp + 1]);                                                                 \
+        ip = zero == VM_WHEN_ZERO_##jump ? ReadU32(code + head + 20) : head + 24;             \
+        VM_FUSED_NEXT(9);                                                                     \
+    }
+    VM_LOOP_STEPS(VM_LOOP_STEP_HANDLER)
+
 #if !VM_COMPUTED_GOTO
     default:
         goto checked;
@@ -1084,6 +1712,31 @@ finished:
 #undef VM_RETURN
 #undef VM_DIVIDE
 #undef VM_COMPARE
+#undef VM_FUSED_BEGIN
+#undef VM_FUSED_NEXT
+#undef VM_FUSED_LOCAL
+#undef VM_FUSED_PLAIN_LOCAL
+#undef VM_FUSED_PLAIN_LOCALS
+#undef VM_LOCALS_OPERATION
+#undef VM_IMMEDIATE_OPERATION
+#undef VM_LOCALS_IMMEDIATE_OPERATION
+#undef VM_OPERATION_STORE
+#undef VM_LOCAL_STEP
+#undef VM_COMPARE_JUMP_Locals
+#undef VM_COMPARE_JUMP_LocalImm
+#undef VM_FIELD_Int
+#undef VM_FIELD_Float
+#undef VM_WHEN_ZERO_Z
+#undef VM_WHEN_ZERO_NZ
+#undef VM_COMPARE_JUMP_HANDLER
+#undef VM_LOOP_STEP_OPERAND_Locals
+#undef VM_LOOP_STEP_VALUE_Locals
+#undef VM_LOOP_STEP_OPERAND_LocalImm
+#undef VM_LOOP_STEP_VALUE_LocalImm
+#undef VM_STEP_Add
+#undef VM_STEP_Sub
+#undef VM_LOOP_STEP_HANDLER
+#undef VM_HANDLER_NAMED
 }
 
 template bool VM_CMemory::m_fn_bExecute<true>(uint32_t, uint32_t);
@@ -1236,7 +1889,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     }
     case VM_EOPCODE_loadIndexed:
     {
-        Net_CArgument* member = m_fn_poGetMember(&immediate, top->arg.m_i32Value);
+        Net_CArgument* member = m_fn_poGetMember(&immediate, IndexOf(top));
         if (member == nullptr)
             top->Clear();
         else if (member != top)
@@ -1247,7 +1900,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         break;
     }
     case VM_EOPCODE_refIndexed:
-        *top = m_fn_vMakeReference(immediate, top->arg.m_i32Value);
+        *top = m_fn_vMakeReference(immediate, IndexOf(top));
         break;
     case VM_EOPCODE_pushObject:
     {
@@ -1276,7 +1929,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         else
         {
             Net_CArgument* cell = m_fn_poGetValue(immediate.arg.m_u32Value, immediate.arg.m_uiKind);
-            if (cell == nullptr)
+            if (cell == nullptr || HoldsAddress(*cell))
             {
                 m_fn_vAbort("indirect call through no function");
                 break;
@@ -1354,6 +2007,14 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
         if (static_cast<uint64_t>(m_uiSP) - sp0 < static_cast<uint64_t>(cells) + (op == VM_EOPCODE_returnValue ? 3 : 2))
         {
             m_fn_vAbort("stack underflow in a return");
+            break;
+        }
+        // The frame cells give the code address and the frame base: a cell holding an address of
+        // this process (written there by the script) gives neither.
+        const uint32_t frameTop = m_uiSP - (op == VM_EOPCODE_returnValue ? 1 : 0);
+        if (HoldsAddress(S[frameTop - 1]) || HoldsAddress(S[frameTop - 2]))
+        {
+            m_fn_vAbort("a return through frame cells that hold no code address or frame base");
             break;
         }
         Net_CArgument value;
@@ -1533,7 +2194,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
     case VM_EOPCODE_elementAddress:
     {
         Net_CArgument* array = m_fn_poResolveOrScratch(second);
-        int64_t index = m_fn_poResolveOrScratch(top)->arg.m_i32Value;
+        int64_t index = IndexOf(m_fn_poResolveOrScratch(top));
         const uint32_t available = array->arg.m_eType == dynamict ? m_fn_uiCellsFrom(array->arg.m_pvObject) : 0;
         TWK_ASSERT_AS(2, available > 0, "array", "element of a value that is no array");
         if (available > 0)

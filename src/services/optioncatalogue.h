@@ -63,9 +63,12 @@ enum eOptionId : int32_t
     OPTION_Sound_Music = 51,
     OPTION_Sound_Comments = 52,
     OPTION_Language = 56,
+    OPTION_HW_Adapter = 71,
     OPTION_HW_FullScreen = 72,
     OPTION_HW_ResolutionWidth = 73,
     OPTION_HW_ResolutionHeight = 74,
+    OPTION_HW_BitDepth = 75,
+    OPTION_HW_VSync = 76,
     OPTION_Lng = 83,
     OPTION_ChoosePack = 84,
 };

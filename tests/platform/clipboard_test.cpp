@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,21 +56,12 @@ TEST_F(ClipboardTest, InstalledBackendsAreUsedAndRemoved)
 
 TEST_F(ClipboardTest, HeadlessDefaultIsTheInProcessClipboard)
 {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string savedDisplay = display ? display : "";
-    const std::string savedWayland = wayland ? wayland : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    twktest::WithoutDisplay noDisplay;
     Platform_ResetClipboardForTests();
     EXPECT_STREQ("in-process", Platform_GetClipboardBackendName());
     EXPECT_TRUE(Platform_SetClipboardText("kept in the process"));
     std::string text;
     ASSERT_TRUE(Platform_GetClipboardText(text));
     EXPECT_EQ("kept in the process", text);
-    if (display)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    if (wayland)
-        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 }

@@ -542,3 +542,59 @@ TEST_F(VmInterpreter, ElementOfAnUncountedHandleIsClampedToItsBlockAndIndexedSto
     EXPECT_EQ(CountReports(log, "Hungry Heh ? (stack size=1024)"), 1);
     EXPECT_EQ(memory->m_uiSP, 0u);
 }
+
+// An address of this process (a text, a block, an array pointer) never becomes a code address,
+// a frame base or an index: the outcome would depend on where the memory lies.
+TEST_F(VmInterpreter, AnAddressNeverBecomesACodeAddressAFrameBaseOrAnIndex)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CodeBuilder&)> body;  // after "enter 1": local 0, then the frame cells 1 and 2
+        const char* report;
+        bool aborted;
+        int32_t result = 0;  // of a run that is not aborted
+    };
+    const Case cases[] = {
+        {"array pointer as the return address",
+         [](CodeBuilder& b) { b.Int(3).Op(VM_EOPCODE_newArray).StoreLocal(2).Int(5).B4(VM_EOPCODE_returnValue, 1); },
+         "a return through frame cells that hold no code address or frame base", true},
+        {"text as the frame base",
+         [](CodeBuilder& b) { b.Str(0).StoreLocal(1).Int(5).B4(VM_EOPCODE_returnValue, 1); },
+         "a return through frame cells that hold no code address or frame base", true},
+        {"array pointer as an element index",
+         [](CodeBuilder& b) {
+             b.Int(3).Op(VM_EOPCODE_newArray).StoreLocal(0).PushLocal(0).Int(0).Op(VM_EOPCODE_elementAddress);
+             b.Int(7).Op(VM_EOPCODE_storeElement);
+             b.PushLocal(0).PushLocal(0).Op(VM_EOPCODE_elementAddress).Op(VM_EOPCODE_dereference);
+             b.B4(VM_EOPCODE_returnValue, 1);
+         },
+         "an address used as an index reads as 0", false, 7},
+        {"text as an indexed offset",
+         [](CodeBuilder& b) { b.Str(0).Addr(VM_EOPCODE_loadIndexed, 0, VM_EPOINTER_Heap).B4(VM_EOPCODE_returnValue, 1); },
+         "an address used as an index reads as 0", false, 42},
+        {"text as an indirect call target",
+         [](CodeBuilder& b) {
+             b.Str(0).StoreLocal(0).Addr(VM_EOPCODE_callIndirect, 0, VM_EPOINTER_Local, 0).B4(VM_EOPCODE_returnValue, 1);
+         },
+         "indirect call through no function", true},
+    };
+    for (VM_EExecution execution : {VM_EExecution::Checked, VM_EExecution::Fused})
+        for (const Case& c : cases)
+        {
+            CodeBuilder b;
+            b.Op(VM_EOPCODE_nop).Label("f").B4(VM_EOPCODE_enter, 1);
+            c.body(b);
+            std::vector<Net_CArgument> heap(1);
+            heap[0].SetInt(42);
+            Load(b, {"text"}, std::move(heap));
+            memory->m_fn_vSetExecution(execution);
+            twktest::CapturedLog log;
+            const Net_CArgument r = Run(b.At("f"));
+            EXPECT_EQ(CountReports(log, c.report), 1) << c.name << log.Text();
+            EXPECT_EQ(CountReports(log, "script run aborted") == 1, c.aborted) << c.name;
+            if (!c.aborted)
+                EXPECT_EQ(r.Get_i32Value(), c.result) << c.name;  // element 0, heap slot 0
+            EXPECT_EQ(memory->m_uiSP, 0u) << c.name;
+        }
+}

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,33 @@ std::string ReadFile(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::vector<std::string> ListFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+WithoutDisplay::WithoutDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name))
+        {
+            m_oSaved[name] = value;
+            unsetenv(name);
+        }
+}
+
+WithoutDisplay::~WithoutDisplay()
+{
+    for (const auto& [name, value] : m_oSaved)
+        setenv(name.c_str(), value.c_str(), 1);
 }
 
 size_t CountOf(const std::string& text, const std::string& needle)

@@ -78,6 +78,22 @@ public:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// The files below a folder (paths), recursively and sorted; sub-folders themselves are not listed.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// Hides the display (DISPLAY and WAYLAND_DISPLAY unset) for its lifetime, then restores it.
+class WithoutDisplay
+{
+public:
+    WithoutDisplay();
+    ~WithoutDisplay();
+    WithoutDisplay(const WithoutDisplay&) = delete;
+    WithoutDisplay& operator=(const WithoutDisplay&) = delete;
+
+private:
+    std::map<std::string, std::string> m_oSaved;
+};
+
 // How often the needle stands in the text (overlapping places counted).
 size_t CountOf(const std::string& text, const std::string& needle);
 

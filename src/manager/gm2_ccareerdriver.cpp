@@ -1,0 +1,237 @@
+#include "manager/gm2_ccareerdriver.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_cdatabasedata.h"
+#include "database/dbs_constants.h"
+#include "foundation/chk_cload.h"
+#include "foundation/folder_provider.h"
+#include "foundation/random_cgenerator.h"
+#include "foundation/strings.h"
+#include "manager/gm2_cgamemanager_career.h"
+#include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gm2_gamelinks.h"
+#include "manager/gm2_log.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+constexpr int32_t FOLDER_AUTOSAVE = 27;
+constexpr int32_t DAY_GUARD = 200000; // no run plays more than ~500 years
+
+std::unique_ptr<DBS_CDatabaseData> LoadDatabase(const std::string& _sFile)
+{
+    auto database = std::make_unique<DBS_CDatabaseData>();
+    Chk_CLoad load(nullptr);
+    if (load.vOpenFile(_sFile.c_str(), nullptr, nullptr, 0) != 0)
+        return nullptr;
+    const bool ok = database->Read(load, _sFile.c_str());
+    load.vCloseFile();
+    return ok ? std::move(database) : nullptr;
+}
+
+// The folders the driver publishes: the autosave folder below the user root, nothing else.
+class CDriverFolders final : public FolderProvider
+{
+public:
+    explicit CDriverFolders(std::string _sRoot) : m_sRoot(std::move(_sRoot)) {}
+    std::string GetFolderPath(int32_t _iIndex) const override
+    {
+        if (_iIndex == FOLDER_AUTOSAVE && !m_sRoot.empty())
+            return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
+        return "";
+    }
+    std::string GetDatabasePath(const std::string&) const override { return ""; }
+
+private:
+    std::string m_sRoot;
+};
+
+// What the application answers while the driver plays: the game mode and the client database.
+class CDriverAnswers
+{
+public:
+    CDriverAnswers(int32_t _iMode, DBS_CDatabase* _poClient) : m_iMode(_iMode), m_poClient(_poClient)
+    {
+        RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
+        RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+    }
+
+private:
+    int32_t GetMode() { return m_iMode; }
+    DBS_CDatabase* GetClient() { return m_poClient; }
+    int32_t m_iMode;
+    DBS_CDatabase* m_poClient;
+    RegSignal_GetGameMode::Connection m_oMode;
+    RegSignal_GetClientDatabase::Connection m_oClient;
+};
+
+std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)
+{
+    switch (_iMode)
+    {
+    case GM2_CAbstractGameManager::GAMEMODE_CAREER:
+        return std::make_unique<GM2_CGameManager_Career>(_poDatabase);
+    case GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST:
+        return std::make_unique<GM2_CGameManager_ProCyclist>(_poDatabase);
+    default:
+        return nullptr;
+    }
+}
+
+void DrawProgress(int32_t _iDone, int32_t _iTotal)
+{
+    if (_iTotal <= 0)
+        return;
+    const int32_t width = 40;
+    const int32_t filled = static_cast<int32_t>(int64_t{_iDone} * width / _iTotal);
+    std::fprintf(stderr, "\r[%s%s] %d/%d days", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), ' ').c_str(), _iDone, _iTotal);
+    if (_iDone == _iTotal)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+}
+
+bool GM2_ParseDriverDate(const std::string& _sText, int64_t& _i64Time)
+{
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    if (std::sscanf(_sText.c_str(), "%d-%d-%d%c", &year, &month, &day, &rest) != 3)
+        return false;
+    if (year < 1970 || year > 2105 || !CDateYMD::CheckDate(year, month, day, false))
+        return false;
+    _i64Time = Timer_CTime::MakeDate(year, month, day);
+    return true;
+}
+
+GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOptions)
+{
+    GM2_SCareerDriverResult result;
+    if (_oOptions.m_i64Until <= 0 && _oOptions.m_iDays <= 0)
+    {
+        result.m_sError = "give a stop date or a number of days";
+        return result;
+    }
+    std::unique_ptr<DBS_CDatabaseData> server = LoadDatabase(_oOptions.m_sWorldFile);
+    std::unique_ptr<DBS_CDatabaseData> client = LoadDatabase(_oOptions.m_sWorldFile);
+    if (!server || !client)
+    {
+        result.m_sError = "cannot read the world database " + _oOptions.m_sWorldFile;
+        return result;
+    }
+    Random_SeedSharedGenerator(_oOptions.m_iSeed);
+    Random_vSrand(_oOptions.m_iSeed);
+    CDriverFolders folders(_oOptions.m_sUserRoot);
+    CDriverAnswers answers(_oOptions.m_iMode, client.get());
+    // The links the driver sets, given back whatever way the run ends (after the manager went).
+    struct CRestore
+    {
+        const FolderProvider* m_poFolders;
+        GM2_CAbstractGameManager* m_poManager;
+        ~CRestore()
+        {
+            GM2_SetCurrentGameManager(m_poManager);
+            Folder_SetProvider(m_poFolders);
+        }
+    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager()};
+
+    std::unique_ptr<GM2_CAbstractGameManager> manager = CreateManager(_oOptions.m_iMode, server.get());
+    if (!manager)
+    {
+        result.m_sError = String_Printf("game mode %d cannot be played by the driver (1 career, 2 pro cyclist)",
+                                        _oOptions.m_iMode);
+        return result;
+    }
+    GM2_SetCurrentGameManager(manager.get());
+    DBS_CDatabase* db = server.get();
+    GM2_LogLine("[career driver] stand-in processes: " + GM2_ListStandIns(*manager));
+
+    manager->m_fn_vInitBeforeTeamSelected();
+    int32_t team = _oOptions.m_iTeam;
+    DBS_CAccessor teams(db, DYN_team_IDteam);
+    for (int32_t row = 0; team == 0 && row < teams.GetNumRows(); ++row)
+        if (manager->m_fn_iGetExactNumCyclistsInTeam(teams.iGet(EROW_Index, row)) > 0)
+            team = teams.iGet(EROW_Index, row);
+    if (team == 0 || !teams.IsKey(team))
+    {
+        result.m_sError = team == 0 ? "the world has no team with riders"
+                                    : String_Printf("team %d is not in the world", team);
+        return result;
+    }
+    DBS_CAccessor players(db, GAM_user_profile);
+    if (players.GetNumRows() == 0)
+        players.AddRow(EROW_Index, 1);
+    DBS_CAccessor(db, GAM_user_profile_gene_sz_name).szSet(EROW_Index, 0, "Guest");
+    DBS_CAccessor(db, GAM_user_profile_fkIDteam).iSet(EROW_Index, 0, team);
+
+    const int32_t startYear = DBS_CAccessor(db, GAM_config_game_i_starting_year).iGet(EROW_Index, 0);
+    manager->m_fn_vSelectStartDate(1, 1, startYear);
+    manager->m_fn_vInit();
+    DBS_CAccessor(db, GAM_config_gene_b_firstlaunch).iSet(EROW_Index, 0, 0);
+
+    const int64_t start = manager->GetGameTime().GetTime();
+    const int32_t total = _oOptions.m_iDays > 0
+                              ? _oOptions.m_iDays
+                              : static_cast<int32_t>((_oOptions.m_i64Until - start) / 86400);
+    const bool bar = _oOptions.m_bProgressBar && isatty(STDERR_FILENO) != 0;
+    int32_t monthDays = 0, monthStages = 0, monthStart = manager->GetGameTime().GetMonth();
+    int32_t monthYear = manager->GetGameTime().GetYear();
+    const auto summary = [&](const std::string& line) {
+        GM2_LogLine("[career driver] " + line);
+        if (_oOptions.m_fnSummary)
+            _oOptions.m_fnSummary(line);
+    };
+    for (int32_t guard = 0; guard < DAY_GUARD && result.m_iDaysPlayed < total; ++guard)
+    {
+        if (manager->m_fn_bIsStageDateReached())
+        {
+            const int32_t stage = manager->m_fn_iGetCurrentStageId();
+            manager->m_fn_vPrepareStage(0);
+            manager->m_fn_vPreStage();
+            GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
+                                      "without a race result",
+                                      stage));
+            manager->m_fn_iEndStageFlow(nullptr);
+            ++result.m_iStagesPlayed;
+            ++monthStages;
+            if (manager->m_fn_bIsStageDateReached() && manager->m_fn_iGetCurrentStageId() == stage)
+                break; // nothing moved: the stage cannot be left
+            continue;
+        }
+        const int64_t before = manager->GetGameTime().GetTime();
+        manager->m_fn_vDayTurn();
+        if (manager->GetGameTime().GetTime() == before)
+            break; // refused: nothing moves any more
+        ++result.m_iDaysPlayed;
+        ++monthDays;
+        if (bar)
+            DrawProgress(result.m_iDaysPlayed, total);
+        const Timer_CTime& now = manager->GetGameTime();
+        if (now.GetMonth() != monthStart || now.GetYear() != monthYear)
+        {
+            summary(String_Printf("%04d-%02d: %d days, %d stages, next stage %d", monthYear, monthStart, monthDays,
+                                  monthStages, manager->m_fn_iGetCurrentStageId()));
+            monthDays = monthStages = 0;
+            monthStart = now.GetMonth();
+            monthYear = now.GetYear();
+        }
+    }
+    if (monthDays > 0 || monthStages > 0)
+        summary(String_Printf("%04d-%02d: %d days, %d stages, next stage %d", monthYear, monthStart, monthDays,
+                              monthStages, manager->m_fn_iGetCurrentStageId()));
+    result.m_i64FinalDate = manager->GetGameTime().GetTime();
+    summary(String_Printf("played %d days and %d stages; the game stands on %s", result.m_iDaysPlayed,
+                          result.m_iStagesPlayed, manager->m_fn_oGetCurrentDateYMD().ToString(false).c_str()));
+
+    result.m_bOk = true;
+    manager->m_fn_vNotifySaveDbServer();
+    if (!_oOptions.m_sSavePath.empty() && !db->Save(_oOptions.m_sSavePath.c_str(), true))
+    {
+        result.m_bOk = false;
+        result.m_sError = "cannot save the server database to " + _oOptions.m_sSavePath;
+    }
+    return result;
+}

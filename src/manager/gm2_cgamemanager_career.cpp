@@ -1,0 +1,258 @@
+#include "manager/gm2_cgamemanager_career.h"
+
+#include "manager/gm2_cgameprocess_bot.h"
+#include "manager/gm2_ijournal.h"
+
+namespace
+{
+class CCareerFactory final : public GM2_CModeFactory
+{
+public:
+    CCareerFactory() : GM2_CModeFactory("Career") {}
+
+    // Creation order (the four common processes come first).
+    void CreateModeProcesses(GM2_CAbstractGameManager& m) override
+    {
+        GM2_CModeProcesses& p = m_oProcesses;
+        p.m_poEvent = MakeStandIn(m, "Event");
+        p.m_poRandomInit = MakeStandIn(m, "RandomInit");
+        p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
+        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
+        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
+        p.m_poTrainer = MakeStandIn(m, "Trainer");
+        p.m_poTraining = MakeStandIn(m, "Training");
+        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
+        p.m_poChooseWorldChampionship = MakeStandIn(m, "ChooseWorldChampionship");
+        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
+        p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
+        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
+        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
+        p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
+        p.m_poFinance = MakeStandIn(m, "Finance");
+        p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
+        p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
+        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poSponsors = MakeStandIn(m, "Sponsors");
+        p.m_poScout = MakeStandIn(m, "Scout");
+        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
+        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        p.m_poPopularity = MakeStandIn(m, "Popularity");
+        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
+        p.m_poContract = MakeStandIn(m, "Contract");
+        p.m_poTransfers = MakeStandIn(m, "Transfers");
+        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
+        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poMoral = MakeStandIn(m, "Moral");
+        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+    }
+
+    void ConnectProcesses(GM2_CAbstractGameManager& m) override
+    {
+        SFLB_GM2_CGameManager_Career_ConnectProcesses(m, m_oProcesses);
+    }
+};
+}
+
+void SFLB_GM2_CGameManager_Career_ConnectProcesses(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
+{
+    m.m_fn_vDisconnectProcesses();
+
+    // Before the player has chosen a team.
+    Connect(p.m_poCalendar->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poYoungRiders->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poFitness->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poPopularity->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poFindLeaderTypes->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poTeamManager->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+
+    // A new season's date (game start and every 1 January).
+    Connect(p.m_poEvent->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+    Connect(p.m_poCalendar->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+    Connect(p.m_poContract->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+    Connect(p.m_poCyclistRaceStats->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+
+    // Game start.
+    Connect(p.m_poRandomInit->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poStaff->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poScout->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poSatisfaction->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poProgramLeader->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTraining->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTrainer->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poContract->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poClassifPalmares->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poSponsors->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTrainingStages->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poProgramMaker->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFindLeaderSpecialisation->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poRosterSeason->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFitness->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poEquipments->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTransfers->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFinance->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTeamManager->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poMoral->m_oOnInit, m.m_oSignalInit);
+
+    // A stage's day has come.
+    Connect(p.m_poRandomWeather->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poPrepareTeamsForStage->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poSimulatorEngine->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poDayFeelings->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+
+    Connect(p.m_poRosterSeason->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+    Connect(p.m_poUpdateCyclistRace->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+    Connect(p.m_poSimulatorEngine->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+
+    // The race is launched.
+    Connect(p.m_poUpdateCyclistRace->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poClassification->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poFitness->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poEquipments->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poMoral->m_oOnPreStage, m.m_oSignalPreStage);
+
+    Connect(p.m_poUpdateCyclistRace->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poClassification->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poGiveDossards->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poSponsors->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poPopularity->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poSatisfaction->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poMoral->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+
+    // Day turn (the Bot comes last, linked at the end).
+    Connect(p.m_poCalendar->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poChooseWorldChampionship->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poUpdateCyclistRace->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poInjuries->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poCyclistRaceStats->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poSponsors->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poTransfers->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poTeamManager->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poTrainingStages->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poScout->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poProgramLeader->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poCyclistInvitation->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poSimulatorEngine->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poStarOfTheYear->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poFitness->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poSatisfaction->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poEquipments->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poYoungRiders->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poProgramMaker->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poContract->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poRosterSeason->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poMoral->m_oOnDayTurn, m.m_oSignalDayTurn);
+
+    // Week turn.
+    Connect(p.m_poCalendar->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTrainer->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poClassification->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poPopularity->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poFitness->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poSatisfaction->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTransfers->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTraining->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poMoral->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+
+    // Month turn.
+    Connect(p.m_poTeamManager->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poFinance->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poProgramLeader->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poRosterSeason->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poClassifPalmares->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poSponsors->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poSatisfaction->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poMoral->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+
+    // Year turn.
+    Connect(p.m_poRandomInit->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poStaff->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poYoungRiders->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poProgramLeader->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poClassification->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poClassifPalmares->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poSponsors->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTrainingStages->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poRosterSeason->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poProgramMaker->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poFitness->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poSatisfaction->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poEquipments->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poContract->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTransfers->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poFinance->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTraining->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTeamManager->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poMoral->m_oOnYearTurn, m.m_oSignalYearTurn);
+
+    // Inter-season.
+    Connect(p.m_poRandomInit->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poClassifPalmares->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poTeamManager->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poYoungRiders->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poFindLeaderTypes->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poFindLeaderSpecialisation->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poContract->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poSponsors->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poTrainer->m_oOnInterSeason, m.m_oSignalInterSeason);
+
+    // End of a stage: the race-result processes read the finished race; Finance last.
+    Connect(p.m_poSatisfaction->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poClassification->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poCyclistInvitation->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poNewsRaceResults->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poPopularity->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poCyclistRaceStats->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poMoral->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poSimulatorEngine->m_oOnStageEnd, m.m_oSignalStageEnd);
+    Connect(p.m_poSponsors->m_oOnStageEnd, m.m_oSignalStageEnd);
+    Connect(p.m_poFinance->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poFitness->m_oOnStageEnd, m.m_oSignalStageEnd);
+
+    // Between processes.
+    Connect(p.m_poSponsors->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poPopularity->m_oOnRacePalmares, p.m_poRacePalmares->m_oSignalPalmares);
+
+    // The test bot's process last on the four turns.
+    Connect(p.m_poBot->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poBot->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poBot->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poBot->m_oOnYearTurn, m.m_oSignalYearTurn);
+}
+
+GM2_CGameManager_Career::GM2_CGameManager_Career(DBS_CDatabase* _poDatabase)
+    : GM2_CAbstractGameManager(_poDatabase, GAMEMODE_CAREER, std::make_unique<CCareerFactory>())
+{
+}
+
+const GM2_CModeProcesses& GM2_CGameManager_Career::GetModeProcesses() const
+{
+    return static_cast<const GM2_CModeFactory*>(GetProcessFactory())->m_oProcesses;
+}
+
+void GM2_CGameManager_Career::m_fn_vUpdateCyclistStates()
+{
+    GM2_UpdateCareerCyclistStates(m_poDatabase);
+}
+
+void* GM2_CGameManager_Career::m_fn_poGetModeObject()
+{
+    return GetModeProcesses().m_poRandomInit;
+}
+
+GM2_IJournal* GM2_CGameManager_Career::m_fn_poGetJournal()
+{
+    return GM2_JournalOf(GetModeProcesses());
+}
+
+GM2_IJournal* GM2_JournalOf(const GM2_CModeProcesses& _oProcesses)
+{
+    return dynamic_cast<GM2_IJournal*>(static_cast<GM2_CGameProcess*>(_oProcesses.m_poJournal));
+}

@@ -1,0 +1,221 @@
+#include "manager/gm2_cgamemanager_procyclist.h"
+
+#include "manager/gm2_cgamemanager_career.h"
+#include "manager/gm2_cgameprocess_bot.h"
+
+namespace
+{
+class CProCyclistFactory final : public GM2_CModeFactory
+{
+public:
+    CProCyclistFactory() : GM2_CModeFactory("ProCyclist") {}
+
+    void CreateModeProcesses(GM2_CAbstractGameManager& m) override
+    {
+        GM2_CModeProcesses& p = m_oProcesses;
+        p.m_poEvent = MakeStandIn(m, "Event");
+        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poRandomInit = MakeStandIn(m, "RandomInit");
+        p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
+        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
+        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poChooseWorldChampionship = MakeStandIn(m, "ChooseWorldChampionship");
+        p.m_poTrainer = MakeStandIn(m, "Trainer");
+        p.m_poTraining = MakeStandIn(m, "Training");
+        p.m_poSkillTree = MakeStandIn(m, "SkillTree");
+        p.m_poKnowledge = MakeStandIn(m, "Knowledge");
+        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
+        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
+        p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
+        p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
+        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
+        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
+        p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
+        p.m_poContract = MakeStandIn(m, "Contract");
+        p.m_poTransfers = MakeStandIn(m, "Transfers");
+        p.m_poFinance = MakeStandIn(m, "Finance");
+        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
+        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poSponsors = MakeStandIn(m, "Sponsors");
+        p.m_poPopularity = MakeStandIn(m, "Popularity");
+        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
+        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
+        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");
+        p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
+        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+    }
+
+    void ConnectProcesses(GM2_CAbstractGameManager& m) override
+    {
+        SFLB_GM2_CGameManager_ProCyclist_ConnectProcesses(m, m_oProcesses);
+    }
+};
+}
+
+void SFLB_GM2_CGameManager_ProCyclist_ConnectProcesses(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
+{
+    m.m_fn_vDisconnectProcesses();
+
+    Connect(p.m_poCalendar->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poEquipments->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poYoungRiders->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poFitness->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poPopularity->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poFindLeaderTypes->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+    Connect(p.m_poTeamManager->m_oOnInitBeforeTeamSelected, m.m_oSignalInitBeforeTeamSelected);
+
+    Connect(p.m_poEvent->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+    Connect(p.m_poCalendar->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+    Connect(p.m_poCyclistRaceStats->m_oOnNewSeasonDate, m.m_oSignalNewSeasonDate);
+
+    Connect(p.m_poClassifPalmares->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poSatisfaction->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poManagerSatisfaction->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFitness->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poRandomInit->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFindLeaderSpecialisation->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poSponsors->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poProgramLeader->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTraining->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poStaff->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTrainer->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poRosterSeason->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poContract->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poProgramMaker->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTransfers->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poFinance->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poTeamManager->m_oOnInit, m.m_oSignalInit); // the pro-cyclist handler of the team manager
+    Connect(p.m_poKnowledge->m_oOnInit, m.m_oSignalInit);
+    Connect(p.m_poLeaderRequests->m_oOnInit, m.m_oSignalInit);
+
+    Connect(p.m_poUpdateCyclistRace->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poCalendar->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poTeamManager->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poTransfers->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poChooseWorldChampionship->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poSimulatorEngine->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poProgramLeader->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poInjuries->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poCyclistRaceStats->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poFitness->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poStarOfTheYear->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poLeaderRequests->m_oOnDayTurn, m.m_oSignalDayTurn);
+
+    Connect(p.m_poCalendar->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTrainer->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTraining->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poPopularity->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poClassification->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poFitness->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poTransfers->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poManagerSatisfaction->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+
+    Connect(p.m_poTeamManager->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poClassifPalmares->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poProgramLeader->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poRosterSeason->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poFinance->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poTraining->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poTransfers->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+
+    Connect(p.m_poYoungRiders->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poContract->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poClassification->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poClassifPalmares->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poFitness->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poRandomInit->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poProgramLeader->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTransfers->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poSponsors->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poRosterSeason->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poSatisfaction->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTraining->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poFinance->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poProgramMaker->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poTeamManager->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poManagerSatisfaction->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poLeaderRequests->m_oOnYearTurn, m.m_oSignalYearTurn);
+    Connect(p.m_poSkillTree->m_oOnYearTurn, m.m_oSignalYearTurn);
+
+    Connect(p.m_poTeamManager->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poYoungRiders->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poManagerSatisfaction->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poContract->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poClassifPalmares->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poFindLeaderTypes->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poFindLeaderSpecialisation->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poSponsors->m_oOnInterSeason, m.m_oSignalInterSeason);
+    Connect(p.m_poTrainer->m_oOnInterSeason, m.m_oSignalInterSeason);
+
+    Connect(p.m_poRandomWeather->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poPrepareTeamsForStage->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poSimulatorEngine->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+    Connect(p.m_poDayFeelings->m_oOnPrepareStage, m.m_oSignalPrepareStage);
+
+    Connect(p.m_poRosterSeason->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+    Connect(p.m_poUpdateCyclistRace->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+    Connect(p.m_poSimulatorEngine->m_oOnPrepareRace, m.m_oSignalPrepareRace);
+
+    Connect(p.m_poUpdateCyclistRace->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poClassification->m_oOnPreStage, m.m_oSignalPreStage);
+    Connect(p.m_poFitness->m_oOnPreStage, m.m_oSignalPreStage);
+
+    Connect(p.m_poUpdateCyclistRace->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poClassification->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+    Connect(p.m_poGiveDossards->m_oOnPreStageRace, m.m_oSignalPreStageRace);
+
+    Connect(p.m_poClassifPalmares->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poClassification->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poNewsRaceResults->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poSatisfaction->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poPopularity->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poFinance->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poManagerSatisfaction->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poTransfers->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poKnowledge->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poSkillTree->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poCyclistRaceStats->m_oOnStageEndRace, m.m_oSignalStageEndRace);
+    Connect(p.m_poSimulatorEngine->m_oOnStageEnd, m.m_oSignalStageEnd);
+    Connect(p.m_poFitness->m_oOnStageEnd, m.m_oSignalStageEnd);
+
+    // Between processes (no Sponsors link in this mode).
+    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poPopularity->m_oOnRacePalmares, p.m_poRacePalmares->m_oSignalPalmares);
+
+    Connect(p.m_poBot->m_oOnDayTurn, m.m_oSignalDayTurn);
+    Connect(p.m_poBot->m_oOnWeekTurn, m.m_oSignalWeekTurn);
+    Connect(p.m_poBot->m_oOnMonthTurn, m.m_oSignalMonthTurn);
+    Connect(p.m_poBot->m_oOnYearTurn, m.m_oSignalYearTurn);
+}
+
+GM2_CGameManager_ProCyclist::GM2_CGameManager_ProCyclist(DBS_CDatabase* _poDatabase)
+    : GM2_CAbstractGameManager(_poDatabase, GAMEMODE_PROCYCLIST, std::make_unique<CProCyclistFactory>())
+{
+}
+
+const GM2_CModeProcesses& GM2_CGameManager_ProCyclist::GetModeProcesses() const
+{
+    return static_cast<const GM2_CModeFactory*>(GetProcessFactory())->m_oProcesses;
+}
+
+void GM2_CGameManager_ProCyclist::m_fn_vUpdateCyclistStates()
+{
+    GM2_UpdateCareerCyclistStates(m_poDatabase);
+}
+
+void* GM2_CGameManager_ProCyclist::m_fn_poGetModeObject()
+{
+    return GetModeProcesses().m_poRandomInit;
+}
+
+GM2_IJournal* GM2_CGameManager_ProCyclist::m_fn_poGetJournal()
+{
+    return GM2_JournalOf(GetModeProcesses());
+}

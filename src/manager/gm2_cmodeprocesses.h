@@ -1,0 +1,103 @@
+#pragma once
+// The processes of the game modes: one typed slot per process any mode creates, the table of
+// their display names, and the factory base the mode managers share.
+//
+// A mode's manager (gm2_cgamemanager_<mode>.cpp) writes two things in one file, top to bottom:
+// the creation order of its processes (CreateModeProcesses) and its connection routine
+// (SFLB_GM2_CGameManager_<Mode>_ConnectProcesses), one signal after the other in calling order.
+// Slots whose process has not been built yet hold a GM2_CProcessStandIn (gm2_cprocessstandin.h),
+// which has every connection a process can have under its standard name.
+//
+// Connecting a new process:
+//   1. give the process one connection member per signal it listens to, named as in
+//      gm2_cprocessstandin.h (m_oOnDayTurn, m_oOnInit, ...), bound in its constructor;
+//   2. change its slot's type below from GM2_CProcessStandIn* to the process's class;
+//   3. in each mode that creates it, replace MakeStandIn(manager, "Slot") by
+//      manager.m_fn_poAdd(std::make_unique<TheProcess>(&manager));
+//   the connection routines already name the right members and need no change, and the
+//   run-order tests (tests/manager/mode_connections_test.cpp) keep checking the order.
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cprocessstandin.h"
+
+#include <memory>
+#include <string>
+
+class GM2_CGameProcess_Bot;
+
+struct GM2_CModeProcesses
+{
+    // Created for every mode, in this order.
+    GM2_CProcessStandIn* m_poClassification = nullptr;
+    GM2_CProcessStandIn* m_poClassifPalmares = nullptr;
+    GM2_CProcessStandIn* m_poFitness = nullptr;
+    GM2_CProcessStandIn* m_poEquipments = nullptr;
+    // The modes' own processes (each mode creates some of them).
+    GM2_CProcessStandIn* m_poEvent = nullptr;
+    GM2_CProcessStandIn* m_poRandomInit = nullptr;
+    GM2_CProcessStandIn* m_poSimulatorEngine = nullptr;
+    GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
+    GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
+    GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
+    GM2_CProcessStandIn* m_poTrainer = nullptr;
+    GM2_CProcessStandIn* m_poTraining = nullptr;
+    GM2_CProcessStandIn* m_poGiveDossards = nullptr;
+    GM2_CProcessStandIn* m_poChooseWorldChampionship = nullptr;
+    GM2_CProcessStandIn* m_poRandomWeather = nullptr;
+    GM2_CProcessStandIn* m_poRosterSeason = nullptr;
+    GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
+    GM2_CProcessStandIn* m_poInjuries = nullptr;
+    GM2_CProcessStandIn* m_poPrepareTeamsForStage = nullptr;
+    GM2_CProcessStandIn* m_poUpdateCyclistRace = nullptr;
+    GM2_CProcessStandIn* m_poProgramLeader = nullptr;
+    GM2_CProcessStandIn* m_poFinance = nullptr;
+    GM2_CProcessStandIn* m_poYoungRiders = nullptr;
+    GM2_CProcessStandIn* m_poTrainingStages = nullptr;
+    GM2_CProcessStandIn* m_poTeamManager = nullptr;
+    GM2_CProcessStandIn* m_poStaff = nullptr;
+    GM2_CProcessStandIn* m_poSponsors = nullptr;
+    GM2_CProcessStandIn* m_poScout = nullptr;
+    GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
+    GM2_CProcessStandIn* m_poRacePalmares = nullptr;
+    GM2_CProcessStandIn* m_poPopularity = nullptr;
+    GM2_CProcessStandIn* m_poCalendar = nullptr;
+    GM2_CProcessStandIn* m_poSatisfaction = nullptr;
+    GM2_CGameProcess_Bot* m_poBot = nullptr;
+    GM2_CProcessStandIn* m_poContract = nullptr;
+    GM2_CProcessStandIn* m_poTransfers = nullptr;
+    GM2_CProcessStandIn* m_poDayFeelings = nullptr;
+    GM2_CProcessStandIn* m_poProgramMaker = nullptr;
+    GM2_CProcessStandIn* m_poJournal = nullptr;
+    GM2_CProcessStandIn* m_poMoral = nullptr;
+    GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
+    GM2_CProcessStandIn* m_poSkillTree = nullptr;
+    GM2_CProcessStandIn* m_poKnowledge = nullptr;
+    GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
+    GM2_CProcessStandIn* m_poLeaderRequests = nullptr;
+    GM2_CProcessStandIn* m_poRosterRace = nullptr;
+    GM2_CProcessStandIn* m_poTrackClassification = nullptr;
+};
+
+// A stand-in for the slot (its display name from the table of process names), added to the
+// manager's process list.
+GM2_CProcessStandIn* MakeStandIn(GM2_CAbstractGameManager& _oManager, const char* _szSlot);
+// The display name a process of that slot gives itself ("" for the ones that keep UNNAMED).
+const char* GM2_GetProcessDisplayName(const char* _szSlot);
+
+// The factory base of the five modes: the four common processes (stand-ins for now), the slot
+// table, and the mode's name for the log tags.
+class GM2_CModeFactory : public GM2_CProcessFactory
+{
+public:
+    explicit GM2_CModeFactory(const char* _szModeName) : m_szModeName(_szModeName) {}
+    const char* GetModeName() const override { return m_szModeName; }
+    void CreateCommonProcesses(GM2_CAbstractGameManager& _oManager) override;
+
+    GM2_CModeProcesses m_oProcesses;
+
+private:
+    const char* m_szModeName;
+};
+
+// The rider states of the career-like modes (career and pro cyclist) from races, injuries and
+// the rider's unavailability flag (DYN_cyclist 0x5A).
+void GM2_UpdateCareerCyclistStates(DBS_CDatabase* _poDatabase);

@@ -1,0 +1,274 @@
+// The run order of every mode: each member signal fired once, the stand-ins in every slot
+// recording who heard it, in calling order, against the order each mode must have.
+#include "manager/gm2_cgamemanager_career.h"
+#include "manager/gm2_cgamemanager_multi.h"
+#include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gm2_cgamemanager_race.h"
+#include "manager/gm2_cgameprocess_bot.h"
+#include "manager/gm2_gamelinks.h"
+#include "manager_test_support.h"
+
+namespace twkmanager
+{
+namespace
+{
+using Names = std::vector<std::string>;
+
+enum class ESignal
+{
+    InitBeforeTeamSelected,
+    NewSeasonDate,
+    Init,
+    PrepareStage,
+    PrepareRace,
+    PreStage,
+    PreStageRace,
+    DayTurn,
+    WeekTurn,
+    MonthTurn,
+    YearTurn,
+    InterSeason,
+    StageEndRace,
+    StageEnd,
+    ClassificationResult,
+};
+
+void Fire(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, ESignal signal)
+{
+    Timer_CTime date(Timer_CTime::MakeDate(2027, 1, 4));
+    switch (signal)
+    {
+    case ESignal::InitBeforeTeamSelected: m.m_oSignalInitBeforeTeamSelected.Emit(); break;
+    case ESignal::NewSeasonDate: m.m_oSignalNewSeasonDate.Emit(CDateYMD(2027, 1, 1), 0); break;
+    case ESignal::Init: m.m_oSignalInit.Emit(); break;
+    case ESignal::PrepareStage: m.m_oSignalPrepareStage.Emit(1); break;
+    case ESignal::PrepareRace: m.m_oSignalPrepareRace.Emit(1); break;
+    case ESignal::PreStage: m.m_oSignalPreStage.Emit(1); break;
+    case ESignal::PreStageRace: m.m_oSignalPreStageRace.Emit(1); break;
+    case ESignal::DayTurn: m.m_oSignalDayTurn.Emit(&date); break;
+    case ESignal::WeekTurn: m.m_oSignalWeekTurn.Emit(&date); break;
+    case ESignal::MonthTurn: m.m_oSignalMonthTurn.Emit(&date); break;
+    case ESignal::YearTurn: m.m_oSignalYearTurn.Emit(&date); break;
+    case ESignal::InterSeason: m.m_oSignalInterSeason.Emit(); break;
+    case ESignal::StageEndRace: m.m_oSignalStageEndRace.Emit(1, nullptr); break;
+    case ESignal::StageEnd: m.m_oSignalStageEnd.Emit(1); break;
+    case ESignal::ClassificationResult:
+        if (p.m_poClassification != nullptr)
+            p.m_poClassification->m_oSignalResult.Emit(1, 2, 3);
+        break;
+    }
+}
+
+struct SOrder
+{
+    ESignal m_eSignal;
+    Names m_vListeners; // slots in calling order, the Bot left out
+};
+
+// The orders every mode must have.
+const std::vector<SOrder> CAREER = {
+    {ESignal::InitBeforeTeamSelected,
+     {"Calendar", "YoungRiders", "Fitness", "Popularity", "FindLeaderTypes", "TeamManager"}},
+    {ESignal::NewSeasonDate, {"Event", "Calendar", "Contract", "CyclistRaceStats"}},
+    {ESignal::Init,
+     {"RandomInit", "Staff", "Scout", "Satisfaction", "ProgramLeader", "Training", "Trainer", "Contract",
+      "ClassifPalmares", "Sponsors", "TrainingStages", "ProgramMaker", "FindLeaderSpecialisation", "RosterSeason",
+      "Fitness", "Equipments", "Transfers", "Finance", "TeamManager", "Moral"}},
+    {ESignal::PrepareStage, {"RandomWeather", "PrepareTeamsForStage", "SimulatorEngine", "DayFeelings"}},
+    {ESignal::PrepareRace, {"RosterSeason", "UpdateCyclistRace", "SimulatorEngine"}},
+    {ESignal::PreStage, {"UpdateCyclistRace", "Classification", "Fitness", "Equipments", "Moral"}},
+    {ESignal::PreStageRace,
+     {"UpdateCyclistRace", "Classification", "GiveDossards", "Sponsors", "Popularity", "Satisfaction", "Moral"}},
+    {ESignal::DayTurn,
+     {"Calendar", "ChooseWorldChampionship", "UpdateCyclistRace", "Injuries", "CyclistRaceStats", "Sponsors",
+      "Transfers", "TeamManager", "TrainingStages", "Scout", "ProgramLeader", "CyclistInvitation", "SimulatorEngine",
+      "StarOfTheYear", "Fitness", "Satisfaction", "Equipments", "YoungRiders", "ProgramMaker", "Contract",
+      "RosterSeason", "Moral"}},
+    {ESignal::WeekTurn,
+     {"Calendar", "Trainer", "Classification", "Popularity", "Fitness", "Satisfaction", "Transfers", "Training",
+      "Moral"}},
+    {ESignal::MonthTurn,
+     {"TeamManager", "Finance", "ProgramLeader", "RosterSeason", "ClassifPalmares", "Sponsors", "Satisfaction",
+      "Moral"}},
+    {ESignal::YearTurn,
+     {"RandomInit", "Staff", "YoungRiders", "ProgramLeader", "Classification", "ClassifPalmares", "Sponsors",
+      "TrainingStages", "RosterSeason", "ProgramMaker", "Fitness", "Satisfaction", "Equipments", "Contract",
+      "Transfers", "Finance", "Training", "TeamManager", "Moral"}},
+    {ESignal::InterSeason,
+     {"RandomInit", "ClassifPalmares", "TeamManager", "YoungRiders", "FindLeaderTypes", "FindLeaderSpecialisation",
+      "Contract", "Sponsors", "Trainer"}},
+    {ESignal::StageEndRace,
+     {"Satisfaction", "Classification", "CyclistInvitation", "NewsRaceResults", "Popularity", "CyclistRaceStats",
+      "Moral", "Finance"}},
+    {ESignal::StageEnd, {"SimulatorEngine", "Sponsors", "Fitness"}},
+    {ESignal::ClassificationResult, {"Sponsors", "Popularity"}},
+};
+
+const std::vector<SOrder> PROCYCLIST = {
+    {ESignal::InitBeforeTeamSelected,
+     {"Calendar", "Equipments", "YoungRiders", "Fitness", "Popularity", "FindLeaderTypes", "TeamManager"}},
+    {ESignal::NewSeasonDate, {"Event", "Calendar", "CyclistRaceStats"}},
+    {ESignal::Init,
+     {"ClassifPalmares", "Satisfaction", "ManagerSatisfaction", "Fitness", "RandomInit", "FindLeaderSpecialisation",
+      "Sponsors", "ProgramLeader", "Training", "Staff", "Trainer", "RosterSeason", "Contract", "ProgramMaker",
+      "Transfers", "Finance", "TeamManager", "Knowledge", "LeaderRequests"}},
+    {ESignal::DayTurn,
+     {"UpdateCyclistRace", "Calendar", "TeamManager", "Transfers", "ChooseWorldChampionship", "SimulatorEngine",
+      "ProgramLeader", "Injuries", "CyclistRaceStats", "Fitness", "StarOfTheYear", "LeaderRequests"}},
+    {ESignal::WeekTurn,
+     {"Calendar", "Trainer", "Training", "Popularity", "Classification", "Fitness", "Transfers",
+      "ManagerSatisfaction"}},
+    {ESignal::MonthTurn,
+     {"TeamManager", "ClassifPalmares", "ProgramLeader", "RosterSeason", "Finance", "Training", "Transfers"}},
+    {ESignal::YearTurn,
+     {"YoungRiders", "Contract", "Classification", "ClassifPalmares", "Fitness", "RandomInit", "ProgramLeader",
+      "Transfers", "Sponsors", "RosterSeason", "Satisfaction", "Training", "Finance", "ProgramMaker", "TeamManager",
+      "ManagerSatisfaction", "LeaderRequests", "SkillTree"}},
+    {ESignal::InterSeason,
+     {"TeamManager", "YoungRiders", "ManagerSatisfaction", "Contract", "ClassifPalmares", "FindLeaderTypes",
+      "FindLeaderSpecialisation", "Sponsors", "Trainer"}},
+    {ESignal::PrepareStage, {"RandomWeather", "PrepareTeamsForStage", "SimulatorEngine", "DayFeelings"}},
+    {ESignal::PrepareRace, {"RosterSeason", "UpdateCyclistRace", "SimulatorEngine"}},
+    {ESignal::PreStage, {"UpdateCyclistRace", "Classification", "Fitness"}},
+    {ESignal::PreStageRace, {"UpdateCyclistRace", "Classification", "GiveDossards"}},
+    {ESignal::StageEndRace,
+     {"ClassifPalmares", "Classification", "NewsRaceResults", "Satisfaction", "Popularity", "Finance",
+      "ManagerSatisfaction", "Transfers", "Knowledge", "SkillTree", "CyclistRaceStats"}},
+    {ESignal::StageEnd, {"SimulatorEngine", "Fitness"}},
+    {ESignal::ClassificationResult, {"Popularity"}},
+};
+
+const std::vector<SOrder> RACE = {
+    {ESignal::InitBeforeTeamSelected, {"Satisfaction", "Fitness", "FindLeaderTypes", "Equipments", "TeamManager"}},
+    {ESignal::NewSeasonDate, {}},
+    {ESignal::Init, {}},
+    {ESignal::PrepareStage, {"RandomWeather", "PrepareTeamsForStage", "SimulatorEngine", "DayFeelings"}},
+    {ESignal::PrepareRace, {"RosterRace", "UpdateCyclistRace", "SimulatorEngine"}},
+    {ESignal::PreStage, {"UpdateCyclistRace", "Classification"}},
+    {ESignal::PreStageRace, {"UpdateCyclistRace", "Classification", "GiveDossards"}},
+    {ESignal::DayTurn, {"UpdateCyclistRace", "Injuries", "Fitness"}},
+    {ESignal::WeekTurn, {}},
+    {ESignal::MonthTurn, {}},
+    {ESignal::YearTurn, {}},
+    {ESignal::InterSeason, {}},
+    {ESignal::StageEndRace, {"Classification"}},
+    {ESignal::StageEnd, {"SimulatorEngine"}},
+};
+
+const std::vector<SOrder> TRACK = {
+    {ESignal::InitBeforeTeamSelected, {}},
+    {ESignal::Init, {}},
+    {ESignal::PrepareStage, {"RandomWeather", "PrepareTeamsForStage"}},
+    {ESignal::PrepareRace, {"UpdateCyclistRace"}},
+    {ESignal::PreStage, {"UpdateCyclistRace"}},
+    {ESignal::PreStageRace, {"UpdateCyclistRace", "GiveDossards"}},
+    {ESignal::DayTurn, {}},
+    {ESignal::StageEndRace, {"TrackClassification"}},
+    {ESignal::StageEnd, {}},
+};
+
+const std::vector<SOrder> MULTI = {
+    {ESignal::InitBeforeTeamSelected, {"Fitness", "FindLeaderTypes", "Equipments", "Calendar"}},
+    {ESignal::Init, {"TeamManager"}},
+    {ESignal::PrepareStage, {"RandomWeather", "PrepareTeamsForStage", "SimulatorEngine", "DayFeelings"}},
+    {ESignal::PrepareRace, {"RosterRace", "UpdateCyclistRace", "SimulatorEngine"}},
+    {ESignal::PreStage, {"UpdateCyclistRace", "Classification"}},
+    {ESignal::PreStageRace, {"UpdateCyclistRace", "Classification", "GiveDossards"}},
+    {ESignal::DayTurn, {}},
+    {ESignal::WeekTurn, {}},
+    {ESignal::MonthTurn, {}},
+    {ESignal::YearTurn, {}},
+    {ESignal::InterSeason, {}},
+    {ESignal::NewSeasonDate, {}},
+    {ESignal::StageEndRace, {"TrackClassification", "Classification"}},
+    {ESignal::StageEnd, {"SimulatorEngine"}},
+};
+
+class ModeConnectionsTest : public ManagerTest
+{
+protected:
+    ModeConnectionsTest() { m_pvPrevious = GM2_CProcessStandIn::SetJournal(&m_vJournal); }
+    ~ModeConnectionsTest() override { GM2_CProcessStandIn::SetJournal(m_pvPrevious); }
+
+    // Fires each signal of the table and compares who heard it; then reconnects and checks again.
+    void Check(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, const std::vector<SOrder>& orders)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            for (const SOrder& order : orders)
+            {
+                SCOPED_TRACE(static_cast<int>(order.m_eSignal));
+                m_vJournal.clear();
+                Fire(m, p, order.m_eSignal);
+                Names heard;
+                for (const std::string& entry : m_vJournal)
+                    heard.push_back(entry.substr(0, entry.find('.')));
+                EXPECT_EQ(heard, order.m_vListeners);
+            }
+            m.m_fn_vConnectProcesses(); // a second connection gives the same links
+        }
+    }
+    static void CheckBotLast(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
+    {
+        ASSERT_NE(p.m_poBot, nullptr);
+        EXPECT_TRUE(p.m_poBot->m_oOnDayTurn.IsLinkedTo(&m.m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poBot->m_oOnWeekTurn.IsLinkedTo(&m.m_oSignalWeekTurn));
+        EXPECT_TRUE(p.m_poBot->m_oOnMonthTurn.IsLinkedTo(&m.m_oSignalMonthTurn));
+        EXPECT_TRUE(p.m_poBot->m_oOnYearTurn.IsLinkedTo(&m.m_oSignalYearTurn));
+        // Twenty-two stand-ins and the Bot.
+        EXPECT_EQ(m.m_oSignalDayTurn.GetLinkCount(), 23u);
+    }
+
+    std::unique_ptr<DBS_CDatabaseData> m_poWorld = MakeFixtureWorld();
+    Names m_vJournal;
+
+private:
+    Names* m_pvPrevious = nullptr;
+};
+
+TEST_F(ModeConnectionsTest, Career)
+{
+    GM2_CGameManager_Career m(m_poWorld.get());
+    EXPECT_EQ(m.GetProcesses().size(), 41u);
+    EXPECT_EQ(m.GetProcesses()[33]->GetName(), "Bot");
+    EXPECT_EQ(m.GetProcesses()[31]->GetName(), "Build CALENDAR");
+    EXPECT_EQ(m.GetProcesses()[3]->GetName(), "UNNAMED");
+    Check(m, m.GetModeProcesses(), CAREER);
+    CheckBotLast(m, m.GetModeProcesses());
+    EXPECT_EQ(m.m_fn_poGetModeObject(), m.GetModeProcesses().m_poRandomInit);
+    EXPECT_TRUE(m_oLog.Contains("<SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
+    EXPECT_TRUE(m_oLog.Contains("</SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
+}
+
+TEST_F(ModeConnectionsTest, ProCyclist)
+{
+    GM2_CGameManager_ProCyclist m(m_poWorld.get());
+    EXPECT_EQ(m.GetProcesses().size(), 41u);
+    Check(m, m.GetModeProcesses(), PROCYCLIST);
+    ASSERT_NE(m.GetModeProcesses().m_poBot, nullptr);
+    EXPECT_EQ(m.m_oSignalDayTurn.GetLinkCount(), 13u);
+    EXPECT_EQ(m.m_fn_poGetProCyclistTriggers(), nullptr);
+}
+
+TEST_F(ModeConnectionsTest, SingleRace)
+{
+    GM2_CGameManager_Race m(m_poWorld.get());
+    EXPECT_EQ(m.GetProcesses().size(), 16u);
+    Check(m, m.GetModeProcesses(), RACE);
+}
+
+TEST_F(ModeConnectionsTest, Track)
+{
+    GM2_CGameManager_Track m(m_poWorld.get());
+    EXPECT_EQ(m.GetProcesses().size(), 9u);
+    Check(m, m.GetModeProcesses(), TRACK);
+}
+
+TEST_F(ModeConnectionsTest, Multiplayer)
+{
+    GM2_CGameManager_Multi m(m_poWorld.get());
+    EXPECT_EQ(m.GetProcesses().size(), 15u);
+    Check(m, m.GetModeProcesses(), MULTI);
+}
+}
+}
