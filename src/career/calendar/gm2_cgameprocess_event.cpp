@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "manager/gm2_cprocessstandin.h"
 
 #include <map>
 #include <sstream>
@@ -204,8 +205,11 @@ GM2_CGameProcess_Event::~GM2_CGameProcess_Event()
     ClearEvents();
 }
 
-void GM2_CGameProcess_Event::OnSeasonStart(CDateYMD _oDate, int32_t)
+void GM2_CGameProcess_Event::OnSeasonStart(CDateYMD _oDate, int32_t _iFlag)
 {
+    // The manager's run journal (run-order tests, career driver's trace), as the stand-in did.
+    if (std::vector<std::string>* journal = GM2_CProcessStandIn::GetJournal())
+        journal->push_back("Event.NewSeasonDate " + _oDate.ToString(false) + " " + std::to_string(_iFlag));
     UpdateEvent(m_poManager->GetGameMode(), _oDate.GetYear());
 }
 

@@ -46,6 +46,7 @@ float GM2_CGameProcess_GiveDossard::m_fn_fGetLeaderScore(int32_t _iRider, const 
 
 void GM2_CGameProcess_GiveDossard::m_fn_vGiveDossards(int32_t _iRaceId)
 {
+    GM2_RecordRun("GiveDossards", "PreStageRace " + std::to_string(_iRaceId));
     // Selected stages of the race.
     std::vector<int32_t> stages;
     DBS_CAccessor stageRace(m_poDatabase, STA_stage_fkIDrace);

@@ -75,6 +75,7 @@ GM2_CGameProcess_PrepareTeamsForStage::~GM2_CGameProcess_PrepareTeamsForStage()
 
 void GM2_CGameProcess_PrepareTeamsForStage::m_fn_vOnPrepareStage(int32_t _iStageId)
 {
+    GM2_RecordRun("PrepareTeamsForStage", "PrepareStage " + std::to_string(_iStageId));
     m_fn_vLogStart();
     Log::WriteLine("<SFLB_GM2_CGameProcess_PrepareTeamsForStage_PrepareTeamForStage>");
     SFLB_GM2_CGameProcess_PrepareTeamsForStage_PrepareTeamForStage(m_poDatabase, _iStageId);

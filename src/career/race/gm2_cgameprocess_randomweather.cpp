@@ -9,9 +9,15 @@
 #include "foundation/strings.h"
 
 GM2_CGameProcess_RandomWeather::GM2_CGameProcess_RandomWeather(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager), m_oOnPrepareStage(this, &GM2_CGameProcess_RandomWeather::m_fn_vDrawStageWeather)
+    : GM2_CGameProcess(_poManager), m_oOnPrepareStage(this, &GM2_CGameProcess_RandomWeather::OnPrepareStage)
 {
     m_sName = "Random Weather";
+}
+
+void GM2_CGameProcess_RandomWeather::OnPrepareStage(int32_t _iStageId)
+{
+    GM2_RecordRun("RandomWeather", "PrepareStage " + std::to_string(_iStageId));
+    m_fn_vDrawStageWeather(_iStageId);
 }
 
 void GM2_CGameProcess_RandomWeather::NotifyLoadGame()

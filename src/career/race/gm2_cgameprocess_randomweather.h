@@ -14,6 +14,7 @@ class GM2_CGameProcess_RandomWeather : public GM2_CGameProcess
 public:
     explicit GM2_CGameProcess_RandomWeather(GM2_CAbstractGameManager* _poManager);
 
+    void OnPrepareStage(int32_t _iStageId);
     void m_fn_vDrawStageWeather(int32_t _iStageId);
     // The weather of the current stage (GAM_config_fkIDstage_current); m_bInit is not set.
     void NotifyLoadGame() override;

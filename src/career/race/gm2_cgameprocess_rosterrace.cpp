@@ -57,10 +57,16 @@ void SFLB12_RosterRace_MakeRoster2(GM2_CRoster& _oRoster, int32_t _iRider, int32
 }
 
 GM2_CGameProcess_RosterRace::GM2_CGameProcess_RosterRace(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager), m_oOnPrepareRace(this, &GM2_CGameProcess_RosterRace::m_fn_vMakeRaceRosters),
+    : GM2_CGameProcess(_poManager), m_oOnPrepareRace(this, &GM2_CGameProcess_RosterRace::OnPrepareRace),
       m_oUseFileSlot(this, &GM2_CGameProcess_RosterRace::SetUseFileToCreateRaceRoster)
 {
     RegSignal_UseFileToCreateRaceRoster::Connect(m_oUseFileSlot, this, &GM2_CGameProcess_RosterRace::SetUseFileToCreateRaceRoster);
+}
+
+void GM2_CGameProcess_RosterRace::OnPrepareRace(int32_t _iRaceId)
+{
+    GM2_RecordRun("RosterRace", "PrepareRace " + std::to_string(_iRaceId));
+    m_fn_vMakeRaceRosters(_iRaceId);
 }
 
 GM2_CGameProcess_RosterRace::~GM2_CGameProcess_RosterRace()

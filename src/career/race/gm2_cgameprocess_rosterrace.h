@@ -26,6 +26,7 @@ public:
     explicit GM2_CGameProcess_RosterRace(GM2_CAbstractGameManager* _poManager);
     ~GM2_CGameProcess_RosterRace() override;
 
+    void OnPrepareRace(int32_t _iRaceId);
     void m_fn_vMakeRaceRosters(int32_t _iRaceId);
     // The roster of team T from a loaded start list; false when the file does not list T.
     bool m_fn_bMakeRosterFromFile(const TiXmlElement* _poXmlRoot, int32_t _iRaceId, int32_t _iTeamId);

@@ -48,6 +48,7 @@ void GM2_CGameProcess_SimulatorEngine::SendSynchronization()
 
 void GM2_CGameProcess_SimulatorEngine::m_fn_vOnPrepareRace(int32_t _iRaceId)
 {
+    GM2_RecordRun("SimulatorEngine", "PrepareRace " + std::to_string(_iRaceId));
     DBS_CAccessor slotRace(m_poDatabase, DYN_race_status_fkIDrace);
     const bool found = slotRace.iFind(EROW_Index, _iRaceId) >= 0;
     TWK_ASSERT_AS(2, !found, "iFound <= 0", "Dis donc, on passerait pas 3 fois par PrepareRace par hasard ???");
@@ -104,6 +105,7 @@ void GM2_CGameProcess_SimulatorEngine::m_fn_vOnPrepareRace(int32_t _iRaceId)
 
 void GM2_CGameProcess_SimulatorEngine::m_fn_vOnPrepareStage(int32_t _iStageId)
 {
+    GM2_RecordRun("SimulatorEngine", "PrepareStage " + std::to_string(_iStageId));
     const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
     DBS_CAccessor slotRace(m_poDatabase, DYN_race_status_fkIDrace);
     DBS_CAccessor slotRider(m_poDatabase, DYN_race_status_fkIDcyclist);
@@ -131,6 +133,7 @@ void GM2_CGameProcess_SimulatorEngine::m_fn_vOnPrepareStage(int32_t _iStageId)
 
 int32_t GM2_CGameProcess_SimulatorEngine::m_fn_vOnAfterEndOfStage(int32_t _iStageId)
 {
+    GM2_RecordRun("SimulatorEngine", "StageEnd " + std::to_string(_iStageId));
     const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
     if (race == 0 || DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race) != _iStageId)
         return 0;
@@ -150,5 +153,6 @@ int32_t GM2_CGameProcess_SimulatorEngine::m_fn_vOnAfterEndOfStage(int32_t _iStag
 
 void GM2_CGameProcess_SimulatorEngine::m_fn_vOnDayTurn(Timer_CTime*)
 {
+    GM2_RecordRun("SimulatorEngine", "DayTurn");
     DeleteRows(m_poDatabase, DYN_race_status_value_b_isRaceOver, 1);
 }

@@ -1,5 +1,6 @@
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
 
+#include "career/race/gm2_raceseams.h"
 #include "career/roster/gm2_croster.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -55,25 +56,34 @@ GM2_CGameProcess_UpdateCyclistRace::GM2_CGameProcess_UpdateCyclistRace(GM2_CAbst
     : GM2_CGameProcess(_poManager), m_oOnDayTurn(this, &GM2_CGameProcess_UpdateCyclistRace::OnDayTurn),
       m_oOnPrepareRace(this, &GM2_CGameProcess_UpdateCyclistRace::OnPrepareRace),
       m_oOnPreStage(this, &GM2_CGameProcess_UpdateCyclistRace::OnPreStage),
-      m_oOnPreStageRace(this, &GM2_CGameProcess_UpdateCyclistRace::m_fn_vRegisterRaceCyclists)
+      m_oOnPreStageRace(this, &GM2_CGameProcess_UpdateCyclistRace::OnPreStageRace)
 {
     m_sName = "Update Cyclist Race";
 }
 
 void GM2_CGameProcess_UpdateCyclistRace::OnDayTurn(Timer_CTime* _poDate)
 {
+    GM2_RecordRun("UpdateCyclistRace", "DayTurn");
     Log::WriteLine("<SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace>\n");
     SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace(m_poDatabase, _poDate);
     Log::WriteLine("</SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace>\n");
 }
 
+void GM2_CGameProcess_UpdateCyclistRace::OnPreStageRace(int32_t _iRaceId)
+{
+    GM2_RecordRun("UpdateCyclistRace", "PreStageRace " + std::to_string(_iRaceId));
+    m_fn_vRegisterRaceCyclists(_iRaceId);
+}
+
 void GM2_CGameProcess_UpdateCyclistRace::OnPrepareRace(int32_t _iRaceId)
 {
+    GM2_RecordRun("UpdateCyclistRace", "PrepareRace " + std::to_string(_iRaceId));
     m_fn_vRegisterRaceCyclists(_iRaceId);
 }
 
 void GM2_CGameProcess_UpdateCyclistRace::OnPreStage(int32_t _iStageId)
 {
+    GM2_RecordRun("UpdateCyclistRace", "PreStage " + std::to_string(_iStageId));
     const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
     if (race != 0 && DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, race) == _iStageId)
         m_fn_vRegisterRaceCyclists(race);

@@ -29,6 +29,7 @@ public:
     void OnDayTurn(Timer_CTime* _poDate);
     void OnPrepareRace(int32_t _iRaceId);
     void OnPreStage(int32_t _iStageId);
+    void OnPreStageRace(int32_t _iRaceId);
     void m_fn_vRegisterRaceCyclists(int32_t _iRaceId);
 
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;

@@ -5,6 +5,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "manager/gm2_cprocessstandin.h"
 
 namespace
 {
@@ -115,4 +116,10 @@ void GM2_SendSynchronization(DBS_CDatabase* _poDatabase)
     auto* data = dynamic_cast<DBS_CDatabaseData*>(_poDatabase);
     if (data != nullptr && data->IsSynchronized())
         data->SendSynchronization(nullptr);
+}
+
+void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat)
+{
+    if (std::vector<std::string>* journal = GM2_CProcessStandIn::GetJournal())
+        journal->push_back(std::string(_szSlot) + "." + _sWhat);
 }

@@ -100,3 +100,7 @@ int32_t GetNumTitulaires(DBS_CDatabase* _poDatabase, int32_t _iNationalTeam, int
 void GM2_ResetRaceSeams();
 // The database synchronisation, sent only when the database is distributed.
 void GM2_SendSynchronization(DBS_CDatabase* _poDatabase);
+// Writes "<slot>.<what>" into the manager's run journal while one is installed (the run-order
+// tests and the career driver's trace; see gm2_cprocessstandin.h): the processes of the race
+// day record each signal they hear under their slot name, as the stand-ins they replace did.
+void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat);
