@@ -192,7 +192,7 @@ void GM2_CGameProcess_ChooseWorldChampionship::SendNews(int32_t _iObject, int32_
 
 void GM2_CGameProcess_ChooseWorldChampionship::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
-    GM2_RecordRun("ChooseWorldChampionship", "DayTurn");
+    GM2_RecordRun("ChooseWorldChampionship", GM2_TurnText("DayTurn", _poDate));
     const int32_t d = _poDate->GetDay();
     const int32_t m = _poDate->GetMonth();
     if (d == 30 && m == 1)

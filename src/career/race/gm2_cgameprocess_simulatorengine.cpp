@@ -151,8 +151,8 @@ int32_t GM2_CGameProcess_SimulatorEngine::m_fn_vOnAfterEndOfStage(int32_t _iStag
     return 0;
 }
 
-void GM2_CGameProcess_SimulatorEngine::m_fn_vOnDayTurn(Timer_CTime*)
+void GM2_CGameProcess_SimulatorEngine::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
-    GM2_RecordRun("SimulatorEngine", "DayTurn");
+    GM2_RecordRun("SimulatorEngine", GM2_TurnText("DayTurn", _poDate));
     DeleteRows(m_poDatabase, DYN_race_status_value_b_isRaceOver, 1);
 }

@@ -63,7 +63,7 @@ GM2_CGameProcess_UpdateCyclistRace::GM2_CGameProcess_UpdateCyclistRace(GM2_CAbst
 
 void GM2_CGameProcess_UpdateCyclistRace::OnDayTurn(Timer_CTime* _poDate)
 {
-    GM2_RecordRun("UpdateCyclistRace", "DayTurn");
+    GM2_RecordRun("UpdateCyclistRace", GM2_TurnText("DayTurn", _poDate));
     Log::WriteLine("<SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace>\n");
     SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace(m_poDatabase, _poDate);
     Log::WriteLine("</SFLB_GM2_CGameProcess_UpdateCyclistRace_m_fn_vUpdateCyclistRace>\n");

@@ -5,6 +5,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "foundation/timer_ctime.h"
 #include "manager/gm2_cprocessstandin.h"
 
 namespace
@@ -122,4 +123,9 @@ void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat)
 {
     if (std::vector<std::string>* journal = GM2_CProcessStandIn::GetJournal())
         journal->push_back(std::string(_szSlot) + "." + _sWhat);
+}
+
+std::string GM2_TurnText(const char* _szSignal, const Timer_CTime* _poDate)
+{
+    return String_Printf("%s %d-%d-%d", _szSignal, _poDate->GetYear(), _poDate->GetMonth(), _poDate->GetDay());
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 class DBS_CDatabase;
+class Timer_CTime;
 
 // The rider's current form, 0..100 (answered by the fitness process).
 TWK_REGSIGNAL(GetCyclistForme, float, int32_t)
@@ -104,3 +105,5 @@ void GM2_SendSynchronization(DBS_CDatabase* _poDatabase);
 // tests and the career driver's trace; see gm2_cprocessstandin.h): the processes of the race
 // day record each signal they hear under their slot name, as the stand-ins they replace did.
 void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat);
+// "<signal> Y-M-D" of a turn date, as the journal writes turns.
+std::string GM2_TurnText(const char* _szSignal, const Timer_CTime* _poDate);
