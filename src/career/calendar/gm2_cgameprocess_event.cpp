@@ -288,9 +288,7 @@ std::string GM2_CGameProcess_Event::Execute(const std::string& _sCommand)
         if (!digits || !CDateYMD::Check(value))
             return "invalide param use date on format YYYYMMDD";
         Timer_CTime date(CDateYMD::FromInt(value));
-        if (!m_pfnPlayTurns)
-            return "no turn engine";
-        m_pfnPlayTurns(&date);
+        m_poManager->m_fn_vPlayTurns(&date);
         if (auto* data = dynamic_cast<DBS_CDatabaseData*>(m_poDatabase); data != nullptr && data->IsSynchronized())
             data->SendSynchronization(nullptr);
         return "ok";

@@ -28,7 +28,6 @@
 #include "services/debugactiongroup.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +68,6 @@ public:
     int32_t OnGetIsInterSeason(RegSignalTime _iTime);
 
     GM2_CAbstractGameManager::NewSeasonConnection m_oOnNewSeasonDate;
-    // The manager's turn driver that "jump" calls (set by the mode that owns a turn engine).
-    std::function<void(Timer_CTime*)> m_pfnPlayTurns;
 
 private:
     RegSignal_GetIsInterSeason::Connection m_oGetIsInterSeason;
