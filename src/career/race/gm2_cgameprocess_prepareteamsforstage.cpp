@@ -47,13 +47,9 @@ void SFLB_GM2_CGameProcess_PrepareTeamsForStage_PrepareTeamForStage(DBS_CDatabas
     const bool nations = IsNationsRace(_poDatabase, race);
     DBS_CAccessor current(_poDatabase, nations ? DYN_national_team_fkIDrace : DYN_team_fkIDrace);
     current.iSetAllRows(0);
-    DBS_CAccessor races(_poDatabase, DYN_team_race_fkIDrace);
     DBS_CAccessor teams(_poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor participation(_poDatabase, DYN_team_race_fkIDinvitation_state, STA_invitation_state_value_i_participation);
-    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+    for (int32_t row : GM2_GetParticipationRows(_poDatabase, race, true))
     {
-        if (races.iGet(EROW_Index, row) != race || participation.iGet(EROW_Index, row) != 1)
-            continue;
         const int32_t team = teams.iGet(EROW_Index, row);
         if (current.IsKey(team))
             current.iSet(EROW_Key, team, race);

@@ -168,12 +168,9 @@ void GM2_CGameProcess_RosterRace::m_fn_vMakeRaceRosters(int32_t _iRaceId)
     const bool cobbled = oneDay && stage && stage->iCobbleLevel >= 2;
     const int32_t relief = stage ? stage->iRelief : 0;
     std::vector<int32_t> participants;
-    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
     DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor participation(m_poDatabase, DYN_team_race_fkIDinvitation_state, STA_invitation_state_value_i_participation);
-    for (int32_t row = 0; row < races.GetNumRows(); ++row)
-        if (races.iGet(EROW_Index, row) == _iRaceId && participation.iGet(EROW_Index, row) == 1)
-            participants.push_back(teams.iGet(EROW_Index, row));
+    for (int32_t row : GM2_GetParticipationRows(m_poDatabase, _iRaceId, true))
+        participants.push_back(teams.iGet(EROW_Index, row));
     const int32_t maximum = RegSignal_GetRaceCyclistByTeam::Fire(_iRaceId, 1);
     TiXmlDocument document;
     const TiXmlElement* root = nullptr;

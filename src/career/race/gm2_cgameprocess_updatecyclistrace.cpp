@@ -15,17 +15,9 @@ namespace
 std::vector<int32_t> Participations(DBS_CDatabase* _poDatabase, int32_t _iRaceId, bool _bCommittedOnly)
 {
     std::vector<int32_t> keys;
-    DBS_CAccessor races(_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor participation(_poDatabase, DYN_team_race_fkIDinvitation_state, STA_invitation_state_value_i_participation);
-    const int32_t rows = races.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
-    {
-        if (races.iGet(EROW_Index, row) != _iRaceId)
-            continue;
-        if (_bCommittedOnly && participation.iGet(EROW_Index, row) != 1)
-            continue;
-        keys.push_back(races.GetRow(row, EROW_Index, EROW_Key));
-    }
+    DBS_CAccessor table(_poDatabase, DYN_team_race);
+    for (int32_t row : GM2_GetParticipationRows(_poDatabase, _iRaceId, _bCommittedOnly))
+        keys.push_back(table.GetRow(row, EROW_Index, EROW_Key));
     return keys;
 }
 }

@@ -129,3 +129,15 @@ std::string GM2_TurnText(const char* _szSignal, const Timer_CTime* _poDate)
 {
     return String_Printf("%s %d-%d-%d", _szSignal, _poDate->GetYear(), _poDate->GetMonth(), _poDate->GetDay());
 }
+
+std::vector<int32_t> GM2_GetParticipationRows(DBS_CDatabase* _poDatabase, int32_t _iRaceId, bool _bCommittedOnly)
+{
+    std::vector<int32_t> rows;
+    DBS_CAccessor races(_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor participation(_poDatabase, DYN_team_race_fkIDinvitation_state, STA_invitation_state_value_i_participation);
+    const int32_t count = races.GetNumRows();
+    for (int32_t row = 0; row < count; ++row)
+        if (races.iGet(EROW_Index, row) == _iRaceId && (!_bCommittedOnly || participation.iGet(EROW_Index, row) == 1))
+            rows.push_back(row);
+    return rows;
+}

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DBS_CDatabase;
 class Timer_CTime;
@@ -99,6 +100,9 @@ int32_t GM2_GetCyclistNation(DBS_CDatabase* _poDatabase, int32_t _iRider);
 int32_t GetNumTitulaires(DBS_CDatabase* _poDatabase, int32_t _iNationalTeam, int32_t _iRaceId);
 // Test hook: no provider, engine or race core installed.
 void GM2_ResetRaceSeams();
+// The DYN_team_race rows (by index, table order) of a race; with the flag, only the committed
+// ones (their invitation state's STA_invitation_state_value_i_participation is 1).
+std::vector<int32_t> GM2_GetParticipationRows(DBS_CDatabase* _poDatabase, int32_t _iRaceId, bool _bCommittedOnly);
 // The database synchronisation, sent only when the database is distributed.
 void GM2_SendSynchronization(DBS_CDatabase* _poDatabase);
 // Writes "<slot>.<what>" into the manager's run journal while one is installed (the run-order

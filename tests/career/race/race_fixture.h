@@ -14,6 +14,7 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
 #include "database/dbs_textformat.h"
+#include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
@@ -78,6 +79,16 @@ public:
         return true;
     }
     std::vector<std::string> m_vCalls;
+};
+
+// The game folder 39 (start lists) of a test.
+class CStartListFolders : public FolderProvider
+{
+public:
+    explicit CStartListFolders(std::string _sFolder) : m_sFolder(std::move(_sFolder)) {}
+    std::string GetFolderPath(int32_t _iIndex) const override { return _iIndex == 39 ? m_sFolder + "/" : ""; }
+    std::string GetDatabasePath(const std::string&) const override { return ""; }
+    std::string m_sFolder;
 };
 
 // The stored characteristic column of each ECarac number.

@@ -11,14 +11,6 @@ namespace
 {
 using namespace racetest;
 
-class StartListFolders : public FolderProvider
-{
-public:
-    explicit StartListFolders(std::string _sFolder) : m_sFolder(std::move(_sFolder)) {}
-    std::string GetFolderPath(int32_t _iIndex) const override { return _iIndex == 39 ? m_sFolder + "/" : ""; }
-    std::string GetDatabasePath(const std::string&) const override { return ""; }
-    std::string m_sFolder;
-};
 
 class RosterRaceTest : public RaceDayTest
 {
@@ -97,7 +89,7 @@ TEST_F(RosterRaceTest, UsersOwnRiderAndFixedRacesComeFirstAndOverflowIsReported)
 TEST_F(RosterRaceTest, SingleRaceWithAStartListFile)
 {
     twktest::TempDir folder;
-    StartListFolders folders(folder.Path());
+    CStartListFolders folders(folder.Path());
     const FolderProvider* previous = Folder_SetProvider(&folders);
     StartRace();
     for (int32_t team : {1, 2, 3})
@@ -155,7 +147,7 @@ TEST_F(RosterRaceTest, SingleRaceWithAStartListFile)
 TEST_F(RosterRaceTest, AMissingOrBrokenFileFallsBackToAutomaticRosters)
 {
     twktest::TempDir folder;
-    StartListFolders folders(folder.Path());
+    CStartListFolders folders(folder.Path());
     const FolderProvider* previous = Folder_SetProvider(&folders);
     StartRace();
     m_poManager->m_fn_iAddInvitationState(3, 18, 3, 0.0f);

@@ -10,14 +10,6 @@ namespace
 {
 using namespace racetest;
 
-class Folders39 : public FolderProvider
-{
-public:
-    explicit Folders39(std::string _sFolder) : m_sFolder(std::move(_sFolder)) {}
-    std::string GetFolderPath(int32_t _iIndex) const override { return _iIndex == 39 ? m_sFolder + "/" : ""; }
-    std::string GetDatabasePath(const std::string&) const override { return ""; }
-    std::string m_sFolder;
-};
 
 class SingleRaceTest : public RaceDayTest
 {
@@ -26,7 +18,7 @@ class SingleRaceTest : public RaceDayTest
 TEST_F(SingleRaceTest, AStageChosenWithAStartListFileRunsItsRaceDay)
 {
     twktest::TempDir folder;
-    Folders39 folders(folder.Path());
+    CStartListFolders folders(folder.Path());
     const FolderProvider* previous = Folder_SetProvider(&folders);
     for (int32_t team : {1, 2, 3, 4})
         for (int32_t rider : TeamRiders(team))
