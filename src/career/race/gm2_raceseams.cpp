@@ -13,6 +13,7 @@ namespace
 GM2_IStageDataProvider* s_poStageData = nullptr;
 GM2_IWeatherEngineManager* s_poWeather = nullptr;
 GM2_IRaceCore* s_poRaceCore = nullptr;
+GM2_IAchievements* s_poAchievements = nullptr;
 }
 
 GM2_IStageDataProvider* GM2_SetStageDataProvider(GM2_IStageDataProvider* _poProvider)
@@ -53,8 +54,21 @@ GM2_IRaceCore* GM2_GetRaceCore()
     return s_poRaceCore;
 }
 
+GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements)
+{
+    GM2_IAchievements* previous = s_poAchievements;
+    s_poAchievements = _poAchievements;
+    return previous;
+}
+
+GM2_IAchievements* GM2_GetAchievements()
+{
+    return s_poAchievements;
+}
+
 void GM2_ResetRaceSeams()
 {
+    s_poAchievements = nullptr;
     s_poStageData = nullptr;
     s_poWeather = nullptr;
     s_poRaceCore = nullptr;

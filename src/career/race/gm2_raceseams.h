@@ -8,6 +8,8 @@
 //   weather engine (sky)         GM2_IWeatherEngineManager: draws a stage's weather for a
 //                                climate name and a month index 0..11. None installed: the draw is
 //                                logged as skipped, nothing is invented.
+//   achievements (services)     GM2_IAchievements: unlocks a named achievement. None installed:
+//                                nothing is unlocked.
 //   race core / AI rules         GM2_IRaceCore: default race status and orders of a team's slots,
 //                                and the memorised strategy of a race. None installed: the slots
 //                                get their riders (GM2_FillTeamSlots) and nothing else.
@@ -83,6 +85,17 @@ public:
 };
 GM2_IRaceCore* GM2_SetRaceCore(GM2_IRaceCore* _poCore);
 GM2_IRaceCore* GM2_GetRaceCore();
+
+// The game's achievements (the application's cAchievements): none installed, nothing unlocks.
+class GM2_IAchievements
+{
+public:
+    virtual ~GM2_IAchievements() = default;
+    // True when it was already completed.
+    virtual bool UnlockAchievement(const std::string& _sName) = 0;
+};
+GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements);
+GM2_IAchievements* GM2_GetAchievements();
 
 // Puts the listed riders into the team's DYN_race_status slots of the race, in list order (one
 // per slot; extra riders are left out, extra slots keep no rider), clears their orders, then
