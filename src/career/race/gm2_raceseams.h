@@ -20,10 +20,12 @@
 #include "manager/gm2_signals.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CTStageData;
 class DBS_CDatabase;
 class Timer_CTime;
 
@@ -57,6 +59,26 @@ public:
     virtual ~GM2_IStageDataProvider() = default;
     virtual std::optional<GM2_SStageFacts> GetStageFacts(int32_t _iStageId) = 0;
 };
+// The facts of a loaded stage-data record: name, region (its country/region id), relief, type,
+// length, cobblestone sectors (spline descriptions of the cobblestone type) and level,
+// statistics 1 and 6, and the category of the finish record (the last sprint record of type 3
+// or 4). The finale flag, the climb ratio and profile values A, B, C are stored values the stage
+// record does not name yet: they stay 0 (no finale, no climb ratio) until the stage core names them.
+GM2_SStageFacts GM2_MakeStageFacts(const CTStageData& _oData);
+
+// The provider over the game's stage data: a loader from a stage id to its record (the
+// application hands in its stage-data manager); a stage it cannot load has no facts.
+class GM2_CStageDataProvider final : public GM2_IStageDataProvider
+{
+public:
+    using Loader = std::function<const CTStageData*(int32_t)>;
+    explicit GM2_CStageDataProvider(Loader _fnLoader) : m_fnLoader(std::move(_fnLoader)) {}
+    std::optional<GM2_SStageFacts> GetStageFacts(int32_t _iStageId) override;
+
+private:
+    Loader m_fnLoader;
+};
+
 GM2_IStageDataProvider* GM2_SetStageDataProvider(GM2_IStageDataProvider* _poProvider);
 std::optional<GM2_SStageFacts> GM2_GetStageFacts(int32_t _iStageId);
 
