@@ -6,6 +6,8 @@
 #include "app/game_headless.h"
 #include "app/game_modemanager.h"
 #include "app/game_racehost.h"
+#include "app/shell_utilities.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -107,6 +109,46 @@ const Game_SServices& Game_Dadider::Services() const
     return Layers().m_oServices;
 }
 
+namespace
+{
+// The race-day processes' seams answered by the application: stage facts from the stage-data
+// manager, achievements from the game's achievements object.
+class CRaceDaySeams final : public GM2_IAchievements
+{
+public:
+    void Install(cAchievements* _poAchievements)
+    {
+        m_poAchievements = _poAchievements;
+        m_poProvider = std::make_unique<GM2_CStageDataProvider>(
+            [](int32_t _iStageId) -> const CTStageData* { return CTStageDataManager::GetInstance()->GetStageData(_iStageId); });
+        GM2_SetStageDataProvider(m_poProvider.get());
+        GM2_SetAchievements(this);
+    }
+    void Uninstall()
+    {
+        if (GM2_GetAchievements() == this)
+            GM2_SetAchievements(nullptr);
+        GM2_SetStageDataProvider(nullptr);
+        m_poProvider.reset();
+        m_poAchievements = nullptr;
+    }
+    bool UnlockAchievement(const std::string& _sName) override
+    {
+        return m_poAchievements != nullptr && m_poAchievements->UnlockAchievement(_sName);
+    }
+
+private:
+    cAchievements* m_poAchievements = nullptr;
+    std::unique_ptr<GM2_CStageDataProvider> m_poProvider;
+};
+
+CRaceDaySeams& RaceDaySeams()
+{
+    static CRaceDaySeams s_oSeams;
+    return s_oSeams;
+}
+}
+
 Game_Dadider::Game_Dadider()
 {
     const SLayers& layers = Layers();
@@ -150,6 +192,8 @@ Game_Dadider::Game_Dadider()
                                                     : static_cast<Game_IInRaceServerFactory&>(*m_poNoRaceServers));
 
     m_poAchievements = std::make_unique<cAchievements>();
+    // What the race-day processes reach: the stage data of a stage id and the achievements.
+    RaceDaySeams().Install(m_poAchievements.get());
     m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
     m_oDebugActions.AddAction("setachievement", m_poAchievements.get());
     // The managers register their own console groups (the multiplayer "multi") in this root.
@@ -161,6 +205,7 @@ Game_Dadider::~Game_Dadider()
     m_poRaceLaunch.reset();
     m_poProgress.reset();
     m_oDebugActions.RemoveAction("setachievement");
+    RaceDaySeams().Uninstall();
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();
     m_poStageData = nullptr;
