@@ -10,6 +10,7 @@
 #include "foundation/timer_ctime.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -174,6 +175,30 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.AddRow(STA_classification_source, source);
     for (int32_t type = 1; type <= 13; ++type)
         m_oTables.AddRow(STA_palmares_type, type);
+    // Journal headlines of a stage, two per title category 1..14.
+    const std::array<std::array<const char*, 2>, 14> headlines{{
+        {"Bunch sprint decides the stage", "The fast men have their day"},
+        {"A national day to remember", "The home crowd roars"},
+        {"The mountains have spoken", "Climbers rule the day"},
+        {"The leader strikes again", "Stage and jersey for the leader"},
+        {"Sprinters' day on the flat", "Flat roads, fast finish"},
+        {"A tight finish in the bunch", "Seconds between the best"},
+        {"The race splits apart", "Gaps open on the road"},
+        {"A new leader on the summit", "The jersey changes hands in the mountains"},
+        {"Another chapter written", "A day for the history books"},
+        {"Cobbles and glory", "Dust, stones and a winner"},
+        {"Stage report", "The day's racing"},
+        {"A team one-two", "Two of a kind"},
+        {"One team on the whole podium", "A podium in one colour"},
+        {"Total domination", "One team rules the race"},
+    }};
+    for (int32_t category = 1; category <= 14; ++category)
+    {
+        std::vector<int32_t> titles;
+        for (const char* text : headlines[static_cast<size_t>(category - 1)])
+            titles.push_back(AddText(String_Printf("JOURNAL_TITLE_%d_%zu", category, titles.size() + 1), text));
+        m_oTables.SetList(STA_journal_title_gene_ilist_fkIDloc_string, category, titles);
+    }
     for (int32_t state = 1; state <= 10; ++state)
         m_oTables.Set(STA_invitation_state_value_i_participation, state,
                       state == 1 || state == 3 || state == 9 ? 1 : 0);
