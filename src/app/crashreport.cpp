@@ -1,5 +1,6 @@
 #include "app/crashreport.h"
 
+#include "app/game_dadider.h"
 #include "app/locale_log.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
@@ -21,6 +22,8 @@ std::string s_sDumpFolder;
 void OnCrash()
 {
     g_bCrashed.store(1);
+    // The game application is no longer created on demand (a plain store).
+    Game_Dadider::SetExitFlag(true);
 }
 
 void LogLine(const std::string& _sText)

@@ -190,6 +190,32 @@ private:
 
 // The SDL2 backend; null when SDL's video cannot start.
 std::unique_ptr<Platform_IWindowBackend> Platform_CreateSdlWindowBackend();
+// Test seam: the SDL2 backend over SDL's event queue alone (no video, so no window: its messages
+// carry a null window), fed with the synthetic SDL events below. Null when SDL's events cannot start.
+std::unique_ptr<Platform_IWindowBackend> Platform_CreateSdlEventBackendForTests();
+enum class Platform_ESdlTestWindowEvent
+{
+    SizeChanged,
+    Minimized,
+    Exposed,
+    FocusGained,
+    FocusLost,
+    Enter,
+    Close,
+};
+namespace Platform_SdlTestEvents
+{
+// SDL key code, pressed or released, auto-repeated, with Alt held.
+bool PushKey(int32_t sdlKey, bool down, bool repeat, bool alt);
+bool PushText(const char* utf8);
+bool PushMotion(int32_t x, int32_t y);
+// SDL button 1 left, 2 middle, 3 right, 4 and 5 the extra buttons; clicks as SDL counts them.
+bool PushButton(int32_t button, bool down, int32_t clicks, int32_t x, int32_t y);
+bool PushWheel(int32_t notches, bool flipped);
+bool PushWindow(Platform_ESdlTestWindowEvent event, int32_t data1, int32_t data2);
+bool PushQuit();
+}  // namespace Platform_SdlTestEvents
+
 // SDL2 when a display exists, SDL's video starts and headless is not asked for; else headless.
 std::unique_ptr<Platform_IWindowBackend> Platform_CreateWindowBackend(bool headless);
 // A notifier that shows SDL's message box (and writes the text to stderr as well); for programs

@@ -53,11 +53,13 @@ uint32_t NextCodePoint(const char* text, size_t& i)
 class SdlWindow final : public Platform_IWindowBackend
 {
 public:
+    // The SDL subsystems this backend started (and quits again).
+    explicit SdlWindow(Uint32 _uiSubsystems) : m_uiSubsystems(_uiSubsystems) {}
     ~SdlWindow() override
     {
         if (m_poWindow)
             SDL_DestroyWindow(m_poWindow);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(m_uiSubsystems);
         // The last user of SDL also releases what SDL keeps for the process (its bus connection).
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
@@ -291,6 +293,7 @@ private:
         }
     }
 
+    Uint32 m_uiSubsystems;
     SDL_Window* m_poWindow = nullptr;
     std::deque<Platform_SMessage> m_oQueue;
     std::array<bool, 256> m_abKeysDown{};
@@ -337,5 +340,95 @@ std::unique_ptr<Platform_IWindowBackend> Platform_CreateSdlWindowBackend()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
-    return std::make_unique<SdlWindow>();
+    return std::make_unique<SdlWindow>(SDL_INIT_VIDEO);
 }
+
+std::unique_ptr<Platform_IWindowBackend> Platform_CreateSdlEventBackendForTests()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        return nullptr;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return std::make_unique<SdlWindow>(SDL_INIT_EVENTS);
+}
+
+namespace Platform_SdlTestEvents
+{
+namespace
+{
+bool Push(SDL_Event& event)
+{
+    return SDL_PushEvent(&event) == 1;
+}
+
+SDL_Event Blank(Uint32 type)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = type;
+    return event;
+}
+}  // namespace
+
+bool PushKey(int32_t sdlKey, bool down, bool repeat, bool alt)
+{
+    SDL_Event event = Blank(down ? SDL_KEYDOWN : SDL_KEYUP);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = sdlKey;
+    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+    return Push(event);
+}
+
+bool PushText(const char* utf8)
+{
+    SDL_Event event = Blank(SDL_TEXTINPUT);
+    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+    return Push(event);
+}
+
+bool PushMotion(int32_t x, int32_t y)
+{
+    SDL_Event event = Blank(SDL_MOUSEMOTION);
+    event.motion.x = x;
+    event.motion.y = y;
+    return Push(event);
+}
+
+bool PushButton(int32_t button, bool down, int32_t clicks, int32_t x, int32_t y)
+{
+    SDL_Event event = Blank(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.x = x;
+    event.button.y = y;
+    return Push(event);
+}
+
+bool PushWheel(int32_t notches, bool flipped)
+{
+    SDL_Event event = Blank(SDL_MOUSEWHEEL);
+    event.wheel.y = notches;
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return Push(event);
+}
+
+bool PushWindow(Platform_ESdlTestWindowEvent kind, int32_t data1, int32_t data2)
+{
+    static const Uint8 s_aucEvents[] = {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MINIMIZED,    SDL_WINDOWEVENT_EXPOSED,
+                                        SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_ENTER,
+                                        SDL_WINDOWEVENT_CLOSE};
+    SDL_Event event = Blank(SDL_WINDOWEVENT);
+    event.window.event = s_aucEvents[static_cast<int>(kind)];
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return Push(event);
+}
+
+bool PushQuit()
+{
+    SDL_Event event = Blank(SDL_QUIT);
+    return Push(event);
+}
+}  // namespace Platform_SdlTestEvents

@@ -189,3 +189,27 @@ TEST(HardwareInfo, TheRecordOfThisMachine)
     EXPECT_EQ("3D/GPUDatabase.xml", info.m_kDatabasePath);
 }
 }  // namespace
+
+#include "services/services_fixtures.h"
+
+namespace
+{
+TEST(DisplaySettings, OverTheOptionsManagerANegativeWidthIsReplacedAndWrittenBack)
+{
+    twktest::OptionsWorld world;
+    cOptionsManager& options = world.Started();
+    options.SetIntValue(OPTION_HW_ResolutionWidth, -1);
+    options.SetIntValue(OPTION_HW_ResolutionHeight, 1080);
+    options.SetIntValue(OPTION_HW_FullScreen, 1);
+    App_CGameDisplayServices services;
+    CCommandLine commandLine;
+    commandLine.ParseCommandLine("-windowed");
+    const App_SDisplaySettings settings = App_ChooseDisplaySettings(services, commandLine, Machine());
+    EXPECT_EQ(1280, settings.m_iWidth);
+    EXPECT_EQ(720, settings.m_iHeight);
+    EXPECT_EQ(0, settings.m_bFullScreen);
+    EXPECT_EQ(1280, options.GetIntValue(OPTION_HW_ResolutionWidth));
+    EXPECT_EQ(720, options.GetIntValue(OPTION_HW_ResolutionHeight));
+    EXPECT_EQ(options.GetGameOptionsLog(), services.GetSummary());
+}
+}  // namespace

@@ -90,3 +90,68 @@ TEST(SdlKeys, VirtualKeysOfTheGame)
         EXPECT_EQ(row.vk, Platform_VirtualKeyFromSdl(row.sdl)) << row.sdl;
 }
 }  // namespace
+
+namespace
+{
+struct Expected
+{
+    uint32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+};
+
+TEST(SdlBackend, SdlEventsBecomeTheGamesWindowMessages)
+{
+    std::unique_ptr<Platform_IWindowBackend> backend = Platform_CreateSdlEventBackendForTests();
+    ASSERT_NE(nullptr, backend);
+    using namespace Platform_SdlTestEvents;
+    struct Row
+    {
+        const char* what;
+        bool (*push)();
+        std::vector<Expected> messages;
+    };
+    const Row rows[] = {
+        {"key down", [] { return PushKey('a', true, false, false); }, {{PLATFORM_WM_KEYDOWN, 'A', 1}}},
+        {"key held", [] { return PushKey('a', true, true, false); }, {{PLATFORM_WM_KEYDOWN, 'A', 1 | (1ll << 30)}}},
+        {"key up", [] { return PushKey('a', false, false, false); }, {{PLATFORM_WM_KEYUP, 'A', 1 | (1ll << 30) | (1ll << 31)}}},
+        {"F10", [] { return PushKey(0x40000043, true, false, false); }, {{PLATFORM_WM_SYSKEYDOWN, 0x79, 1}}},
+        {"Alt+X", [] { return PushKey('x', true, false, true); }, {{PLATFORM_WM_SYSKEYDOWN, 'X', 1}}},
+        {"return", [] { return PushKey('\r', true, false, false); }, {{PLATFORM_WM_KEYDOWN, 0x0D, 1}, {PLATFORM_WM_CHAR, 0x0D, 1}}},
+        {"text", [] { return PushText("a\xC3\xA9\xE2\x82\xAC"); }, {{PLATFORM_WM_CHAR, 'a', 1}, {PLATFORM_WM_CHAR, 0xE9, 1}, {PLATFORM_WM_CHAR, '?', 1}}},
+        {"motion", [] { return PushMotion(100, 50); }, {{PLATFORM_WM_MOUSEMOVE, 0, Platform_MakeLParam(100, 50)}}},
+        {"left down", [] { return PushButton(1, true, 1, 5, 6); }, {{PLATFORM_WM_LBUTTONDOWN, 0, Platform_MakeLParam(5, 6)}}},
+        {"left double", [] { return PushButton(1, true, 2, 5, 6); }, {{PLATFORM_WM_LBUTTONDBLCLK, 0, Platform_MakeLParam(5, 6)}}},
+        {"right up", [] { return PushButton(3, false, 1, 7, 8); }, {{PLATFORM_WM_RBUTTONUP, 0, Platform_MakeLParam(7, 8)}}},
+        {"middle down", [] { return PushButton(2, true, 1, 0, 0); }, {{PLATFORM_WM_MBUTTONDOWN, 0, 0}}},
+        {"extra 1", [] { return PushButton(4, true, 1, 0, 0); }, {{PLATFORM_WM_XBUTTONDOWN, 1u << 16, 0}}},
+        {"extra 2", [] { return PushButton(5, false, 1, 0, 0); }, {{PLATFORM_WM_XBUTTONUP, 2u << 16, 0}}},
+        {"wheel up", [] { return PushWheel(1, false); }, {{PLATFORM_WM_MOUSEWHEEL, 120ull << 16, 0}}},
+        {"wheel down 2", [] { return PushWheel(-2, false); }, {{PLATFORM_WM_MOUSEWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(-240)) << 16, 0}}},
+        {"wheel flipped", [] { return PushWheel(1, true); }, {{PLATFORM_WM_MOUSEWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(-120)) << 16, 0}}},
+        {"resize", [] { return PushWindow(Platform_ESdlTestWindowEvent::SizeChanged, 800, 600); }, {{PLATFORM_WM_SIZE, 0, Platform_MakeLParam(800, 600)}}},
+        {"minimise", [] { return PushWindow(Platform_ESdlTestWindowEvent::Minimized, 0, 0); }, {{PLATFORM_WM_SIZE, 1, 0}}},
+        {"expose", [] { return PushWindow(Platform_ESdlTestWindowEvent::Exposed, 0, 0); }, {{PLATFORM_WM_PAINT, 0, 0}}},
+        {"focus", [] { return PushWindow(Platform_ESdlTestWindowEvent::FocusGained, 0, 0); }, {{PLATFORM_WM_ACTIVATEAPP, 1, 0}}},
+        {"blur", [] { return PushWindow(Platform_ESdlTestWindowEvent::FocusLost, 0, 0); }, {{PLATFORM_WM_ACTIVATEAPP, 0, 0}}},
+        {"enter", [] { return PushWindow(Platform_ESdlTestWindowEvent::Enter, 0, 0); }, {{PLATFORM_WM_SETCURSOR, 0, 0}}},
+        {"close", [] { return PushWindow(Platform_ESdlTestWindowEvent::Close, 0, 0); }, {{PLATFORM_WM_CLOSE, 0, 0}}},
+        {"quit without a window", [] { return PushQuit(); }, {{PLATFORM_WM_QUIT, 0, 0}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.push());
+        for (const Expected& expected : row.messages)
+        {
+            Platform_SMessage m;
+            ASSERT_TRUE(backend->PeekMessage(m));
+            EXPECT_EQ(expected.message, m.m_uiMessage);
+            EXPECT_EQ(expected.wParam, m.m_uiWParam);
+            EXPECT_EQ(expected.lParam, m.m_iLParam);
+        }
+        Platform_SMessage extra;
+        EXPECT_FALSE(backend->PeekMessage(extra));
+    }
+}
+}  // namespace
