@@ -1,9 +1,12 @@
-# twk_area(<area> DEPS <targets...>)
+# twk_area(<area> [LABEL <label>] DEPS <targets...>)
 # Builds src/<area>/**/*.cpp into the static library twk_<area> (area "a/b" gives twk_a_b)
 # and, when tests/<area>/ holds sources, the test program <area>_tests whose tests carry
-# the ctest label <area>.
+# the ctest label <area> (or <label> when given, e.g. "career" for every career/<process>).
 function(twk_area area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "DEPS" ${ARGN})
+  if(NOT A_LABEL)
+    set(A_LABEL ${area})
+  endif()
   string(REPLACE "/" "_" id "${area}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
   if(NOT srcs)
@@ -26,7 +29,7 @@ function(twk_area area)
       target_compile_definitions(${id}_tests PRIVATE TWK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
       gtest_discover_tests(${id}_tests
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${area}
+        PROPERTIES LABELS ${A_LABEL}
         EXTRA_ARGS --gtest_brief=1)
     endif()
   endif()

@@ -1,5 +1,7 @@
 #include "manager/gm2_cgamemanager_career.h"
 
+#include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -31,7 +33,7 @@ public:
         p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
         p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
-        p.m_poFinance = MakeStandIn(m, "Finance");
+        p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
         p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
         m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
@@ -40,7 +42,7 @@ public:
         p.m_poScout = MakeStandIn(m, "Scout");
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
-        p.m_poPopularity = MakeStandIn(m, "Popularity");
+        p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poCalendar = MakeStandIn(m, "Calendar");
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));

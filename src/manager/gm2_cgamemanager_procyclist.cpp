@@ -1,6 +1,8 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 
 #include "manager/gm2_cgamemanager_career.h"
+#include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -35,13 +37,13 @@ public:
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
         p.m_poContract = MakeStandIn(m, "Contract");
         p.m_poTransfers = MakeStandIn(m, "Transfers");
-        p.m_poFinance = MakeStandIn(m, "Finance");
+        p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
         m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
-        p.m_poPopularity = MakeStandIn(m, "Popularity");
+        p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");

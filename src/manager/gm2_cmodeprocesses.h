@@ -23,6 +23,8 @@
 #include <string>
 
 class GM2_CGameProcess_Bot;
+class GM2_CGameProcess_Finance;
+class GM2_CGameProcess_Popularity;
 
 struct GM2_CModeProcesses
 {
@@ -49,7 +51,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poPrepareTeamsForStage = nullptr;
     GM2_CProcessStandIn* m_poUpdateCyclistRace = nullptr;
     GM2_CProcessStandIn* m_poProgramLeader = nullptr;
-    GM2_CProcessStandIn* m_poFinance = nullptr;
+    GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;
     GM2_CProcessStandIn* m_poTeamManager = nullptr;
@@ -58,7 +60,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poScout = nullptr;
     GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
-    GM2_CProcessStandIn* m_poPopularity = nullptr;
+    GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CProcessStandIn* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;

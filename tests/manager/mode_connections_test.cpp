@@ -203,10 +203,20 @@ protected:
                 Names heard;
                 for (const std::string& entry : m_vJournal)
                     heard.push_back(entry.substr(0, entry.find('.')));
-                EXPECT_EQ(heard, order.m_vListeners);
+                // Real processes hold their slots in place of stand-ins and write no journal.
+                Names expected;
+                for (const std::string& name : order.m_vListeners)
+                    if (IsStandIn(m, name))
+                        expected.push_back(name);
+                EXPECT_EQ(heard, expected);
             }
             m.m_fn_vConnectProcesses(); // a second connection gives the same links
         }
+    }
+    static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
+    {
+        const std::string list = ", " + GM2_ListStandIns(m) + ", ";
+        return list.find(", " + slot + ", ") != std::string::npos;
     }
     static void CheckBotLast(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
     {

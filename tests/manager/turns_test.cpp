@@ -81,10 +81,17 @@ const std::vector<std::string> DAY = {"Calendar",     "ChooseWorldChampionship",
                                       "Equipments",   "YoungRiders",            "ProgramMaker",      "Contract",
                                       "RosterSeason", "Moral"};
 
+// The slots that hold real processes, which write no journal.
+bool IsRealProcess(const std::string& _sSlot)
+{
+    return _sSlot == "Finance" || _sSlot == "Popularity";
+}
+
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)
 {
     for (const std::string& listener : listeners)
-        out.push_back(listener + "." + what);
+        if (!IsRealProcess(listener))
+            out.push_back(listener + "." + what);
 }
 
 TEST_F(TurnTest, NewYearFiresYearMonthWeekDayInConnectOrderWithThePreviousDayStored)
