@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_multi.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -15,7 +16,7 @@ public:
     void CreateModeProcesses(GM2_CAbstractGameManager& m) override
     {
         GM2_CModeProcesses& p = m_oProcesses;
-        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
         p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
         p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");

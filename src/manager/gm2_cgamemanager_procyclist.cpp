@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
@@ -40,7 +41,7 @@ public:
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
-        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));

@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_race.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -21,7 +22,7 @@ public:
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
         p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
-        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poInjuries = MakeStandIn(m, "Injuries");
         p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
         p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");

@@ -25,6 +25,7 @@
 class GM2_CGameProcess_Bot;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
+class GM2_CGameProcess_TeamManager;
 
 struct GM2_CModeProcesses
 {
@@ -54,7 +55,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;
-    GM2_CProcessStandIn* m_poTeamManager = nullptr;
+    GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;

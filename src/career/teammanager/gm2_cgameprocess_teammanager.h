@@ -1,0 +1,68 @@
+#pragma once
+// The Team Manager process ("Team Manager"): how strong every team and national team is. It
+// keeps a squad evaluation (gm2_csquadeval.h) per team (DYN_cyclist_fkIDteam) and per national
+// team (STA_country_fkIDnational_team of the rider's region's country), rebuilt from the riders'
+// rider-type scores on the month turn, before the team is chosen and on demand, and writes the
+// team values (DYN_team / DYN_national_team squad value). In the multiplayer game it also packs
+// the team classes of every team into DYN_team_fkIDcalendar1.
+//
+// Turns: init before team selected (rebuild; multiplayer: team classes), init (career: maps
+// emptied), month turn (rebuild), year turn (maps emptied). The divisions, next-season values,
+// team regions and development teams are not part of this process yet: those turns only do
+// what is described here.
+//
+// The rider-type scores come from the fitness process's characteristic profiles through
+// SetRiderScoresSource; without a source the rebuild has no riders, leaves the team values alone
+// and says so in the log once.
+#include "career/teammanager/gm2_csquadeval.h"
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cgameprocess.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class GM2_CGameProcess_TeamManager : public GM2_CGameProcess
+{
+public:
+    // Rider id -> (rider type -> score), in ascending rider id.
+    using RiderScores = std::map<int32_t, std::map<int32_t, float>>;
+
+    explicit GM2_CGameProcess_TeamManager(GM2_CAbstractGameManager* _poManager);
+    ~GM2_CGameProcess_TeamManager() override;
+
+    void SetRiderScoresSource(std::function<RiderScores()> _fnSource) { m_fnRiderScores = std::move(_fnSource); }
+
+    void m_fn_vRebuild();
+    const GM2_CSquadEval* m_fn_poGetSquadEval(int32_t _iTeam) const;
+    int32_t m_fn_iGetBestRider(int32_t _iTeam, int32_t _iPosition, bool _bNational);
+    float m_fn_fGetTeamTypeEvaluation(int32_t _iTeam, int32_t _iType, bool _bNational);
+    int32_t m_fn_iGetRelativeLevelInTeam(float _fValue, int32_t _iTeam, int32_t _iType) const;
+    int32_t m_fn_iGetNumRiders(int32_t _iTeam) const;
+    void m_fn_vComputeTeamClasses();
+    int32_t m_fn_iGetTeamClass(int32_t _iType, int32_t _iTeam) const;
+
+    void OnInterSeason() {}
+    void OnInitBeforeTeamSelected();
+    void OnInit();
+    void OnDayTurn(Timer_CTime*) {}
+    void OnMonthTurn(Timer_CTime* _poDate);
+    void OnYearTurn(Timer_CTime* _poDate);
+
+    GM2_CAbstractGameManager::VoidConnection m_oOnInterSeason;
+    GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnMonthTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+
+private:
+    void Clear();
+    const GM2_CSquadEval* Find(int32_t _iTeam, bool _bNational) const;
+    int32_t NumTypes() const;
+
+    std::map<int32_t, GM2_CSquadEval> m_mapBestRiders;
+    std::map<int32_t, GM2_CSquadEval> m_mapBestNationalRiders;
+    std::function<RiderScores()> m_fnRiderScores;
+    bool m_bReportedNoSource = false;
+};
