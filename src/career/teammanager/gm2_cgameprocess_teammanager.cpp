@@ -9,12 +9,22 @@ GM2_CGameProcess_TeamManager::GM2_CGameProcess_TeamManager(GM2_CAbstractGameMana
     : GM2_CGameProcess(_poManager),
       m_oOnInterSeason(this, &GM2_CGameProcess_TeamManager::OnInterSeason),
       m_oOnInitBeforeTeamSelected(this, &GM2_CGameProcess_TeamManager::OnInitBeforeTeamSelected),
-      m_oOnInit(this, &GM2_CGameProcess_TeamManager::OnInit),
+      m_oOnInit(this, &GM2_CGameProcess_TeamManager::OnInitOfMode),
       m_oOnDayTurn(this, &GM2_CGameProcess_TeamManager::OnDayTurn),
       m_oOnMonthTurn(this, &GM2_CGameProcess_TeamManager::OnMonthTurn),
       m_oOnYearTurn(this, &GM2_CGameProcess_TeamManager::OnYearTurn)
 {
     m_sName = "Team Manager";
+    RegSignal_GetRegionInterest::Connect(m_oSlotGetRegionInterest, this, &GM2_CGameProcess_TeamManager::m_fn_fGetRegionInterest);
+    m_fn_vBuildTeamRegions();
+}
+
+void GM2_CGameProcess_TeamManager::OnInitOfMode()
+{
+    if (m_poManager && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+        OnProCyclistInit();
+    else
+        OnInit();
 }
 
 GM2_CGameProcess_TeamManager::~GM2_CGameProcess_TeamManager() = default;

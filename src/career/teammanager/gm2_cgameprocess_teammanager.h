@@ -7,9 +7,10 @@
 // the team classes of every team into DYN_team_fkIDcalendar1.
 //
 // Turns: init before team selected (rebuild; multiplayer: team classes), init (career: maps
-// emptied), month turn (rebuild), year turn (maps emptied). The divisions, next-season values,
-// team regions and development teams are not part of this process yet: those turns only do
-// what is described here.
+// emptied; pro cyclist: national team and welcome news), month turn (rebuild), year turn (maps
+// emptied), inter-season (team regions rebuilt). The sponsor localities of every team are kept
+// from construction (career and pro cyclist) and answer RegSignal_GetRegionInterest. The
+// divisions, next-season values and development teams are not part of this process yet.
 //
 // The rider-type scores come from the fitness process's characteristic profiles through
 // SetRiderScoresSource; without a source the rebuild has no riders, leaves the team values alone
@@ -18,9 +19,15 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
+#include "foundation/regsignal.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+
+// Answered by the Team Manager: how much a team's sponsor cares about a locality.
+TWK_REGSIGNAL(GetRegionInterest, float, int32_t, int32_t) // team, locality
 
 class GM2_CGameProcess_TeamManager : public GM2_CGameProcess
 {
@@ -42,7 +49,16 @@ public:
     void m_fn_vComputeTeamClasses();
     int32_t m_fn_iGetTeamClass(int32_t _iType, int32_t _iTeam) const;
 
-    void OnInterSeason() {}
+    // Team regions and the pro cyclist's team choice (gm2_cgameprocess_teammanager_regions.cpp).
+    void m_fn_vBuildTeamRegions();
+    float m_fn_fGetRegionInterest(int32_t _iTeam, int32_t _iLocality);
+    int32_t m_fn_iGetSponsorRegionValue(int32_t _iSponsor, int32_t _iLocality);
+    int32_t m_fn_iChooseProCyclistTeam(int32_t _iLocality, int32_t _iFirst, int32_t _iSecond);
+    std::string m_fn_szGetProCyclistTeamChoice(int32_t _iLocality);
+    const std::map<int32_t, std::map<int32_t, int32_t>>& GetTeamRegions() const { return m_mapTeamRegions; }
+
+    void OnInterSeason() { m_fn_vBuildTeamRegions(); }
+    void OnProCyclistInit();
     void OnInitBeforeTeamSelected();
     void OnInit();
     void OnDayTurn(Timer_CTime*) {}
@@ -61,6 +77,11 @@ private:
     const GM2_CSquadEval* Find(int32_t _iTeam, bool _bNational) const;
     int32_t NumTypes() const;
 
+    // Either init handler, by mode: the career's or the pro cyclist's.
+    void OnInitOfMode();
+
+    std::map<int32_t, std::map<int32_t, int32_t>> m_mapTeamRegions; // team -> locality -> sponsor row
+    RegSignal_GetRegionInterest::Connection m_oSlotGetRegionInterest;
     std::map<int32_t, GM2_CSquadEval> m_mapBestRiders;
     std::map<int32_t, GM2_CSquadEval> m_mapBestNationalRiders;
     std::function<RiderScores()> m_fnRiderScores;

@@ -6,6 +6,7 @@
 #include "manager_test_support.h"
 
 #include "database/dbs_caccessor.h"
+#include "foundation/random_cgenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -148,5 +149,82 @@ TEST_F(TeamManagerTest, TeamClassesArePackedTwoBitsPerType)
     unsorted.m_fn_vExportTeamClasses();
     EXPECT_TRUE(m_oLog.Contains("Trying to export a non sorted SquadEval, wtf"));
     EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDcalendar1, 4), 3 + (3 << 2));
+}
+}
+
+namespace
+{
+// The fixture's sponsor 1 (team 1) lists region 200 (importance 3) and country 3 (importance 2);
+// regions 200 and 201 are in country 2, region 210 in country 3.
+class TeamRegionsTest : public TeamManagerTest
+{
+protected:
+    void SponsorRow(int32_t key, int32_t sponsor, int32_t locality, int32_t importance, int32_t percent)
+    {
+        Set(*m_poWorld, DYN_sponsor_regions_fkIDsponsor, key, sponsor);
+        Set(*m_poWorld, DYN_sponsor_regions_fkIDregion, key, locality);
+        Set(*m_poWorld, DYN_sponsor_regions_value_i_importance, key, importance);
+        Set(*m_poWorld, DYN_sponsor_regions_value_i_squad_percent, key, percent);
+    }
+};
+
+TEST_F(TeamRegionsTest, RegionInterest)
+{
+    Set(*m_poWorld, DYN_sponsor_regions_value_i_squad_percent, 1, 40);
+    Set(*m_poWorld, DYN_sponsor_regions_value_i_squad_percent, 2, 40);
+    SponsorRow(3, 1, 200, 1, 90); // a weaker row for the same region is ignored
+    GM2_CGameProcess_TeamManager& tm = Career();
+    struct SCase
+    {
+        int32_t team, locality;
+        float interest;
+    };
+    const SCase cases[] = {
+        {1, 200, 3.4f}, // the region itself
+        {1, 210, 2.4f}, // its country is listed
+        {1, 201, 2.0f}, // another region of the same country as a listed one: importance - 1
+        {2, 200, 0.0f}, // team 2 has no sponsor
+    };
+    for (const SCase& c : cases)
+        EXPECT_FLOAT_EQ(RegSignal_GetRegionInterest::Fire(c.team, c.locality), c.interest) << c.team << " " << c.locality;
+    EXPECT_EQ(tm.GetTeamRegions().at(1).at(200), 1);
+    EXPECT_FLOAT_EQ(tm.m_fn_fGetRegionInterest(77, 200), 0.0f);
+    EXPECT_TRUE(m_oLog.Contains("Team not found in MapTeamRegions, wtf??"));
+}
+
+TEST_F(TeamRegionsTest, SponsorRegionValues)
+{
+    SponsorRow(3, 5, 200, 1, 50);
+    SponsorRow(4, 6, 3, 1, 30);
+    SponsorRow(5, 7, 201, 1, 100);
+    GM2_CGameProcess_TeamManager& tm = Career();
+    EXPECT_EQ(tm.m_fn_iGetSponsorRegionValue(5, 200), 5000); // the region: 100 x percent
+    EXPECT_EQ(tm.m_fn_iGetSponsorRegionValue(6, 210), 30);   // its country: the percent
+    EXPECT_EQ(tm.m_fn_iGetSponsorRegionValue(7, 210), -1);   // elsewhere, wants the whole squad
+    EXPECT_EQ(tm.m_fn_iGetSponsorRegionValue(5, 210), 0);
+    EXPECT_EQ(tm.m_fn_iGetSponsorRegionValue(9, 200), 0);    // no rows
+}
+
+TEST_F(TeamRegionsTest, ProCyclistTeamChoice)
+{
+    GM2_CGameProcess_TeamManager& tm = Career();
+    EXPECT_EQ(tm.m_fn_szGetProCyclistTeamChoice(200), "0-0-0"); // no team in divisions 11 and 12
+
+    // Teams 1 and 2 in division 11, 3 and 4 in division 12, each with its own sponsor; sponsor of
+    // team 3 wants half its squad from region 200.
+    for (int32_t team = 1; team <= 4; ++team)
+    {
+        Set(*m_poWorld, DYN_team_fkIDdivision, team, team <= 2 ? 11 : 12);
+        Set(*m_poWorld, DYN_team_fkIDsponsor, team, 10 + team);
+        SponsorRow(10 + team, 10 + team, 900 + team, 1, 10);
+    }
+    SponsorRow(20, 13, 200, 1, 50);
+    Random_SeedSharedGenerator(5);
+    EXPECT_EQ(tm.m_fn_iChooseProCyclistTeam(200, 0, 0), 3);
+    // The third choice comes from the division the first two used least.
+    EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision, tm.m_fn_iChooseProCyclistTeam(200, 1, 2)), 12);
+    EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision, tm.m_fn_iChooseProCyclistTeam(200, 3, 4)), 11);
+    const std::string text = tm.m_fn_szGetProCyclistTeamChoice(200);
+    EXPECT_EQ(text.substr(0, 2), "3-");
 }
 }
