@@ -1,9 +1,10 @@
 #include "app/game_dadider.h"
 
+#include "app/ccommandline.h"
 #include "app/ctstagedatamanager.h"
 #include "app/game_framelimiter.h"
 #include "app/game_headless.h"
-#include "app/shell_utilities.h"
+#include "app/game_modemanager.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -11,6 +12,7 @@
 #include "foundation/cassert.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
+#include "manager/gm2_gamelinks.h"
 #include "net/net_cargument.h"
 #include "net/net_cmanager.h"
 #include "platform/clock.h"
@@ -19,11 +21,6 @@
 #include "services/cachievements.h"
 #include "services/coptionsmanager.h"
 #include "services/steamwrapper.h"
-
-// The frame driver's fixed step in seconds. The frame driver owns it; this definition stands
-// only while no frame driver is linked into the program.
-extern float g_fFixedStep;
-__attribute__((weak)) float g_fFixedStep = 0.0f;
 
 namespace
 {
@@ -55,7 +52,6 @@ DBS_CDatabase* Game_Dadider::s_poServerDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poClientDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poUsersDB = nullptr;
 DBS_CManager* Game_Dadider::s_poDBManager = nullptr;
-const App_CCommandLineSwitches* Game_Dadider::s_poCommandLine = nullptr;
 
 const char* Game_GetManagerClass(int32_t _iMode)
 {
@@ -102,7 +98,6 @@ void Game_Dadider::ResetForTests()
     Layers() = SLayers();
     s_poLocalDB = s_poServerDB = s_poClientDB = s_poUsersDB = nullptr;
     s_poDBManager = nullptr;
-    s_poCommandLine = nullptr;
     CTStageDataManager::DestroyInstance();
 }
 
@@ -119,8 +114,7 @@ Game_Dadider::Game_Dadider()
     m_iLaunchTime = 0;
     m_poStageData = CTStageDataManager::GetInstance();
 
-    const bool noLogo = s_poCommandLine != nullptr && s_poCommandLine->HasSwitch("-nologo");
-    m_poStateTable = std::make_unique<Game_CStateTable>(noLogo);
+    m_poStateTable = std::make_unique<Game_CStateTable>(g_bNoLogo != 0);
     g_fFixedStep = FIXED_STEP;
 
     RegSignal_SetProgressType::Connect(m_oSetProgressTypeSlot, this, &Game_Dadider::SetProgressType);
@@ -148,6 +142,8 @@ Game_Dadider::Game_Dadider()
     m_poAchievements = std::make_unique<cAchievements>();
     m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
     m_oDebugActions.AddAction("setachievement", m_poAchievements.get());
+    // The managers register their own console groups (the multiplayer "multi") in this root.
+    m_poPreviousDebugRoot = GM2_SetDebugRoot(&m_oDebugActions);
 }
 
 Game_Dadider::~Game_Dadider()
@@ -158,7 +154,11 @@ Game_Dadider::~Game_Dadider()
     m_poStageData = nullptr;
     m_poInRaceServer.reset();
     m_poInRaceClient.reset();
+    if (m_poGameManager && GM2_GetCurrentGameManager() == m_poGameManager->GetManager())
+        GM2_SetCurrentGameManager(nullptr);
     m_poGameManager.reset();
+    if (GM2_GetDebugRoot() == &m_oDebugActions)
+        GM2_SetDebugRoot(m_poPreviousDebugRoot);
     m_poAchievements.reset();
     m_poDebugGroups.reset();
     // The slots disconnect themselves as they are destroyed.
@@ -329,12 +329,14 @@ void Game_Dadider::CreateGameManager(int32_t _iGameMode)
     const char* className = Game_GetManagerClass(_iGameMode);
     TWK_ASSERT_AS(2, className != nullptr, "0",
                   String_Printf("Game_Dadider::m_fn_poBuildGameManager: Invalid _iGameMode=%d", _iGameMode));
-    if (className && Layers().m_fnBuildGameManager)
-        m_poGameManager = Layers().m_fnBuildGameManager(_iGameMode, className);
+    if (className)
+        m_poGameManager = Layers().m_fnBuildGameManager ? Layers().m_fnBuildGameManager(_iGameMode, className)
+                                                        : Game_BuildModeManager(_iGameMode, s_poServerDB);
     TWK_ASSERT_AS(2, className == nullptr || m_poGameManager != nullptr, "m_poGameManager",
                   String_Printf("Game_Dadider::m_fn_poBuildGameManager: no %s could be built", className ? className : ""));
     if (!m_poGameManager)
         return;
+    GM2_SetCurrentGameManager(m_poGameManager->GetManager());
     if (Services().m_fnSetTutorialsSuppressed)
         Services().m_fnSetTutorialsSuppressed(!m_poGameManager->AreTutorialsAllowed());
     const int32_t mode = m_poGameManager->GetGameMode();
@@ -351,6 +353,8 @@ void Game_Dadider::DestroyGameManager()
     Log::WriteLine("Game_Dadider::DestroyGameManager");
     if (Services().m_fnSetTutorialsSuppressed)
         Services().m_fnSetTutorialsSuppressed(true);
+    if (m_poGameManager && GM2_GetCurrentGameManager() == m_poGameManager->GetManager())
+        GM2_SetCurrentGameManager(nullptr);
     m_poGameManager.reset();
 }
 
@@ -576,6 +580,8 @@ void Game_Dadider::m_fn_vFixedTick(float _fStep)
         services.m_fnRunStorefrontCallbacks();
     else
         SteamWrapper::RunCallbacks();
+    // A test bot asked to stop is deleted here, outside any turn.
+    GM2_RunTestBotTick();
     if (s_iProgressLoop != 0)
         return;
     if (services.m_fnUpdateLobby)

@@ -4,12 +4,15 @@
 // services that start-up wires in. Each is the least interface the game object needs; the
 // headless implementations (game_headless.h) stand in until the real layers exist, and the
 // layers replace them without touching the game object's logic.
+#include "app/game_dadider_race.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class GM2_CAbstractGameManager;
 // Frame timing of the stage application: the frame limiter holds the frame rate at the target;
 // the smoothed frame duration and the stamp are in the time unit (ticks per second).
 struct Game_SFrameTiming
@@ -66,7 +69,7 @@ public:
     virtual void Release() = 0;
 };
 
-// Running modes of the race server.
+// Running modes of the race server (the server itself: Game_IRaceServer, game_dadider_race.h).
 enum Game_ERaceServerMode : int32_t
 {
     InRaceServer_C_eRunningMode_Running = 0,
@@ -75,15 +78,6 @@ enum Game_ERaceServerMode : int32_t
     InRaceServer_C_eRunningMode_Waiting = 3,
     InRaceServer_C_eRunningMode_WaitingToStop = 4,
     InRaceServer_C_eRunningMode_StopSimu = 5,
-};
-
-class Game_IInRaceServer
-{
-public:
-    virtual ~Game_IInRaceServer() = default;
-    virtual int32_t GetRunningMode() const = 0;
-    virtual void SetRunningMode(int32_t _eMode) = 0;
-    virtual void SetSpeed(float _fSpeed) = 0;
 };
 
 class Game_IInRaceClient
@@ -109,9 +103,12 @@ public:
     virtual void SelectStartDate(int32_t _iDay, int32_t _iMonth, int32_t _iYear) = 0;
     virtual void* GetSkillTreeProcess() const = 0;
     virtual void* GetKnowledgeProcess() const = 0;
+    // The game manager layer's manager behind this one (null for a stand-in).
+    virtual GM2_CAbstractGameManager* GetManager() const { return nullptr; }
 };
 
-// Builds the manager of a mode given its class name; null when none can be built.
+// Builds the manager of a mode given its class name; null when none can be built. Without one
+// installed the game object builds the game manager layer's managers (game_modemanager.h).
 using Game_FnBuildGameManager = std::function<std::unique_ptr<Game_IGameManager>(int32_t _iMode, const char* _szClass)>;
 
 // The sound device of the sound layer, as the game object creates and updates it.

@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "manager/gm2_cgamemanager_career.h"
@@ -32,7 +34,7 @@ public:
         p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
         p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
-        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
         p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");

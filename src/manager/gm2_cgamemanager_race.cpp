@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_race.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "database/dbs_caccessor.h"
@@ -23,7 +25,7 @@ public:
         p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
         p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
         p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");

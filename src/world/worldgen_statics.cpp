@@ -1,6 +1,7 @@
 // The world generator: static tables, morale, injuries and training, equipment, the career rows,
 // the local and users databases, and the database texts.
 #include "world/worldgen_cgenerator.h"
+#include "world/worldgen_characteristics.h"
 
 #include "database/dbs_constants.h"
 #include "database/dbs_schema.h"
@@ -9,6 +10,8 @@
 #include "foundation/timer_ctime.h"
 
 #include <algorithm>
+#include <vector>
+#include <array>
 
 namespace
 {
@@ -105,6 +108,35 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, 1.0);
         ++prize;
     }
+    // The prize lines the finance process pays from, one per class, source and type: stage
+    // (time, young, team), standings after a stage (time, mountain, points, young) and final
+    // rankings (the five types); the smaller classes pay half.
+    struct SPrizeLine
+    {
+        int32_t source, type;
+        std::vector<int32_t> prizes;
+    };
+    static const SPrizeLine s_aPrizeLines[] = {
+        {2, 1, {8000, 4000, 2000, 1000, 500}}, {2, 4, {1000, 500}},     {2, 5, {3000, 1500}},
+        {3, 1, {500, 250}},                    {3, 2, {300, 150}},      {3, 3, {300, 150}},
+        {3, 4, {200, 100}},                    {4, 1, {20000, 10000, 5000, 2500, 1000}},
+        {4, 2, {5000, 2500, 1000}},            {4, 3, {5000, 2500, 1000}}, {4, 4, {3000, 1500}},
+        {4, 5, {8000, 4000}},
+    };
+    for (const SClass& uciClass : s_aClasses)
+        for (const SPrizeLine& line : s_aPrizeLines)
+        {
+            const bool listed = line.source == 4 && line.type == 1 &&
+                                (uciClass.key == 1 || uciClass.key == 2 || uciClass.key == 4);
+            if (listed)
+                continue;
+            m_oTables.Set(STA_bonus_superprestige_fkIDUCI_class, prize, uciClass.key);
+            m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, line.source);
+            m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, line.type);
+            m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, line.prizes);
+            m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, uciClass.key <= 8 ? 1.0 : 0.5);
+            ++prize;
+        }
 
     // Rider states: 1 and 3 available and rosterable, the others not.
     for (int32_t state = 1; state <= 9; ++state)
@@ -123,6 +155,41 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_type_rider_fkIDloc_name, type, AddText("TYPE_RIDER_" + name, name));
         m_oTables.Set(STA_type_rider_fkIDtraining_exercise, type, type);
         m_oTables.AddRow(STA_training_exercise, type);
+        // The type's weights in the rider-type scores and its characteristic importances, from
+        // the type's strength in each characteristic (downhill has no weight).
+        static constexpr std::pair<uint16_t, uint16_t> s_aWeightColumns[] = {
+            {DYN_cyclist_carac_i_flat, STA_type_rider_value_f_weight_flat},
+            {DYN_cyclist_carac_i_mountain, STA_type_rider_value_f_weight_mountain},
+            {DYN_cyclist_carac_i_hill, STA_type_rider_value_f_weight_hill},
+            {DYN_cyclist_carac_i_timetrial, STA_type_rider_value_f_weight_timetrial},
+            {DYN_cyclist_carac_i_prologue, STA_type_rider_value_f_weight_prologue},
+            {DYN_cyclist_carac_i_cobble, STA_type_rider_value_f_weight_cobble},
+            {DYN_cyclist_carac_i_sprint, STA_type_rider_value_f_weight_sprint},
+            {DYN_cyclist_carac_i_acceleration, STA_type_rider_value_f_weight_acceleration},
+            {DYN_cyclist_carac_i_breakaway, STA_type_rider_value_f_weight_breakaway},
+            {DYN_cyclist_carac_i_endurance, STA_type_rider_value_f_weight_endurance},
+            {DYN_cyclist_carac_i_resistance, STA_type_rider_value_f_weight_resistance},
+            {DYN_cyclist_carac_i_recovery, STA_type_rider_value_f_weight_recovery},
+        };
+        // Importances in the order of the rider characteristics 0..12 (flat .. recovery).
+        static constexpr uint16_t s_aCaracOrder[13] = {
+            DYN_cyclist_carac_i_flat,        DYN_cyclist_carac_i_mountain,     DYN_cyclist_carac_i_hill,
+            DYN_cyclist_carac_i_timetrial,   DYN_cyclist_carac_i_prologue,     DYN_cyclist_carac_i_cobble,
+            DYN_cyclist_carac_i_sprint,      DYN_cyclist_carac_i_acceleration, DYN_cyclist_carac_i_downhill,
+            DYN_cyclist_carac_i_breakaway,   DYN_cyclist_carac_i_endurance,    DYN_cyclist_carac_i_resistance,
+            DYN_cyclist_carac_i_recovery};
+        std::vector<int32_t> importance;
+        for (const uint16_t carac : s_aCaracOrder)
+            for (const WorldGen_SCharacteristic& characteristic : g_aWorldGen_Characteristics)
+                if (characteristic.m_uCarac == carac)
+                {
+                    const double strength = characteristic.m_adStrength[type - 1];
+                    importance.push_back(strength >= 0.9 ? 5 : (strength >= 0.6 ? 1 : 0));
+                    for (const auto& [caracColumn, weightColumn] : s_aWeightColumns)
+                        if (caracColumn == carac && strength >= 0.5)
+                            m_oTables.SetFloat(weightColumn, type, strength);
+                }
+        m_oTables.SetList(STA_type_rider_gene_ilist_carac_importance, type, importance);
     }
     for (int32_t key = 1; key <= 4; ++key)
         m_oTables.AddRow(STA_fame, key);
@@ -138,6 +205,30 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.AddRow(STA_classification_source, source);
     for (int32_t type = 1; type <= 13; ++type)
         m_oTables.AddRow(STA_palmares_type, type);
+    // Journal headlines of a stage, two per title category 1..14.
+    const std::array<std::array<const char*, 2>, 14> headlines{{
+        {"Bunch sprint decides the stage", "The fast men have their day"},
+        {"A national day to remember", "The home crowd roars"},
+        {"The mountains have spoken", "Climbers rule the day"},
+        {"The leader strikes again", "Stage and jersey for the leader"},
+        {"Sprinters' day on the flat", "Flat roads, fast finish"},
+        {"A tight finish in the bunch", "Seconds between the best"},
+        {"The race splits apart", "Gaps open on the road"},
+        {"A new leader on the summit", "The jersey changes hands in the mountains"},
+        {"Another chapter written", "A day for the history books"},
+        {"Cobbles and glory", "Dust, stones and a winner"},
+        {"Stage report", "The day's racing"},
+        {"A team one-two", "Two of a kind"},
+        {"One team on the whole podium", "A podium in one colour"},
+        {"Total domination", "One team rules the race"},
+    }};
+    for (int32_t category = 1; category <= 14; ++category)
+    {
+        std::vector<int32_t> titles;
+        for (const char* text : headlines[static_cast<size_t>(category - 1)])
+            titles.push_back(AddText(String_Printf("JOURNAL_TITLE_%d_%zu", category, titles.size() + 1), text));
+        m_oTables.SetList(STA_journal_title_gene_ilist_fkIDloc_string, category, titles);
+    }
     for (int32_t state = 1; state <= 10; ++state)
         m_oTables.Set(STA_invitation_state_value_i_participation, state,
                       state == 1 || state == 3 || state == 9 ? 1 : 0);

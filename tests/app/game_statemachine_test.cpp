@@ -1,6 +1,6 @@
 #include "app/game_dadider.h"
 #include "app/game_statetable.h"
-#include "app/shell_utilities.h"
+#include "app/ccommandline.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -117,8 +117,7 @@ protected:
     void Start(bool noLogo)
     {
         if (noLogo)
-            switches.Add("-nologo");
-        Game_Dadider::s_poCommandLine = &switches;
+            commandLine.ParseArgument("-nologo");
         Game_Dadider::s_poServerDB = server.get();
         Game_Dadider::GetLayers().m_fnBuildGameManager = RecordingFactory();
         Game_Dadider::GetLayers().m_oServices.m_fnClearRaceStrategy = [] { Calls().push_back("clearStrategy"); };
@@ -136,7 +135,7 @@ protected:
 
     twktest::CapturedLog log;
     ScriptHost host;
-    App_CCommandLineSwitches switches;
+    CCommandLine commandLine;
     std::unique_ptr<DBS_CDatabaseData> server = MakeDatabase("database 59\n" + ConfigTable(1, 0, 0, 2031, 0));
     Game_Dadider* game = nullptr;
 };

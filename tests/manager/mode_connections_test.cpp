@@ -1,5 +1,7 @@
 // The run order of every mode: each member signal fired once, the stand-ins in every slot
 // recording who heard it, in calling order, against the order each mode must have.
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -248,6 +250,32 @@ TEST_F(ModeConnectionsTest, Career)
     EXPECT_EQ(m.m_fn_poGetModeObject(), m.GetModeProcesses().m_poRandomInit);
     EXPECT_TRUE(m_oLog.Contains("<SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
     EXPECT_TRUE(m_oLog.Contains("</SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
+}
+
+// The season processes that exist are linked on the signals of their modes, once each.
+TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& p = career.GetModeProcesses();
+    ASSERT_NE(p.m_poFitness, nullptr);
+    ASSERT_NE(p.m_poInjuries, nullptr);
+    EXPECT_EQ(career.GetProcesses()[2]->GetName(), "Process Fitness");
+    EXPECT_TRUE(p.m_poFitness->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(p.m_poFitness->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poFitness->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
+    EXPECT_TRUE(p.m_poFitness->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&career.m_oSignalWeekTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
+    EXPECT_TRUE(p.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_EQ(career.m_oSignalDayTurn.GetLinkCount(), 23u);
+
+    GM2_CGameManager_Race race(m_poWorld.get());
+    const GM2_CModeProcesses& r = race.GetModeProcesses();
+    EXPECT_TRUE(r.m_poFitness->m_oOnInitBeforeTeamSelected.IsLinkedTo(&race.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+    EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
+    EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)

@@ -1,5 +1,7 @@
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -40,9 +42,31 @@ void GM2_CGameProcess_TeamManager::Clear()
     m_mapBestNationalRiders.clear();
 }
 
+GM2_CGameProcess_TeamManager::RiderScores GM2_CGameProcess_TeamManager::FitnessScores() const
+{
+    RiderScores scores;
+    for (const auto& process : m_poManager->GetProcesses())
+        if (const auto* fitness = dynamic_cast<const GM2_CGameProcess_Fitness*>(process.get()))
+            for (const auto& [rider, carac] : fitness->GetCaracManagers())
+                if (carac)
+                    for (int32_t type = 0; type < GM2_CSquadEval::NUM_FILLED_TYPES; ++type)
+                        scores[rider][type] = carac->m_fn_fGetRiderTypeScore(type);
+    return scores;
+}
+
+bool GM2_CGameProcess_TeamManager::HasFitness() const
+{
+    for (const auto& process : m_poManager->GetProcesses())
+        if (dynamic_cast<const GM2_CGameProcess_Fitness*>(process.get()))
+            return true;
+    return false;
+}
+
 void GM2_CGameProcess_TeamManager::m_fn_vRebuild()
 {
     Clear();
+    if (!m_fnRiderScores && m_poManager && HasFitness())
+        m_fnRiderScores = [this] { return FitnessScores(); };
     if (!m_fnRiderScores)
     {
         if (!m_bReportedNoSource)

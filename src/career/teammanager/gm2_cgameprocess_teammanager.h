@@ -12,9 +12,9 @@
 // from construction (career and pro cyclist) and answer RegSignal_GetRegionInterest. The
 // divisions, next-season values and development teams are not part of this process yet.
 //
-// The rider-type scores come from the fitness process's characteristic profiles through
-// SetRiderScoresSource; without a source the rebuild has no riders, leaves the team values alone
-// and says so in the log once.
+// The rider-type scores come from the fitness process's characteristic managers (the manager's
+// fitness process, found on the first rebuild), or from SetRiderScoresSource; without either the
+// rebuild has no riders, leaves the team values alone and says so in the log once.
 #include "career/teammanager/gm2_csquadeval.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
@@ -74,6 +74,8 @@ public:
 
 private:
     void Clear();
+    RiderScores FitnessScores() const;
+    bool HasFitness() const;
     const GM2_CSquadEval* Find(int32_t _iTeam, bool _bNational) const;
     int32_t NumTypes() const;
 

@@ -117,15 +117,17 @@ TEST_F(TeamManagerTest, RebuildWritesTeamValuesAndAnswersQueries)
     EXPECT_EQ(tm.m_fn_iGetNumRiders(1), 2);
 }
 
-TEST_F(TeamManagerTest, WithoutScoresTheSquadsStayEmptyAndTheLogSaysSo)
+TEST_F(TeamManagerTest, WithoutASourceTheFitnessProcessGivesTheScores)
 {
     GM2_CGameProcess_TeamManager& tm = Career();
     tm.SetRiderScoresSource(nullptr);
-    SetFloat(*m_poWorld, DYN_team_value_f_squad_value, 1, 12.5f);
+    for (const auto& process : m_poCareer->GetProcesses())
+        process->NotifyLoadGame();
     tm.m_fn_vRebuild();
-    EXPECT_EQ(tm.m_fn_iGetNumRiders(1), 0);
-    EXPECT_FLOAT_EQ(DBS_CAccessor(m_poWorld.get(), DYN_team_value_f_squad_value).fGet(EROW_Key, 1), 12.5f);
-    EXPECT_TRUE(m_oLog.Contains("no rider-type scores"));
+    // Every rider of the fixture's teams 1..4 (four each) has a characteristic manager.
+    for (int32_t team = 1; team <= 4; ++team)
+        EXPECT_EQ(tm.m_fn_iGetNumRiders(team), 4) << team;
+    EXPECT_FALSE(m_oLog.Contains("no rider-type scores"));
 }
 
 TEST_F(TeamManagerTest, TeamClassesArePackedTwoBitsPerType)
