@@ -99,6 +99,7 @@ private:
     int32_t TeamRiderSalaries(int32_t _iTeam);
     void SendMonthNews(int32_t _iTeam, const Timer_CTime& _oDate);
     void PayRanking(bool _bRaceRanking, int32_t _iEvent, int32_t _iRace, int32_t _iType, int32_t _iLine);
+    void PayRaceRankings(int32_t _iRace, int32_t _iSource, int32_t _iLastType);
     void MissingLine(const char* _szWhat, int32_t _iType, int32_t _iRace);
 
     RegSignal_AddFinanceLine::Connection m_oSlotAddFinanceLine;

@@ -6,6 +6,7 @@
 // stage carries no server and they are skipped. The stage kind (team time trial or not) comes
 // from the stage data through SetStageTypeSource; without one every stage is an ordinary stage.
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/classification/classification_rows.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -75,12 +76,6 @@ void GM2_CGameProcess_Finance::MissingLine(const char* _szWhat, int32_t _iType, 
 void GM2_CGameProcess_Finance::PayRanking(bool _bRaceRanking, int32_t _iEvent, int32_t _iRace, int32_t _iType,
                                           int32_t _iLine)
 {
-    DBS_CAccessor event(m_poDatabase, _bRaceRanking ? DYN_race_classification_fkIDrace : DYN_stage_classification_fkIDstage);
-    DBS_CAccessor rider(m_poDatabase, _bRaceRanking ? DYN_race_classification_fkIDcyclist : DYN_stage_classification_fkIDcyclist);
-    DBS_CAccessor team(m_poDatabase, _bRaceRanking ? DYN_race_classification_fkIDteam : DYN_stage_classification_fkIDteam);
-    DBS_CAccessor type(m_poDatabase, _bRaceRanking ? DYN_race_classification_fkIDclassification_type
-                                                   : DYN_stage_classification_fkIDclassification_type);
-    DBS_CAccessor rank(m_poDatabase, _bRaceRanking ? DYN_race_classification_gene_i_rank : DYN_stage_classification_gene_i_rank);
     DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor prizes(m_poDatabase, STA_bonus_superprestige_gene_ilist_prize);
     const float multiplier = DBS_CAccessor(m_poDatabase, STA_bonus_superprestige_value_f_prize_coeff).fGet(EROW_Key, _iLine);
@@ -89,16 +84,13 @@ void GM2_CGameProcess_Finance::PayRanking(bool _bRaceRanking, int32_t _iEvent, i
     const int32_t userRider = RegSignal_GetUserCyclistID::Fire();
     const bool teamRanking = _iType == TYPE_TEAM;
     DBS_CAccessor won(m_poDatabase, STA_race_value_i_prize_won);
-    const int32_t rows = event.GetNumRows();
-    for (int32_t row = 0; row < rows; ++row)
+    for (const classif::SClassifRow& row : classif::SelectRows(m_poDatabase, !_bRaceRanking, _iEvent, _iType))
     {
-        if (event.iGet(EROW_Index, row) != _iEvent || type.iGet(EROW_Index, row) != _iType)
-            continue;
-        const int32_t r = rank.iGet(EROW_Index, row);
+        const int32_t r = row.m_iRank;
         if (r < 1 || r > paid) // a rank outside the list earns nothing (rank 0 is no place)
             continue;
-        const int32_t cyclist = rider.iGet(EROW_Index, row);
-        if (teamRanking ? (cyclist != 0 || team.iGet(EROW_Index, row) != userTeam)
+        const int32_t cyclist = row.m_iCyclist;
+        if (teamRanking ? (cyclist != 0 || row.m_iTeam != userTeam)
                         : (cyclist <= 0 || riderTeam.iGet(EROW_Key, cyclist) != userTeam))
             continue;
         int32_t amount = RoundPrize(multiplier, m_fPrizeCoeff, prizes.iListGet(EROW_Key, _iLine, r - 1));
@@ -149,11 +141,12 @@ void GM2_CGameProcess_Finance::PayStagePrizes(int32_t _iStage)
         MissingLine("young", 0, race);
 }
 
-void GM2_CGameProcess_Finance::PayStandingsPrizes(int32_t _iRace)
+// Pays the race rankings of the types first..last from the source's prize lines.
+void GM2_CGameProcess_Finance::PayRaceRankings(int32_t _iRace, int32_t _iSource, int32_t _iLastType)
 {
-    for (int32_t type = TYPE_TIME; type <= TYPE_YOUNG; ++type)
+    for (int32_t type = TYPE_TIME; type <= _iLastType; ++type)
     {
-        const int32_t line = FindPrizeLine(_iRace, SOURCE_RACE, type);
+        const int32_t line = FindPrizeLine(_iRace, _iSource, type);
         if (line > 0)
             PayRanking(true, _iRace, _iRace, type, line);
         else
@@ -161,18 +154,15 @@ void GM2_CGameProcess_Finance::PayStandingsPrizes(int32_t _iRace)
     }
 }
 
+void GM2_CGameProcess_Finance::PayStandingsPrizes(int32_t _iRace)
+{
+    PayRaceRankings(_iRace, SOURCE_RACE, TYPE_YOUNG); // no team prize for the standings
+}
+
 void GM2_CGameProcess_Finance::PayFinalPrizes(int32_t _iRace)
 {
     const int32_t stages = DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, _iRace);
-    const int32_t last = stages > 1 ? TYPE_TEAM : TYPE_TIME;
-    for (int32_t type = TYPE_TIME; type <= last; ++type)
-    {
-        const int32_t line = FindPrizeLine(_iRace, SOURCE_RACE_FINAL, type);
-        if (line > 0)
-            PayRanking(true, _iRace, _iRace, type, line);
-        else
-            MissingLine(nullptr, type, _iRace);
-    }
+    PayRaceRankings(_iRace, SOURCE_RACE_FINAL, stages > 1 ? TYPE_TEAM : TYPE_TIME);
 }
 
 void GM2_CGameProcess_Finance::BookRacePrizes(int32_t _iRace)
