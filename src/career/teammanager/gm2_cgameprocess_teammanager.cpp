@@ -187,9 +187,10 @@ void GM2_CGameProcess_TeamManager::OnInitBeforeTeamSelected()
 
 void GM2_CGameProcess_TeamManager::OnInit()
 {
-    // The career's init empties the squads; the next month turn fills them again.
+    // The career's init presents the division, empties the squads (the next month turn fills
+    // them again) and projects the divisions.
     if (m_poManager && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
-        Clear();
+        OnCareerInitDivisions();
 }
 
 void GM2_CGameProcess_TeamManager::OnMonthTurn(Timer_CTime*)

@@ -9,8 +9,12 @@
 // Turns: init before team selected (rebuild; multiplayer: team classes), init (career: maps
 // emptied; pro cyclist: national team and welcome news), month turn (rebuild), year turn (maps
 // emptied), inter-season (team regions rebuilt). The sponsor localities of every team are kept
-// from construction (career and pro cyclist) and answer RegSignal_GetRegionInterest. The
-// divisions, next-season values and development teams are not part of this process yet.
+// from construction (career and pro cyclist) and answer RegSignal_GetRegionInterest.
+// Divisions: every day turn values each team by its riders under contract after this year and
+// projects its division (DYN_team_fkIDdivision_next); the career's init presents the player's
+// division; the inter-season saves the season's division and value, places the teams of
+// divisions 10..12 by next-season value (each keeps its number of teams) and sends the standings
+// news. The development teams and the market-opening preview are not part of this process yet.
 //
 // The rider-type scores come from the fitness process's characteristic managers (the manager's
 // fitness process, found on the first rebuild), or from SetRiderScoresSource; without either the
@@ -25,6 +29,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Answered by the Team Manager: how much a team's sponsor cares about a locality.
 TWK_REGSIGNAL(GetRegionInterest, float, int32_t, int32_t) // team, locality
@@ -57,11 +63,25 @@ public:
     std::string m_fn_szGetProCyclistTeamChoice(int32_t _iLocality);
     const std::map<int32_t, std::map<int32_t, int32_t>>& GetTeamRegions() const { return m_mapTeamRegions; }
 
-    void OnInterSeason() { m_fn_vBuildTeamRegions(); }
+    // Divisions and next-season values (gm2_cgameprocess_teammanager_divisions.cpp).
+    float m_fn_fComputeNextSeasonValue(int32_t _iTeam);
+    int32_t m_fn_iUpdateNextSeason();
+    int32_t m_fn_iAssignDivisions(int32_t _iColumn);
+    void m_fn_vSaveLastSeason();
+    int32_t m_fn_iGetRankedLowerDivisionTeams(std::vector<std::pair<int32_t, float>>& _rvOut, int32_t _iExcluded1,
+                                              int32_t _iExcluded2);
+    // (5 r0 + 4 r1 + 3 r2 + 2 r3 + r4) / 15 over the five best ratings (missing ones count 0).
+    static float TopFiveValue(std::vector<float> _vRatings);
+
+    void OnInterSeason()
+    {
+        OnInterSeasonDivisions();
+        m_fn_vBuildTeamRegions();
+    }
     void OnProCyclistInit();
     void OnInitBeforeTeamSelected();
     void OnInit();
-    void OnDayTurn(Timer_CTime*) {}
+    void OnDayTurn(Timer_CTime*) { m_fn_iUpdateNextSeason(); }
     void OnMonthTurn(Timer_CTime* _poDate);
     void OnYearTurn(Timer_CTime* _poDate);
 
@@ -74,6 +94,10 @@ public:
 
 private:
     void Clear();
+    std::map<int32_t, float> NextSeasonValues();
+    std::string DivisionName(int32_t _iDivision) const;
+    void OnInterSeasonDivisions();
+    void OnCareerInitDivisions();
     RiderScores FitnessScores() const;
     bool HasFitness() const;
     const GM2_CSquadEval* Find(int32_t _iTeam, bool _bNational) const;

@@ -230,3 +230,77 @@ TEST_F(TeamRegionsTest, ProCyclistTeamChoice)
     EXPECT_EQ(text.substr(0, 2), "3-");
 }
 }
+
+namespace
+{
+// Teams 1..4 of the fixture (all in division 10 there) spread over the three divisions.
+class DivisionsTest : public TeamManagerTest
+{
+protected:
+    void Contract(int32_t key, int32_t rider, int32_t team, int32_t yearEnd, float rating)
+    {
+        Set(*m_poWorld, DYN_contract_cyclist_fkIDcyclist, key, rider);
+        Set(*m_poWorld, DYN_contract_cyclist_fkIDteam, key, team);
+        Set(*m_poWorld, DYN_contract_cyclist_iYearEnd, key, yearEnd);
+        SetFloat(*m_poWorld, DYN_cyclist_value_f_rating, rider, rating);
+    }
+    float Next(int32_t team) { return DBS_CAccessor(m_poWorld.get(), DYN_team_value_f_next_season_value).fGet(EROW_Key, team); }
+};
+
+TEST_F(DivisionsTest, NextSeasonValuesAndTheProjectedDivisions)
+{
+    EXPECT_NEAR(GM2_CGameProcess_TeamManager::TopFiveValue({80, 70}), 680.0f / 15, 1e-4);
+    EXPECT_NEAR(GM2_CGameProcess_TeamManager::TopFiveValue({60, 80, 70}), 860.0f / 15, 1e-4);
+    EXPECT_NEAR(GM2_CGameProcess_TeamManager::TopFiveValue({80, 80, 80, 80, 80, 99}), (5 * 99 + 4 * 80 + 3 * 80 + 2 * 80 + 80) / 15.0f,
+                1e-3);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 1, 10);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 2, 11);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 3, 12);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 4, 12);
+    Contract(1, 31, 3, 2029, 80); // team 3: the best value next season
+    Contract(2, 32, 3, 2028, 70);
+    Contract(3, 33, 3, 2028, 60);
+    Contract(4, 11, 1, 2027, 85); // ends this season: counts nothing
+    Contract(5, 21, 2, 2028, 50);
+    GM2_CGameProcess_TeamManager& tm = Career();
+    EXPECT_EQ(tm.m_fn_iUpdateNextSeason(), 2); // the user's team 2 is second
+    EXPECT_NEAR(Next(3), 860.0f / 15, 1e-4);
+    EXPECT_FLOAT_EQ(Next(1), 0.0f);
+    // Each division keeps its size (one, one, two): 3 first, then 2, then 1 and 4 at 0 in table order.
+    const int32_t projected[] = {12, 11, 10, 12};
+    for (int32_t team = 1; team <= 4; ++team)
+        EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision_next, team), projected[team - 1]) << team;
+    EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision, 3), 12); // the projection only
+
+    // The inter-season makes it real and keeps last season's division.
+    tm.OnInterSeason();
+    for (int32_t team = 1; team <= 4; ++team)
+        EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision, team), projected[team - 1]) << team;
+    EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision_last, 3), 12);
+    EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision_last, 1), 10);
+}
+
+TEST_F(DivisionsTest, RankedLowerDivisionTeams)
+{
+    Set(*m_poWorld, DYN_team_fkIDdivision, 1, 10);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 2, 11);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 3, 12);
+    Set(*m_poWorld, DYN_team_fkIDdivision, 4, 12);
+    const int32_t rows[][4] = {{3, 4, 3, 90}, {3, 4, 2, 40}, {3, 4, 3, 10}, {3, 5, 4, 99}, {2, 4, 4, 99}};
+    int32_t key = 1;
+    for (const auto& r : rows)
+    {
+        Set(*m_poWorld, DYN_ranking_value_i_kind, key, r[0]);
+        Set(*m_poWorld, DYN_ranking_fkIDranking, key, r[1]);
+        Set(*m_poWorld, DYN_ranking_value_i_entity, key, r[2]);
+        Set(*m_poWorld, DYN_ranking_value_i_points, key, r[3]);
+        ++key;
+    }
+    GM2_CGameProcess_TeamManager& tm = Career();
+    std::vector<std::pair<int32_t, float>> ranked;
+    EXPECT_EQ(tm.m_fn_iGetRankedLowerDivisionTeams(ranked, 0, 0), 1);
+    EXPECT_EQ(ranked, (std::vector<std::pair<int32_t, float>>{{3, 90.0f}, {2, 40.0f}, {4, 0.0f}}));
+    EXPECT_EQ(tm.m_fn_iGetRankedLowerDivisionTeams(ranked, 2, 0), 0);
+    EXPECT_EQ(ranked.size(), 2u);
+}
+}
