@@ -5,6 +5,9 @@
 #include "app/game_framelimiter.h"
 #include "app/game_headless.h"
 #include "app/game_modemanager.h"
+#include "app/game_racehost.h"
+#include "app/shell_utilities.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -106,6 +109,46 @@ const Game_SServices& Game_Dadider::Services() const
     return Layers().m_oServices;
 }
 
+namespace
+{
+// The race-day processes' seams answered by the application: stage facts from the stage-data
+// manager, achievements from the game's achievements object.
+class CRaceDaySeams final : public GM2_IAchievements
+{
+public:
+    void Install(cAchievements* _poAchievements)
+    {
+        m_poAchievements = _poAchievements;
+        m_poProvider = std::make_unique<GM2_CStageDataProvider>(
+            [](int32_t _iStageId) -> const CTStageData* { return CTStageDataManager::GetInstance()->GetStageData(_iStageId); });
+        GM2_SetStageDataProvider(m_poProvider.get());
+        GM2_SetAchievements(this);
+    }
+    void Uninstall()
+    {
+        if (GM2_GetAchievements() == this)
+            GM2_SetAchievements(nullptr);
+        GM2_SetStageDataProvider(nullptr);
+        m_poProvider.reset();
+        m_poAchievements = nullptr;
+    }
+    bool UnlockAchievement(const std::string& _sName) override
+    {
+        return m_poAchievements != nullptr && m_poAchievements->UnlockAchievement(_sName);
+    }
+
+private:
+    cAchievements* m_poAchievements = nullptr;
+    std::unique_ptr<GM2_CStageDataProvider> m_poProvider;
+};
+
+CRaceDaySeams& RaceDaySeams()
+{
+    static CRaceDaySeams s_oSeams;
+    return s_oSeams;
+}
+}
+
 Game_Dadider::Game_Dadider()
 {
     const SLayers& layers = Layers();
@@ -118,6 +161,10 @@ Game_Dadider::Game_Dadider()
     g_fFixedStep = FIXED_STEP;
 
     RegSignal_SetProgressType::Connect(m_oSetProgressTypeSlot, this, &Game_Dadider::SetProgressType);
+    // Load progress and the race events forwarded to the scripts.
+    Game_SProgressHooks progress = layers.m_oProgressHooks;
+    progress.m_fnGetProgressType = [this] { return m_iProgressType; };
+    m_poProgress = std::make_unique<Game_CProgressForwarder>(progress);
     RegSignal_Idle::Connect(m_oIdleSlot, this, &Game_Dadider::m_fn_vLoopTimer);
     RegSignal_GetTrackRaceMode::Connect(m_oTrackRaceModeSlot, this, &Game_Dadider::GetTrackRaceMode);
     RegSignal_GetCurrentStageIDOnClient::Connect(m_oStageOnClientSlot, this, &Game_Dadider::GetCurrentStageIDOnClient);
@@ -138,8 +185,15 @@ Game_Dadider::Game_Dadider()
         Log::WriteFormatted("[game] headless:%s%s%s", layers.m_fnStageApplication ? "" : " stage application without window,",
                             layers.m_fnGameWorld ? "" : " game world without scene,", m_pGameFrame ? "" : " no game frame");
     m_poFrameLimiter = std::make_unique<Game_CFrameLimiter>();
+    m_poRaceHost = std::make_unique<CRaceHost>(*this);
+    m_poNoRaceServers = std::make_unique<CNoRaceServers>();
+    m_poRaceLaunch = std::make_unique<Game_CRaceLaunch>(
+        *m_poRaceHost, layers.m_poRaceServerFactory ? *layers.m_poRaceServerFactory
+                                                    : static_cast<Game_IInRaceServerFactory&>(*m_poNoRaceServers));
 
     m_poAchievements = std::make_unique<cAchievements>();
+    // What the race-day processes reach: the stage data of a stage id and the achievements.
+    RaceDaySeams().Install(m_poAchievements.get());
     m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
     m_oDebugActions.AddAction("setachievement", m_poAchievements.get());
     // The managers register their own console groups (the multiplayer "multi") in this root.
@@ -148,7 +202,10 @@ Game_Dadider::Game_Dadider()
 
 Game_Dadider::~Game_Dadider()
 {
+    m_poRaceLaunch.reset();
+    m_poProgress.reset();
     m_oDebugActions.RemoveAction("setachievement");
+    RaceDaySeams().Uninstall();
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();
     m_poStageData = nullptr;
@@ -282,7 +339,7 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
     case GAME_ACTION_STOP_RACE_OTHER:
         if (Services().m_fnClearRaceStrategy)
             Services().m_fnClearRaceStrategy();
-        StopRaceServer();
+        m_poRaceLaunch->StopRaceServer();
         break;
     case GAME_ACTION_CAREER_START:
     {
@@ -294,27 +351,22 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
         }
         break;
     }
-    case 18:
-    case 30:
-    case 33:
+    case GAME_RACE_LAUNCH:
+        m_poRaceLaunch->LaunchingRace();
+        break;
+    case GAME_RACE_SIMULATE:
+        m_poRaceLaunch->SimulatingRace();
+        break;
     case 38:
+        m_poRaceLaunch->RaceWithDefaultSettings();
+        break;
+    case 33:
         if (Services().m_fnRaceAction)
             Services().m_fnRaceAction(_iAction);
         break;
     default:
         break;
     }
-}
-
-void Game_Dadider::StopRaceServer()
-{
-    if (!m_poInRaceServer)
-        return;
-    m_poInRaceServer->SetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-    TWK_ASSERT_AS(2, m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
-                  "m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped",
-                  "bloody hell! invalid mode after simulation!");
-    m_poInRaceServer.reset();
 }
 
 // ---- Game managers -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 //
 // Lifetime: created by the first s_fn_poGetGame unless the exit flag is set; Shutdown deletes it
 // and clears the pointer. Main thread only.
+#include "app/game_dadider_progress.h"
 #include "app/game_interfaces.h"
 #include "app/gfapplication.h"
 #include "app/game_statetable.h"
@@ -31,6 +32,7 @@
 #include <string>
 
 class cAchievements;
+class Game_CRaceLaunch;
 class CTStageDataManager;
 class DBS_CDatabase;
 class DBS_CManager;
@@ -88,6 +90,11 @@ public:
         Game_FnCreateSoundDevice m_fnCreateSoundDevice;
         Game_SServices m_oServices;
         Timer_CLibrary* m_poTimers = nullptr;
+        // The GUI's message receiver and the window pump of the load progress (the progress
+        // type is the game object's own).
+        Game_SProgressHooks m_oProgressHooks;
+        // The race core's server classes (not owned); null: no race server can be created yet.
+        Game_IInRaceServerFactory* m_poRaceServerFactory = nullptr;
     };
     static void SetLayers(SLayers _oLayers);
     static SLayers& GetLayers();
@@ -182,11 +189,14 @@ public:
     void SetInRaceClient(std::unique_ptr<Game_IInRaceClient> _poClient) { m_poInRaceClient = std::move(_poClient); }
     void* m_poSpline = nullptr; // the opened race stage's spline, not owned
     int32_t m_iLaunchTime = 0;  // seconds since 1970 of the last race launch
+    // The race launch, simulation and end of race (actions 7, 18, 30, 38, 41, race ended).
+    Game_CRaceLaunch& GetRaceLaunch() { return *m_poRaceLaunch; }
 
 private:
+    class CRaceHost;
+    class CNoRaceServers;
     void SetProgressType(int32_t _iType) { m_iProgressType = _iType; }
     void DoNativeWork(int32_t _iAction);
-    void StopRaceServer();
     void WriteStateToServer(int32_t _iState);
     static void CallScript(const char* _szName, std::initializer_list<int32_t> _aiArguments);
     const Game_SServices& Services() const;
@@ -222,6 +232,10 @@ private:
     CTStageDataManager* m_poStageData = nullptr;
     std::unique_ptr<Game_CFrameLimiter> m_poFrameLimiter;
     bool m_bQuitRequested = false;
+    std::unique_ptr<CRaceHost> m_poRaceHost;
+    std::unique_ptr<CNoRaceServers> m_poNoRaceServers;
+    std::unique_ptr<Game_CRaceLaunch> m_poRaceLaunch;
+    std::unique_ptr<Game_CProgressForwarder> m_poProgress;
     std::array<std::string, 8> m_asLocTexts;
     size_t m_uiNextLocText = 0;
 };

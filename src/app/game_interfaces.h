@@ -147,7 +147,13 @@ struct Game_SServices
     std::function<void()> m_fnRunStorefrontCallbacks;
     std::function<void(float)> m_fnUpdateLobby;
     std::function<void()> m_fnRunGuiDeferredWork;
-    // The native work of the race actions (launch 18, simulate 30, open on client 33, neutral
-    // race 38), done by the race launch.
+    // The native work of action 33 (open the race stage on the client) and the world set-up of
+    // a race launch (the 3D stage layer).
     std::function<void(int32_t)> m_fnRaceAction;
+    std::function<void()> m_fnInitWorld;
+    // The online lobby's current game: one exists, and it is a ladder game.
+    std::function<bool()> m_fnHasOnlineGame;
+    std::function<bool()> m_fnIsLadderGame;
+    // The graphics options sent as usage statistics at a race launch.
+    std::function<void()> m_fnSendGraphicsOptionStats;
 };

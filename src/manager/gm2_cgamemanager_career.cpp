@@ -3,6 +3,15 @@
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
+#include "career/race/gm2_cgameprocess_givedossard.h"
+#include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
+#include "career/race/gm2_cgameprocess_randomweather.h"
+#include "career/race/gm2_cgameprocess_rosterrace.h"
+#include "career/race/gm2_cgameprocess_simulatorengine.h"
+#include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
@@ -19,22 +28,22 @@ public:
     void CreateModeProcesses(GM2_CAbstractGameManager& m) override
     {
         GM2_CModeProcesses& p = m_oProcesses;
-        p.m_poEvent = MakeStandIn(m, "Event");
+        p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
-        p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
+        p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
         p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
         p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
         p.m_poTrainer = MakeStandIn(m, "Trainer");
         p.m_poTraining = MakeStandIn(m, "Training");
-        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
-        p.m_poChooseWorldChampionship = MakeStandIn(m, "ChooseWorldChampionship");
-        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
+        p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
+        p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
+        p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
-        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
-        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
+        p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
+        p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");

@@ -2,6 +2,15 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
+#include "career/race/gm2_cgameprocess_givedossard.h"
+#include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
+#include "career/race/gm2_cgameprocess_randomweather.h"
+#include "career/race/gm2_cgameprocess_rosterrace.h"
+#include "career/race/gm2_cgameprocess_simulatorengine.h"
+#include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/strings.h"
@@ -18,13 +27,13 @@ public:
     {
         GM2_CModeProcesses& p = m_oProcesses;
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
-        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
-        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
-        p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
-        p.m_poRosterRace = MakeStandIn(m, "RosterRace");
+        p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
+        p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
+        p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
+        p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
+        p.m_poRosterRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterRace>(&m));
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
-        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
+        p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = MakeStandIn(m, "Calendar");
         p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");

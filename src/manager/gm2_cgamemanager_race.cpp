@@ -3,6 +3,15 @@
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
+#include "career/race/gm2_cgameprocess_givedossard.h"
+#include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
+#include "career/race/gm2_cgameprocess_randomweather.h"
+#include "career/race/gm2_cgameprocess_rosterrace.h"
+#include "career/race/gm2_cgameprocess_simulatorengine.h"
+#include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/strings.h"
@@ -19,15 +28,15 @@ public:
     void CreateModeProcesses(GM2_CAbstractGameManager& m) override
     {
         GM2_CModeProcesses& p = m_oProcesses;
-        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
-        p.m_poRosterRace = MakeStandIn(m, "RosterRace");
+        p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
+        p.m_poRosterRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterRace>(&m));
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
-        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
-        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
+        p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
+        p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
-        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
-        p.m_poSimulatorEngine = MakeStandIn(m, "SimulatorEngine");
+        p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
+        p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
         p.m_poJournal = MakeStandIn(m, "Journal");
@@ -47,11 +56,11 @@ public:
     void CreateModeProcesses(GM2_CAbstractGameManager& m) override
     {
         GM2_CModeProcesses& p = m_oProcesses;
-        p.m_poGiveDossards = MakeStandIn(m, "GiveDossards");
-        p.m_poRandomWeather = MakeStandIn(m, "RandomWeather");
-        p.m_poUpdateCyclistRace = MakeStandIn(m, "UpdateCyclistRace");
+        p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
+        p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
+        p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
-        p.m_poPrepareTeamsForStage = MakeStandIn(m, "PrepareTeamsForStage");
+        p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

@@ -25,6 +25,15 @@
 class GM2_CGameProcess_Bot;
 class GM2_CGameProcess_Fitness;
 class GM2_CGameProcess_Injuries;
+// The race entry and race-day processes (src/career/calendar, src/career/race).
+class GM2_CGameProcess_Event;
+class GM2_CGameProcess_SimulatorEngine;
+class GM2_CGameProcess_GiveDossard;
+class GM2_CGameProcess_ChooseWorldChampionship;
+class GM2_CGameProcess_RandomWeather;
+class GM2_CGameProcess_PrepareTeamsForStage;
+class GM2_CGameProcess_UpdateCyclistRace;
+class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
@@ -37,22 +46,22 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Fitness* m_poFitness = nullptr;
     GM2_CProcessStandIn* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
-    GM2_CProcessStandIn* m_poEvent = nullptr;
+    GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
-    GM2_CProcessStandIn* m_poSimulatorEngine = nullptr;
+    GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
     GM2_CProcessStandIn* m_poTrainer = nullptr;
     GM2_CProcessStandIn* m_poTraining = nullptr;
-    GM2_CProcessStandIn* m_poGiveDossards = nullptr;
-    GM2_CProcessStandIn* m_poChooseWorldChampionship = nullptr;
-    GM2_CProcessStandIn* m_poRandomWeather = nullptr;
+    GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
+    GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
+    GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
     GM2_CProcessStandIn* m_poRosterSeason = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
-    GM2_CProcessStandIn* m_poPrepareTeamsForStage = nullptr;
-    GM2_CProcessStandIn* m_poUpdateCyclistRace = nullptr;
+    GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
+    GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
     GM2_CProcessStandIn* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
@@ -78,7 +87,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
     GM2_CProcessStandIn* m_poLeaderRequests = nullptr;
-    GM2_CProcessStandIn* m_poRosterRace = nullptr;
+    GM2_CGameProcess_RosterRace* m_poRosterRace = nullptr;
     GM2_CProcessStandIn* m_poTrackClassification = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "database/dbs_cschematables.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_gamelinks.h"
+#include "net/net_cmessage.h"
 #include "services/cachievements.h"
 #include "services/coptionsmanager.h"
 
@@ -616,5 +617,25 @@ TEST_F(GameObject, TheModeManagersOfTheGameManagerLayer)
     game.GetGameManager()->SelectStartDate(1, 1, 2031);
     EXPECT_EQ(2031, game.GetGameManager()->GetManager()->m_fn_iGetCurrentYear());
     GM2_ResetGameLinks();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(GameObject, LoadProgressUsesTheProgressType)
+{
+    std::vector<std::string> messages;
+    Game_Dadider::GetLayers().m_oProgressHooks.m_fnSendExternMessage = [&](const Net_CMessage& message) {
+        messages.push_back(message.GetArg(0).GetString());
+    };
+    Game_ResetLoadProgressForTests();
+    Game();
+    RegSignal_LoadProgress::Fire(0, 2, 0.0f, 1.0f, "a");
+    RegSignal_SetProgressType::Fire(2);
+    RegSignal_LoadProgress::Fire(1, 2, 0.0f, 1.0f, "b");
+    RegSignal_SetProgressType::Fire(0);
+    RegSignal_LoadProgress::Fire(0, 4, 0.0f, 1.0f, "c");
+    EXPECT_EQ((std::vector<std::string>{"LoadProgress", "LoadStageProgress"}), messages);
+    Game_ResetLoadProgressForTests();
 }
 }  // namespace

@@ -277,3 +277,57 @@ TEST_F(GameStateMachine, WithoutAProgramEachHookIsReportedAndTheMachineGoesOn)
     EXPECT_EQ(3u, twktest::CountOf(log.Text(), "no program compiled for function"));
 }
 }  // namespace
+
+namespace
+{
+// Records the race servers it is asked for; each is created already stopped (a simulation).
+struct RecordingServers final : Game_IInRaceServerFactory
+{
+    std::unique_ptr<Game_IRaceServer> Create(Game_ERaceServerClass serverClass, const Game_SRaceServerArgs& args) override
+    {
+        Calls().push_back("create class " + std::to_string(serverClass) + " stage " + std::to_string(args.m_iStageId) +
+                          " simulate " + std::to_string(args.m_iSimulate));
+        return std::make_unique<RecordingServer>(&deleted, InRaceServer_C_eRunningMode_Stopped);
+    }
+    void InitTournament(Game_IRaceServer&) override { Calls().push_back("init tournament"); }
+    int32_t deleted = 0;
+};
+
+struct CurrentStage
+{
+    explicit CurrentStage(int32_t id) : stage(id) { RegSignal_GetCurrentStageID::Connect(slot, this, &CurrentStage::Get); }
+    int32_t Get() { return stage; }
+    int32_t stage;
+    RegSignal_GetCurrentStageID::Connection slot;
+};
+
+TEST_F(GameStateMachine, QuickSimulationEndsTheRaceInsideTheAction)
+{
+    RecordingServers servers;
+    Game_Dadider::GetLayers().m_poRaceServerFactory = &servers;
+    CurrentStage stage(5); // a track event
+    Start(true);
+    game->SetTrackMode(1);
+    Walk({28}); // 11 -> 2
+    game->SFLB12_Game_Dadider_DoAction(30);
+    EXPECT_EQ(3, game->GetCurrentState());
+    EXPECT_EQ((std::vector<std::string>{"GameManager_FireStateLeave 2", "create class 3 stage 5 simulate 1",
+                                        "GameManager_FireStateEnter 3 2", "GameManager_FireDoAction 30"}),
+              Calls());
+    EXPECT_EQ(1, servers.deleted);
+    EXPECT_EQ(nullptr, game->GetInRaceServer());
+    EXPECT_TRUE(log.Contains("case SYS_game_action_SimulatingRace InRaceServerEnded"));
+}
+
+TEST_F(GameStateMachine, WithoutTheRaceCoreNoServerIsCreated)
+{
+    CurrentStage stage(5);
+    Start(true);
+    game->SetTrackMode(1);
+    Walk({28});
+    game->SFLB12_Game_Dadider_DoAction(30);
+    EXPECT_EQ(3, game->GetCurrentState());
+    EXPECT_EQ(nullptr, game->GetInRaceServer());
+    EXPECT_TRUE(log.Contains("the race core is not built"));
+}
+}  // namespace

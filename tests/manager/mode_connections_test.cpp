@@ -205,15 +205,22 @@ protected:
                 Names heard;
                 for (const std::string& entry : m_vJournal)
                     heard.push_back(entry.substr(0, entry.find('.')));
-                // Real processes hold their slots in place of stand-ins and write no journal.
+                // Stand-ins and the race-day processes record their runs; the other real
+                // processes hold their slots silently.
                 Names expected;
                 for (const std::string& name : order.m_vListeners)
-                    if (IsStandIn(m, name))
+                    if (IsStandIn(m, name) || RecordsRuns(name))
                         expected.push_back(name);
                 EXPECT_EQ(heard, expected);
             }
             m.m_fn_vConnectProcesses(); // a second connection gives the same links
         }
+    }
+    static bool RecordsRuns(const std::string& slot)
+    {
+        static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
+                                        "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace"};
+        return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
     {
