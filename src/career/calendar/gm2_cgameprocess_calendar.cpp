@@ -1,0 +1,376 @@
+#include "career/calendar/gm2_cgameprocess_calendar.h"
+
+#include "career/calendar/gm2_ccalendarteam.h"
+#include "career/calendar/uci_rules.h"
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/cassert.h"
+#include "foundation/random_cgenerator.h"
+#include "foundation/regsignal.h"
+#include "manager/gm2_cprocessstandin.h"
+#include "manager/gm2_signals.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+// Score of a palmares line by palmares type (1..5) and rank.
+int32_t PalmaresScore(int32_t _iType, int32_t _iRank)
+{
+    static const int32_t s_aiFirst[] = {0, 6, 3, 2, 1, 4};
+    if (_iType < 1 || _iType > 5)
+        return 0;
+    if (_iRank == 1)
+        return s_aiFirst[_iType];
+    return (_iType == 1 && (_iRank == 2 || _iRank == 3)) ? 5 : 0;
+}
+
+int32_t DivisionRank(int32_t _iDivision)
+{
+    switch (_iDivision)
+    {
+    case 10: return 1;
+    case 11: return 2;
+    case 12: return 3;
+    case 20: return 4;
+    default: return 0;
+    }
+}
+
+// Weighted mean of the five best values (5, 4, 3, 2, 1 over 15; not renormalised).
+float TopFiveMean(std::vector<float> _vValues)
+{
+    std::sort(_vValues.begin(), _vValues.end(), std::greater<float>());
+    float sum = 0.0f;
+    for (size_t i = 0; i < _vValues.size() && i < 5; ++i)
+        sum += _vValues[i] * static_cast<float>(5 - i) / 15.0f;
+    return sum;
+}
+
+std::vector<int32_t> RacesOfClasses(DBS_CDatabase* _poDatabase, std::initializer_list<int32_t> _oClasses)
+{
+    std::vector<int32_t> races;
+    DBS_CAccessor classes(_poDatabase, STA_race_fkIDUCI_class);
+    for (int32_t row = 0; row < classes.GetNumRows(); ++row)
+        if (std::find(_oClasses.begin(), _oClasses.end(), classes.iGet(EROW_Index, row)) != _oClasses.end())
+            races.push_back(classes.GetRow(row, EROW_Index, EROW_Key));
+    return races;
+}
+}
+
+GM2_CGameProcess_Calendar::GM2_CGameProcess_Calendar(GM2_CAbstractGameManager* _poManager)
+    : GM2_CGameProcess(_poManager), m_oOnNewSeasonDate(this, &GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart)
+{
+    m_sName = "Build CALENDAR";
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iFlag)
+{
+    if (std::vector<std::string>* journal = GM2_CProcessStandIn::GetJournal())
+        journal->push_back("Calendar.NewSeasonDate " + _oDate.ToString(false) + " " + std::to_string(_iFlag));
+    if (_iFlag == 1)
+    {
+        // The last season's participation rows have served: one row per (team, race) and season.
+        DBS_CAccessor rows(m_poDatabase, DYN_team_race);
+        rows.DeleteAllRows();
+        rows.DeleteNow();
+    }
+    m_fn_vBuildSeasonCalendar(_oDate.GetYear());
+}
+
+// ---- Inputs -----------------------------------------------------------------------------------
+
+void GM2_CGameProcess_Calendar::m_fn_vGetPreviousSeasonResults(GM2_PreviousResultsMap& _mapResults, int32_t _iYear)
+{
+    DBS_CAccessor years(m_poDatabase, DYN_palmares_value_i_year);
+    DBS_CAccessor ranks(m_poDatabase, DYN_palmares_value_i_rank);
+    DBS_CAccessor types(m_poDatabase, DYN_palmares_fkIDpalmares_type);
+    DBS_CAccessor races(m_poDatabase, DYN_palmares_fkIDrace);
+    DBS_CAccessor lines(m_poDatabase, DYN_palmares_fkIDpalmares_cyclist);
+    DBS_CAccessor riderOfLine(m_poDatabase, DYN_palmares_cyclist_fkIDcyclist);
+    DBS_CAccessor teamOfRider(m_poDatabase, DYN_cyclist_fkIDteam);
+    for (int32_t row = 0; row < years.GetNumRows(); ++row)
+    {
+        const int32_t rank = ranks.iGet(EROW_Index, row);
+        const int32_t type = types.iGet(EROW_Index, row);
+        if (years.iGet(EROW_Index, row) != _iYear - 1 || !(rank == 1 || (rank <= 3 && type == 1)))
+            continue;
+        const int32_t line = lines.iGet(EROW_Index, row);
+        const int32_t rider = line > 0 ? riderOfLine.iGet(EROW_Key, line) : 0;
+        if (rider == 0)
+            continue;
+        const int32_t team = teamOfRider.iGet(EROW_Key, rider);
+        const int32_t score = PalmaresScore(type, rank);
+        GM2_TeamResultsMap& teams = _mapResults[races.iGet(EROW_Index, row)];
+        auto [it, added] = teams.emplace(team, score);
+        if (!added)
+            it->second = std::max(it->second, score);
+    }
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vGetNationalRiders(GM2_NationalRidersMap& _mapRiders)
+{
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    DBS_CAccessor levels(m_poDatabase, DYN_cyclist_value_f_level);
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        const int32_t country = RegSignal_GetCountryOfRegion::Fire(regions.iGet(EROW_Index, row));
+        const float level = levels.fGet(EROW_Index, row);
+        auto [it, added] = _mapRiders.emplace(std::make_pair(teams.iGet(EROW_Index, row), country), SNationalRiders{level, 1});
+        if (!added)
+        {
+            it->second.fBestLevel = std::max(it->second.fBestLevel, level);
+            ++it->second.iCount;
+        }
+    }
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vGetTeamStrengths(GM2_TeamStrengthMap& _mapStrengths)
+{
+    _mapStrengths.clear();
+    struct SFamilies
+    {
+        std::vector<float> vOverall, vFirst, vSecond;
+    };
+    std::map<int32_t, SFamilies> families;
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    const auto carac = [](int32_t _iRider, int32_t _iCarac) {
+        return static_cast<float>(RegSignal_GetCyclistCarac::Fire(_iRider, _iCarac));
+    };
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
+        const float first = std::max(carac(rider, 4), carac(rider, 6));
+        const float second = std::max({carac(rider, 1), carac(rider, 3), carac(rider, 5)});
+        SFamilies& team = families[teams.iGet(EROW_Index, row)];
+        team.vOverall.push_back(std::max(first, second));
+        team.vFirst.push_back(first);
+        team.vSecond.push_back(second);
+    }
+    for (const auto& [team, values] : families)
+        _mapStrengths[team] = STeamStrength{TopFiveMean(values.vOverall), TopFiveMean(values.vFirst), TopFiveMean(values.vSecond)};
+}
+
+std::vector<int32_t> GM2_CGameProcess_Calendar::SelectCalendarRaces()
+{
+    std::vector<int32_t> races;
+    DBS_CAccessor classes(m_poDatabase, STA_race_fkIDUCI_class);
+    for (int32_t row = 0; row < classes.GetNumRows(); ++row)
+    {
+        const int32_t category = GetRaceCategoryFromUCIClass(classes.iGet(EROW_Index, row));
+        if (category == 0 || category == 1)
+            races.push_back(classes.GetRow(row, EROW_Index, EROW_Key));
+    }
+    return races;
+}
+
+// ---- Build ------------------------------------------------------------------------------------
+
+void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
+{
+    GM2_PreviousResultsMap previous;
+    GM2_NationalRidersMap national;
+    GM2_TeamStrengthMap strengths;
+    m_fn_vGetPreviousSeasonResults(previous, _iYear);
+    m_fn_vGetNationalRiders(national);
+    m_fn_vGetTeamStrengths(strengths);
+
+    std::vector<std::unique_ptr<GM2_CCalendarRace>> ownedRaces;
+    std::set<GM2_CCalendarRace*, SCalendarRaceOrder> races;
+    for (int32_t race : SelectCalendarRaces())
+    {
+        auto it = previous.find(race);
+        ownedRaces.push_back(std::make_unique<GM2_CCalendarRace>(m_poDatabase, race, &national,
+                                                                 it != previous.end() ? &it->second : nullptr, &strengths));
+        races.insert(ownedRaces.back().get());
+    }
+
+    std::vector<std::unique_ptr<GM2_CCalendarTeam>> ownedTeams;
+    std::set<GM2_CCalendarTeam*, SCalendarTeamOrder> teams;
+    DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
+    for (int32_t row = 0; row < divisions.GetNumRows(); ++row)
+    {
+        const int32_t division = divisions.iGet(EROW_Index, row);
+        const int32_t rank = DivisionRank(division);
+        if (rank == 0)
+            continue;
+        ownedTeams.push_back(std::make_unique<GM2_CCalendarTeam>(m_poDatabase, divisions.GetRow(row, EROW_Index, EROW_Key),
+                                                                 division, rank));
+        for (GM2_CCalendarRace* race : races)
+            ownedTeams.back()->m_fn_vAddRaceWish(race);
+        teams.insert(ownedTeams.back().get());
+    }
+
+    // Bookings: automatic entries first, then the other wishes; a period's walk stops at the
+    // first refused booking.
+    for (GM2_CCalendarTeam* team : teams)
+    {
+        for (int32_t pass = 0; pass < 2; ++pass)
+            for (auto& [period, wishes] : team->m_mapEvals)
+            {
+                for (const SCalendarWish& wish : wishes)
+                {
+                    if (pass == 0 && wish.iPriority != 3)
+                        break;
+                    if (pass == 1 && wish.iPriority == 3)
+                        continue;
+                    if (!team->m_fn_bBookRace(wish))
+                        break;
+                }
+                team->m_fn_vCheckRaceDays(period);
+            }
+    }
+
+    for (GM2_CCalendarRace* race : races)
+        race->m_fn_vSelectTeams();
+
+    // The player's own invitation list: the wishes still open after the selection.
+    const int32_t user = RegSignal_GetUserTeamID::Fire();
+    GM2_CCalendarTeam* userCalendar = nullptr;
+    for (GM2_CCalendarTeam* team : teams)
+        if (team->m_iTeamId == user)
+            userCalendar = team;
+    TWK_ASSERT_AS(2, userCalendar != nullptr, "0", "Team not found wtf ???");
+    if (userCalendar != nullptr)
+    {
+        const int32_t young = userCalendar->m_iYoungTeamId;
+        for (auto& [period, wishes] : userCalendar->m_mapEvals)
+        {
+            for (const SCalendarWish& wish : wishes)
+            {
+                GM2_CCalendarRace* race = wish.poRace;
+                int32_t state;
+                if (young > 0 && RegSignal_GetInvitationState::Fire(young, race->m_iRaceId) == EINVITATION_Registered)
+                    state = EINVITATION_NotEligible;
+                else if (GetParticipationRule(userCalendar->m_iDivision, race->m_iUCIClass, race->m_fn_bIsRestrictedZone()) ==
+                         EPARTICIPATION_Wildcard)
+                    state = EINVITATION_RefusedWildcardPossible;
+                else
+                    state = EINVITATION_Refused;
+                const SRaceCandidate* candidate = race->m_fn_poFindCandidate(user);
+                RegSignal_AddInvitationState::Fire(user, race->m_iRaceId, state, candidate ? candidate->fScore : -1.0f);
+            }
+            userCalendar->m_fn_vCheckRaceDays(period);
+        }
+    }
+    teams.clear();
+    races.clear();
+    ownedTeams.clear();
+    ownedRaces.clear();
+
+    m_fn_vInviteNationalChampionships(national);
+    m_fn_vInviteNationalTeams();
+    if (m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+        m_fn_vReleaseForeignRaces();
+}
+
+// ---- Fixed entries ----------------------------------------------------------------------------
+
+void GM2_CGameProcess_Calendar::m_fn_vInviteNationalChampionships(const GM2_NationalRidersMap& _mapRiders)
+{
+    const std::vector<int32_t> races = RacesOfClasses(m_poDatabase, {22, 23});
+    DBS_CAccessor raceCountry(m_poDatabase, STA_race_fkIDcountry);
+    std::set<int32_t> countries;
+    for (int32_t race : races)
+        countries.insert(raceCountry.iGet(EROW_Key, race));
+    const int32_t user = RegSignal_GetUserTeamID::Fire();
+    DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
+    // Per country, highest score first; equal scores keep their insertion order.
+    std::map<int32_t, std::multimap<float, int32_t, std::greater<float>>> lists;
+    for (const auto& [key, riders] : _mapRiders)
+    {
+        const auto [team, country] = key;
+        if (countries.count(country) == 0)
+            continue;
+        auto& list = lists[country];
+        const float draw = s_fn_poGetRandomGenerator()->fGetUnit();
+        float score;
+        if (team == user)
+            score = std::numeric_limits<float>::max();
+        else
+        {
+            score = static_cast<float>(riders.iCount) * 100.0f + riders.fBestLevel + draw;
+            if (DivisionRank(divisions.iGet(EROW_Key, team)) == 0)
+                continue;
+        }
+        list.emplace(score, team);
+    }
+    for (int32_t race : races)
+    {
+        const int32_t country = raceCountry.iGet(EROW_Key, race);
+        auto it = lists.find(country);
+        if (it == lists.end())
+        {
+            TWK_ASSERT_AS(2, false, "0", "Error, no teams found with rider from the country " + std::to_string(country));
+            continue;
+        }
+        std::set<int32_t> linked;
+        const int32_t limit = RegSignal_GetMaxTeamForRace::Fire(race);
+        int32_t entered = 0;
+        for (const auto& [score, team] : it->second)
+        {
+            if (linked.count(team) == 0 && entered < limit)
+            {
+                const int32_t partner = m_fn_iGetLinkedTeam(team);
+                if (partner > 0)
+                    linked.insert(partner);
+                RegSignal_AddInvitationState::Fire(team, race, 8, score);
+                ++entered;
+            }
+            else
+                RegSignal_AddInvitationState::Fire(team, race, EINVITATION_FinallyRefused, score);
+        }
+    }
+}
+
+int32_t GM2_CGameProcess_Calendar::m_fn_iGetLinkedTeam(int32_t _iTeamId)
+{
+    const int32_t asMain = DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDmain_team).iFind(EROW_Key, _iTeamId);
+    if (asMain > 0)
+        return DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDu23team).iGet(EROW_Key, asMain);
+    const int32_t asYoung = DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDu23team).iFind(EROW_Key, _iTeamId);
+    if (asYoung > 0)
+        return DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDmain_team).iGet(EROW_Key, asYoung);
+    return 0;
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vInviteNationalTeams()
+{
+    const std::vector<int32_t> races = RacesOfClasses(m_poDatabase, {31, 32});
+    DBS_CAccessor ranking(m_poDatabase, DYN_national_team_value_i_ranking);
+    std::vector<std::pair<int32_t, int32_t>> nationalTeams; // (ranking, key), table order kept on ties
+    for (int32_t row = 0; row < ranking.GetNumRows(); ++row)
+        nationalTeams.emplace_back(ranking.iGet(EROW_Index, row), ranking.GetRow(row, EROW_Index, EROW_Key));
+    std::stable_sort(nationalTeams.begin(), nationalTeams.end(),
+                     [](const auto& _oA, const auto& _oB) { return _oA.first > _oB.first; });
+    const size_t count = std::min<size_t>(nationalTeams.size(), 25);
+    for (size_t i = 0; i < count; ++i)
+        for (int32_t race : races)
+            RegSignal_ChangeInvitationState::Fire(nationalTeams[i].second, race, EINVITATION_Registered);
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vReleaseForeignRaces()
+{
+    const int32_t user = RegSignal_GetUserTeamID::Fire();
+    const int32_t country = DBS_CAccessor(m_poDatabase, DYN_team_fkIDcountry).iGet(EROW_Key, user);
+    const int32_t zone = DBS_CAccessor(m_poDatabase, DYN_team_fkIDcalendar1).iGet(EROW_Key, user);
+    DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor states(m_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor raceCountry(m_poDatabase, STA_race_fkIDcountry);
+    DBS_CAccessor countryZone(m_poDatabase, STA_country_fkIDcalendar);
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        if (teams.iGet(EROW_Index, row) != user || states.iGet(EROW_Index, row) != EINVITATION_WaitingWildcard)
+            continue;
+        const int32_t raceCountryId = raceCountry.iGet(EROW_Key, races.iGet(EROW_Index, row));
+        if (raceCountryId != country && countryZone.iGet(EROW_Key, raceCountryId) != zone)
+            states.iSet(EROW_Index, row, EINVITATION_RefusedWildcardPossible);
+    }
+}

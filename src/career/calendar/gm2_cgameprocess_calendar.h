@@ -1,0 +1,50 @@
+#pragma once
+// The process "Build CALENDAR": at each season start it builds the season's calendar from the
+// server database and leaves it as DYN_team_race rows (one per team and race, with the
+// invitation state of the UCI rule table).
+//
+// Inputs, read again at each build: the calendar races (every race whose UCI class is of
+// category 0 or 1), the previous season's results per race (palmares of year - 1, credited to
+// the rider's current team), the national riders per (team, country) and three team strengths
+// (weighted mean of the five best riders' characteristic families, read through
+// RegSignal_GetCyclistCarac).
+//
+// Build: team calendars for divisions 10, 11, 12 and 20 wish and book races period by period,
+// each race selects its field, the player's team gets its own invitation list, then the
+// national championships (classes 22, 23: state 8 entered, 7 not) are given to the teams with
+// riders of the country and the nations races (classes 31, 32) to the 25 best-ranked national
+// teams (state 3). In a career the player's foreign wildcard requests then become state 5.
+//
+// At a new year (flag 1) the rows of the previous season are removed before the build, so each
+// (team, race) has one row. Reports go through the assertion service; nothing stops the build.
+#include "career/calendar/gm2_ccalendarrace.h"
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cgameprocess.h"
+
+#include <cstdint>
+#include <vector>
+
+class GM2_CGameProcess_Calendar : public GM2_CGameProcess
+{
+public:
+    explicit GM2_CGameProcess_Calendar(GM2_CAbstractGameManager* _poManager);
+
+    void m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iFlag);
+    void m_fn_vBuildSeasonCalendar(int32_t _iYear);
+
+    // Inputs of the build.
+    void m_fn_vGetPreviousSeasonResults(GM2_PreviousResultsMap& _mapResults, int32_t _iYear);
+    void m_fn_vGetNationalRiders(GM2_NationalRidersMap& _mapRiders);
+    void m_fn_vGetTeamStrengths(GM2_TeamStrengthMap& _mapStrengths);
+    // The calendar races: STA_race keys, in table order, whose UCI class is of category 0 or 1.
+    std::vector<int32_t> SelectCalendarRaces();
+
+    // Fixed entries.
+    void m_fn_vInviteNationalChampionships(const GM2_NationalRidersMap& _mapRiders);
+    int32_t m_fn_iGetLinkedTeam(int32_t _iTeamId);
+    void m_fn_vInviteNationalTeams();
+    // Career post-pass: the player's wildcard requests outside his country and zones become 5.
+    void m_fn_vReleaseForeignRaces();
+
+    GM2_CAbstractGameManager::NewSeasonConnection m_oOnNewSeasonDate;
+};
