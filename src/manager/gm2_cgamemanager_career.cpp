@@ -1,5 +1,6 @@
 #include "manager/gm2_cgamemanager_career.h"
 
+#include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
@@ -50,7 +51,7 @@ public:
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
         p.m_poPopularity = MakeStandIn(m, "Popularity");
-        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = MakeStandIn(m, "Contract");

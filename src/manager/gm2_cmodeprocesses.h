@@ -25,6 +25,7 @@
 class GM2_CGameProcess_Bot;
 // The race entry and race-day processes (src/career/calendar, src/career/race).
 class GM2_CGameProcess_Event;
+class GM2_CGameProcess_Calendar;
 class GM2_CGameProcess_SimulatorEngine;
 class GM2_CGameProcess_GiveDossard;
 class GM2_CGameProcess_ChooseWorldChampionship;
@@ -68,7 +69,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
     GM2_CProcessStandIn* m_poPopularity = nullptr;
-    GM2_CProcessStandIn* m_poCalendar = nullptr;
+    GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GM2_CProcessStandIn* m_poContract = nullptr;

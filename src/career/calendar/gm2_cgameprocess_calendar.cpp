@@ -7,6 +7,7 @@
 #include "foundation/cassert.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
+#include "foundation/timer_ctime.h"
 #include "manager/gm2_cprocessstandin.h"
 #include "manager/gm2_signals.h"
 
@@ -64,15 +65,48 @@ std::vector<int32_t> RacesOfClasses(DBS_CDatabase* _poDatabase, std::initializer
 }
 
 GM2_CGameProcess_Calendar::GM2_CGameProcess_Calendar(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager), m_oOnNewSeasonDate(this, &GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart)
+    : GM2_CGameProcess(_poManager),
+      m_oOnInitBeforeTeamSelected(this, &GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected),
+      m_oOnNewSeasonDate(this, &GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart),
+      m_oOnDayTurn(this, &GM2_CGameProcess_Calendar::m_fn_vOnDayTurn),
+      m_oOnWeekTurn(this, &GM2_CGameProcess_Calendar::m_fn_vOnWeekTurn)
 {
     m_sName = "Build CALENDAR";
 }
 
-void GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iFlag)
+namespace
+{
+// The manager's run journal (run-order tests, the career driver's trace), under the slot name.
+void Journal(const std::string& _sWhat)
 {
     if (std::vector<std::string>* journal = GM2_CProcessStandIn::GetJournal())
-        journal->push_back("Calendar.NewSeasonDate " + _oDate.ToString(false) + " " + std::to_string(_iFlag));
+        journal->push_back("Calendar." + _sWhat);
+}
+std::string DateText(const Timer_CTime* _poDate)
+{
+    return std::to_string(_poDate->GetYear()) + "-" + std::to_string(_poDate->GetMonth()) + "-" +
+           std::to_string(_poDate->GetDay());
+}
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
+{
+    Journal("InitBeforeTeamSelected");
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vOnDayTurn(Timer_CTime* _poDate)
+{
+    Journal("DayTurn " + DateText(_poDate));
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
+{
+    Journal("WeekTurn " + DateText(_poDate));
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iFlag)
+{
+    Journal("NewSeasonDate " + _oDate.ToString(false) + " " + std::to_string(_iFlag));
     if (_iFlag == 1)
     {
         // The last season's participation rows have served: one row per (team, race) and season.

@@ -30,6 +30,10 @@ public:
     explicit GM2_CGameProcess_Calendar(GM2_CAbstractGameManager* _poManager);
 
     void m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iFlag);
+    // Turns heard for the run journal only until the invitation periods and the form log exist.
+    void m_fn_vOnInitBeforeTeamSelected();
+    void m_fn_vOnDayTurn(Timer_CTime* _poDate);
+    void m_fn_vOnWeekTurn(Timer_CTime* _poDate);
     void m_fn_vBuildSeasonCalendar(int32_t _iYear);
 
     // Inputs of the build.
@@ -46,5 +50,8 @@ public:
     // Career post-pass: the player's wildcard requests outside his country and zones become 5.
     void m_fn_vReleaseForeignRaces();
 
+    GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::NewSeasonConnection m_oOnNewSeasonDate;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
 };
