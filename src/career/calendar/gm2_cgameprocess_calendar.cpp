@@ -8,6 +8,8 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
+#include "career/race/gm2_raceseams.h"
+#include "manager/cstagedatalist.h"
 #include "manager/gm2_cprocessstandin.h"
 #include "manager/gm2_signals.h"
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -92,6 +95,11 @@ std::string DateText(const Timer_CTime* _poDate)
 void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 {
     Journal("InitBeforeTeamSelected");
+    // The pruning (m_fn_vPruneStaticRaceData) is not run here yet: the manager's fixture world
+    // has neither active flags nor tour types, and pruning would empty its calendar.
+    DBS_CAccessor years(m_poDatabase, GAM_config_game_i_starting_year);
+    if (years.GetNumRows() > 0)
+        SFLB12_Calendar_FillVariants(years.iGet(EROW_Index, 0));
 }
 
 void GM2_CGameProcess_Calendar::m_fn_vOnDayTurn(Timer_CTime* _poDate)
@@ -113,8 +121,122 @@ void GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iF
         DBS_CAccessor rows(m_poDatabase, DYN_team_race);
         rows.DeleteAllRows();
         rows.DeleteNow();
+        DBS_CAccessor(m_poDatabase, STA_race_gene_sz_variant).szSetAllRows("");
+        SFLB12_Calendar_FillVariants(_oDate.GetYear());
     }
     m_fn_vBuildSeasonCalendar(_oDate.GetYear());
+}
+
+// ---- Static race data -------------------------------------------------------------------------
+
+void GM2_CGameProcess_Calendar::m_fn_vPruneStaticRaceData()
+{
+    const int32_t mode = m_poManager->GetGameMode();
+    if (mode != GM2_CAbstractGameManager::GAMEMODE_CAREER && mode != GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST &&
+        mode != GM2_CAbstractGameManager::GAMEMODE_MULTI)
+        return;
+    std::set<int32_t> kept = {20, 21, 22, 23, 1, 2, 3, 6, 7, 8, 4, 31, 32, 19, 13, 10, 11, 16, 17, 18, 12};
+    if (mode == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+        kept.insert(26);
+    if (mode == GM2_CAbstractGameManager::GAMEMODE_MULTI)
+        kept.insert(30);
+    DBS_CAccessor classes(m_poDatabase, STA_UCI_class);
+    for (int32_t row = 0; row < classes.GetNumRows(); ++row)
+        if (kept.count(classes.GetRow(row, EROW_Index, EROW_Key)) == 0)
+            classes.DeleteRow(row, EROW_Index);
+    classes.DeleteNow();
+
+    DBS_CAccessor races(m_poDatabase, STA_race);
+    DBS_CAccessor raceClass(m_poDatabase, STA_race_fkIDUCI_class);
+    DBS_CAccessor raceTour(m_poDatabase, STA_race_fkIDtype_tour);
+    DBS_CAccessor raceActive(m_poDatabase, STA_race_gene_b_active);
+    DBS_CAccessor tours(m_poDatabase, STA_type_tour);
+    bool lastIs1007 = false;
+    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+    {
+        if (raceActive.iGet(EROW_Index, row) != 0 && classes.IsKey(raceClass.iGet(EROW_Index, row)) &&
+            tours.IsKey(raceTour.iGet(EROW_Index, row)))
+            lastIs1007 = races.GetRow(row, EROW_Index, EROW_Key) == 1007;
+        else
+            races.DeleteRow(row, EROW_Index);
+    }
+    races.DeleteNow();
+
+    DBS_CAccessor stageRace(m_poDatabase, STA_stage_fkIDrace);
+    if (lastIs1007)
+    {
+        const int32_t first = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, 1007);
+        const int32_t last = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, 1007);
+        if (first > 0 && last > 0)
+            for (int32_t stage = first; stage <= last; ++stage)
+                if (stageRace.IsKey(stage))
+                    stageRace.iSet(EROW_Key, stage, 1007);
+    }
+    DBS_CAccessor stageActive(m_poDatabase, STA_stage_gene_b_active);
+    DBS_CAccessor stages(m_poDatabase, STA_stage);
+    for (int32_t row = 0; row < stages.GetNumRows(); ++row)
+        if (!races.IsKey(stageRace.iGet(EROW_Index, row)) || stageActive.iGet(EROW_Index, row) == 0)
+            stages.DeleteRow(row, EROW_Index);
+    stages.DeleteNow();
+}
+
+void GM2_CGameProcess_Calendar::SFLB12_Calendar_FillVariants(long _lYear)
+{
+    DBS_CAccessor races(m_poDatabase, STA_race);
+    DBS_CAccessor raceClass(m_poDatabase, STA_race_fkIDUCI_class);
+    DBS_CAccessor variants(m_poDatabase, STA_race_gene_sz_variant);
+    DBS_CAccessor numStages(m_poDatabase, STA_race_gene_i_number_stages);
+    DBS_CAccessor prefixes(m_poDatabase, STA_race_gene_sz_stage_file);
+    DBS_CAccessor firstStage(m_poDatabase, STA_race_fkIDfirst_stage);
+    DBS_CAccessor lastStage(m_poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor stageFiles(m_poDatabase, STA_stage_gene_sz_file);
+    const std::string yearText = std::to_string(_lYear);
+    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+    {
+        if (raceClass.iGet(EROW_Index, row) == 30)
+            continue;
+        const std::string stored = variants.szGet(EROW_Index, row);
+        const std::string prefix = prefixes.szGet(EROW_Index, row);
+        const std::string proposal = stored.empty() ? yearText : stored;
+        std::unique_ptr<CStageDataList> list;
+        if (numStages.iGet(EROW_Index, row) == 1)
+            list = std::make_unique<CStageDataListClassic>(prefix, proposal);
+        else
+            list = std::make_unique<CStageDataListStage>(prefix, proposal);
+        if (list->GetNumVariants() == 0)
+        {
+            // No stage file of the race anywhere: its stored route stays as it is.
+            TWK_ASSERT_AS(2, false, "0", "No stage data for the race " + std::to_string(races.GetRow(row, EROW_Index, EROW_Key)) + ", its route is kept");
+            continue;
+        }
+        std::string variant = stored;
+        if (stored.empty())
+        {
+            variant = list->ChooseVariant(yearText);
+            variants.szSet(EROW_Index, row, variant.c_str());
+        }
+        const int32_t last = lastStage.iGet(EROW_Index, row);
+        int32_t number = 1;
+        for (int32_t stage = firstStage.iGet(EROW_Index, row); stage <= last; stage += 1000, ++number)
+            stageFiles.szSet(EROW_Key, stage, list->GetStageName(number, variant).c_str());
+    }
+    m_fn_vSetRaceCountryFromStageData(175);
+    m_fn_vSetRaceCountryFromStageData(248);
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vSetRaceCountryFromStageData(int32_t _iRaceId)
+{
+    if (!DBS_CAccessor(m_poDatabase, STA_race).IsKey(_iRaceId))
+        return;
+    const int32_t stage = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRaceId);
+    const std::optional<GM2_SStageFacts> facts = GM2_GetStageFacts(stage);
+    if (!facts)
+    {
+        TWK_ASSERT_AS(2, false, "0", "No stage data for the first stage " + std::to_string(stage) + " of the race " + std::to_string(_iRaceId));
+        return;
+    }
+    const int32_t country = DBS_CAccessor(m_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, facts->iRegion);
+    DBS_CAccessor(m_poDatabase, STA_race_fkIDcountry).iSet(EROW_Key, _iRaceId, country);
 }
 
 // ---- Inputs -----------------------------------------------------------------------------------

@@ -43,6 +43,15 @@ public:
     // The calendar races: STA_race keys, in table order, whose UCI class is of category 0 or 1.
     std::vector<int32_t> SelectCalendarRaces();
 
+    // Static race data: the classes, races and stages the mode does not use are deleted once per
+    // game (career, pro cyclist and network modes only); then each race gets its route variant of
+    // the season and its stages their file names. A race whose stage files are found nowhere is
+    // reported and keeps its stored variant and file names. Races 175 and 248 take their country
+    // from the region of their first stage's data; missing stage data is reported and skipped.
+    void m_fn_vPruneStaticRaceData();
+    void SFLB12_Calendar_FillVariants(long _lYear);
+    void m_fn_vSetRaceCountryFromStageData(int32_t _iRaceId);
+
     // Fixed entries.
     void m_fn_vInviteNationalChampionships(const GM2_NationalRidersMap& _mapRiders);
     int32_t m_fn_iGetLinkedTeam(int32_t _iTeamId);

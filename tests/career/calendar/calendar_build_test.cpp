@@ -5,11 +5,13 @@
 #include "career/calendar/gm2_ccalendarteam.h"
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/uci_rules.h"
+#include "career/race/gm2_raceseams.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
 #include "database/dbs_textformat.h"
+#include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -429,5 +432,133 @@ TEST_F(CalendarBuildTest, ANewYearRebuildsTheCalendarWithOneRowPerTeamAndRace)
     EXPECT_EQ(first.size(), second.size());
     for (const auto& [key, state] : first)
         EXPECT_EQ(1u, second.count(key)) << key.first << " " << key.second;
+}
+}
+
+// ---- Static race data and route variants ------------------------------------------------------
+
+namespace
+{
+class StaticRaceDataTest : public CalendarBuildTest
+{
+protected:
+    void Restart(int32_t _iMode)
+    {
+        m_poProcess.reset();
+        m_poManager = std::make_unique<GM2_CAbstractGameManager>(&m_oDatabase, _iMode, nullptr);
+        m_poProcess = std::make_unique<GM2_CGameProcess_Calendar>(m_poManager.get());
+    }
+    bool HasClass(int32_t _iClass) { return DBS_CAccessor(&m_oDatabase, STA_UCI_class).IsKey(_iClass); }
+    void AddClass(int32_t _iClass)
+    {
+        if (!HasClass(_iClass))
+            DBS_CAccessor(&m_oDatabase, STA_UCI_class).AddRow(EROW_Key, _iClass);
+    }
+    std::string Text(int32_t _iColumn, int32_t _iKey) { return DBS_CAccessor(&m_oDatabase, _iColumn).szGet(EROW_Key, _iKey); }
+};
+
+TEST_F(StaticRaceDataTest, PruningKeepsTheClassesOfTheModeAndTheirRaces)
+{
+    // (mode, class 26 kept, class 30 kept, pruned at all)
+    const std::tuple<int32_t, bool, bool, bool> cases[] = {
+        {GM2_CAbstractGameManager::GAMEMODE_CAREER, false, false, true},
+        {GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST, true, false, true},
+        {GM2_CAbstractGameManager::GAMEMODE_MULTI, false, true, true},
+        {GM2_CAbstractGameManager::GAMEMODE_RACE, true, true, false},
+        {GM2_CAbstractGameManager::GAMEMODE_TRACK, true, true, false},
+    };
+    for (const auto& [mode, keeps26, keeps30, pruned] : cases)
+    {
+        SCOPED_TRACE(mode);
+        SetUp();
+        Restart(mode);
+        for (int32_t uciClass : {5, 26, 30})
+            AddClass(uciClass);
+        AddRace(901, 5, 2);  // class 5 disappears in the pruning modes, and the race with it
+        AddRace(902, 1, 2);
+        Set(STA_race_gene_b_active, 902, 0); // inactive
+        AddRace(903, 1, 2);
+        Set(STA_race_fkIDtype_tour, 903, 99); // unknown tour type
+        AddRace(904, 1, 2);
+        Set(STA_race_gene_b_active, 904, 1);
+        Set(STA_race_gene_b_active, 901, 1);
+        Set(STA_race_gene_b_active, 903, 1);
+        const int32_t stage4 = Get(STA_race_fkIDfirst_stage, 4);
+        m_poProcess->m_fn_vPruneStaticRaceData();
+        EXPECT_EQ(keeps26, HasClass(26));
+        EXPECT_EQ(keeps30, HasClass(30));
+        EXPECT_EQ(!pruned, HasClass(5));
+        const DBS_CAccessor races(&m_oDatabase, STA_race);
+        EXPECT_EQ(!pruned, races.IsKey(901));
+        EXPECT_EQ(!pruned, races.IsKey(902));
+        EXPECT_EQ(!pruned, races.IsKey(903));
+        EXPECT_TRUE(races.IsKey(904));
+        EXPECT_TRUE(races.IsKey(4));
+        EXPECT_TRUE(DBS_CAccessor(&m_oDatabase, STA_stage).IsKey(stage4));
+        TearDown();
+    }
+}
+
+TEST_F(StaticRaceDataTest, VariantsAndStageFilesFromTheStageFoldersAndMissingDataSkipped)
+{
+    twktest::TempDir dir;
+    std::filesystem::create_directory(dir.File("A"));
+    twktest::MapFolders folders;
+    folders.folders[FOLDER_DATA_STAGES] = dir.File("A") + "/";
+    const FolderProvider* previous = Folder_SetProvider(&folders);
+    // Race 18 (three stages) and race 4 (one day): files for two seasons of race 18, one for race 4.
+    const std::string prefix18 = Text(STA_race_gene_sz_stage_file, 18);
+    const std::string prefix4 = Text(STA_race_gene_sz_stage_file, 4);
+    for (const std::string& name : {prefix18 + "_01_2028.cdx", prefix18 + "_02_2028.cdx", prefix18 + "_03_2028.cdx",
+                                    prefix18 + "_01_old.cdx", prefix4 + "_2028.cdx"})
+        twktest::WriteFile(dir.File("A/" + name), "x");
+    const int32_t first = Get(STA_race_fkIDfirst_stage, 18);
+    ASSERT_EQ(first + 2000, Get(STA_race_fkIDlast_stage, 18));
+    const std::string file41 = Text(STA_stage_gene_sz_file, Get(STA_race_fkIDfirst_stage, 41));
+    const std::string variant41 = Text(STA_race_gene_sz_variant, 41);
+    DBS_CAccessor(&m_oDatabase, STA_race_gene_sz_variant).szSetAllRows("");
+    // Race 41 has a variant already: it keeps it.
+    DBS_CAccessor(&m_oDatabase, STA_race_gene_sz_variant).szSet(EROW_Key, 41, variant41.c_str());
+    twktest::CapturedLog log;
+    m_poProcess->SFLB12_Calendar_FillVariants(2028);
+    EXPECT_EQ("2028", Text(STA_race_gene_sz_variant, 18));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(prefix18 + "_0" + std::to_string(i + 1) + "_2028", Text(STA_stage_gene_sz_file, first + 1000 * i).substr(0, prefix18.size() + 8));
+    EXPECT_EQ("2028", Text(STA_race_gene_sz_variant, 4));
+    // Race 41 has no stage file in the folders: reported, its variant and file names kept.
+    EXPECT_TRUE(log.Contains("No stage data for the race 41, its route is kept"));
+    EXPECT_EQ(variant41, Text(STA_race_gene_sz_variant, 41));
+    EXPECT_EQ(file41, Text(STA_stage_gene_sz_file, Get(STA_race_fkIDfirst_stage, 41)));
+    // Race 175 without stage data: reported and its country kept.
+    const int32_t country175 = Get(STA_race_fkIDcountry, 175);
+    EXPECT_TRUE(log.Contains("No stage data for the first stage"));
+    EXPECT_EQ(country175, Get(STA_race_fkIDcountry, 175));
+    Folder_SetProvider(previous);
+}
+
+class CRegionFacts : public GM2_IStageDataProvider
+{
+public:
+    std::optional<GM2_SStageFacts> GetStageFacts(int32_t) override
+    {
+        GM2_SStageFacts facts;
+        facts.iRegion = m_iRegion;
+        return facts;
+    }
+    int32_t m_iRegion = 0;
+};
+
+TEST_F(StaticRaceDataTest, WorldChampionshipTakesTheCountryOfItsFirstStagesRegion)
+{
+    CRegionFacts facts;
+    DBS_CAccessor regions(&m_oDatabase, STA_region_fkIDcountry);
+    ASSERT_GT(regions.GetNumRows(), 1);
+    facts.m_iRegion = regions.GetRow(regions.GetNumRows() - 1, EROW_Index, EROW_Key);
+    GM2_IStageDataProvider* previous = GM2_SetStageDataProvider(&facts);
+    m_poProcess->m_fn_vSetRaceCountryFromStageData(175);
+    m_poProcess->m_fn_vSetRaceCountryFromStageData(248); // not in the mini world: nothing
+    EXPECT_EQ(regions.iGet(EROW_Key, facts.m_iRegion), Get(STA_race_fkIDcountry, 175));
+    EXPECT_FALSE(DBS_CAccessor(&m_oDatabase, STA_race).IsKey(248));
+    GM2_SetStageDataProvider(previous);
 }
 }
