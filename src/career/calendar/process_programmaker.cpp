@@ -1,0 +1,200 @@
+#include "career/calendar/process_programmaker.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/log.h"
+#include "foundation/strings.h"
+#include "manager/leaderobjectivemaker.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+namespace
+{
+bool IsIn(int32_t _iValue, std::initializer_list<int32_t> _oList)
+{
+    return std::find(_oList.begin(), _oList.end(), _iValue) != _oList.end();
+}
+
+constexpr int32_t s_aiTargets[3] = {DYN_cyclist_objective_value_i_target1, DYN_cyclist_objective_value_i_target2,
+                                    DYN_cyclist_objective_value_i_target3};
+constexpr int32_t s_aiStatuses[3] = {DYN_cyclist_objective_fkIDstatus1, DYN_cyclist_objective_fkIDstatus2,
+                                     DYN_cyclist_objective_fkIDstatus3};
+}
+
+int32_t GetSeasonRaceKind(float _fGrandTourValue, int32_t _iNumStages, int32_t _iUCIClass)
+{
+    if (_fGrandTourValue > 0.0f)
+        return 2;
+    if (_iNumStages == 1)
+        return 3;
+    return (_iUCIClass != 1 && _iUCIClass != 2) ? 1 : 0;
+}
+
+int32_t GetSeasonClassGroup(int32_t _iUCIClass)
+{
+    if (IsIn(_iUCIClass, {1, 2, 6, 20, 21, 24, 25}))
+        return 0;
+    if (IsIn(_iUCIClass, {3, 4, 7, 8, 22, 23}))
+        return 1;
+    if (IsIn(_iUCIClass, {10, 16}))
+        return 2;
+    if (IsIn(_iUCIClass, {11, 17}))
+        return 3;
+    if (IsIn(_iUCIClass, {13, 19}))
+        return 5;
+    return 4;
+}
+
+void Process_ProgramMaker::BuildRaceTable()
+{
+    ClearRaceTable();
+    DBS_CAccessor classes(m_poDatabase, STA_race_fkIDUCI_class);
+    DBS_CAccessor tours(m_poDatabase, STA_race_fkIDtype_tour);
+    DBS_CAccessor stages(m_poDatabase, STA_race_gene_i_number_stages);
+    DBS_CAccessor grandTour(m_poDatabase, STA_type_tour_value_f_grand_tour);
+    for (int32_t row = 0; row < classes.GetNumRows(); ++row)
+    {
+        const int32_t race = classes.GetRow(row, EROW_Index, EROW_Key);
+        const int32_t uciClass = classes.iGet(EROW_Index, row);
+        const int32_t kind = GetSeasonRaceKind(grandTour.fGet(EROW_Key, tours.iGet(EROW_Index, row)),
+                                               stages.iGet(EROW_Index, row), uciClass);
+        m_oRaceTable[CyclistTools::GetRacePeriod(m_poDatabase, race)][kind][GetSeasonClassGroup(uciClass)].insert(race);
+    }
+}
+
+void Process_ProgramMaker::CheckObjectives()
+{
+    int32_t maxStatus = 0;
+    DBS_CAccessor statuses(m_poDatabase, STA_objective_status);
+    for (int32_t row = 0; row < statuses.GetNumRows(); ++row)
+        maxStatus = std::max(maxStatus, statuses.GetRow(row, EROW_Index, EROW_Key));
+
+    DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
+    DBS_CAccessor kinds(m_poDatabase, DYN_cyclist_objective_value_i_mate);
+    DBS_CAccessor riders(m_poDatabase, DYN_cyclist);
+    DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor riderName(m_poDatabase, DYN_cyclist_gene_sz_name);
+    DBS_CAccessor races(m_poDatabase, STA_race);
+    DBS_CAccessor raceName(m_poDatabase, STA_race_gene_sz_name);
+    const int32_t rows = objectives.GetNumRows();
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        const int32_t key = objectives.GetRow(row, EROW_Index, EROW_Key);
+        // Visits of one row: again after each visit that cleared a period (at most 3 clear).
+        for (bool again = true; again;)
+        {
+            again = false;
+            if (!riders.IsKey(key))
+            {
+                Log::WriteLine(String_Printf("Wrong key %d in DYN_cyclist_objective, removed", key));
+                objectives.DeleteRow(row, EROW_Index);
+                break;
+            }
+            int32_t target[3];
+            int32_t status[3];
+            for (int32_t p = 0; p < 3; ++p)
+            {
+                target[p] = DBS_CAccessor(m_poDatabase, s_aiTargets[p]).iGet(EROW_Index, row);
+                status[p] = DBS_CAccessor(m_poDatabase, s_aiStatuses[p]).iGet(EROW_Index, row);
+            }
+            const std::string name = riderName.szGet(EROW_Key, key);
+            const auto clear = [&](int32_t _iPeriod) {
+                DBS_CAccessor(m_poDatabase, s_aiTargets[_iPeriod]).iSet(EROW_Index, row, 0);
+                DBS_CAccessor(m_poDatabase, s_aiStatuses[_iPeriod]).iSet(EROW_Index, row, 0);
+                again = true;
+            };
+            const auto period = [&](int32_t _iRace) { return CyclistTools::GetRacePeriod(m_poDatabase, _iRace); };
+            if (kinds.iGet(EROW_Index, row) > 0)
+            {
+                if (target[0] == 0 && target[1] == 0 && target[2] == 0)
+                {
+                    Log::WriteLine(String_Printf("Rider %s(%d) has a teammate role, but he has no obj assigned. Objectives removed",
+                                                 name.c_str(), key));
+                    objectives.DeleteRow(row, EROW_Index);
+                    break;
+                }
+                for (int32_t p = 0; p < 3; ++p)
+                {
+                    if (status[p] != 0)
+                    {
+                        if (status[p] < 0 || status[p] > maxStatus)
+                        {
+                            Log::WriteLine(String_Printf("TeamMate %s(%d) has a wrong role id %d on period %d. This Objective is removed",
+                                                         name.c_str(), key, status[p], p + 1));
+                            clear(p);
+                            break;
+                        }
+                        if (!races.IsKey(target[p]))
+                        {
+                            Log::WriteLine(String_Printf("TeamMate %s(%d) has an unknown race %d on period %d. This Objective is removed",
+                                                         name.c_str(), key, target[p], p + 1));
+                            clear(p);
+                        }
+                        else if (period(target[p]) != p)
+                        {
+                            Log::WriteLine(String_Printf("TeamMate %s(%d) has %s assigned on the wrong period (%d vs %d). This Objective is removed",
+                                                         name.c_str(), key, raceName.szGet(EROW_Key, target[p]),
+                                                         period(target[p]) + 1, p + 1));
+                            clear(p);
+                        }
+                    }
+                    else if (target[p] != 0)
+                    {
+                        if (!riders.IsKey(target[p]))
+                        {
+                            Log::WriteLine(String_Printf("TeamMate %s(%d) has a wrong leader id %d on period %d. This Objective is removed",
+                                                         name.c_str(), key, target[p], p + 1));
+                            clear(p);
+                            break;
+                        }
+                        if (riderTeam.iGet(EROW_Key, target[p]) != riderTeam.iGet(EROW_Key, key))
+                        {
+                            Log::WriteLine(String_Printf("TeamMate %s(%d) has a wrong leader : %s(%d) is on another team on period %d. This Objective is removed",
+                                                         name.c_str(), key, riderName.szGet(EROW_Key, target[p]), target[p], p + 1));
+                            clear(p);
+                            break;
+                        }
+                    }
+                }
+            }
+            else
+            {
+                if (status[0] == 0 && status[1] == 0 && status[2] == 0)
+                {
+                    Log::WriteLine(String_Printf("Rider %s(%d) has a leader role, but he has no role assigned. Objectives removed",
+                                                 name.c_str(), key));
+                    objectives.DeleteRow(row, EROW_Index);
+                    break;
+                }
+                for (int32_t p = 0; p < 3; ++p)
+                {
+                    if (target[p] <= 0)
+                        continue;
+                    if (status[p] == 0 || status[p] > maxStatus)
+                    {
+                        Log::WriteLine(String_Printf("Leader %s(%d) has a teammate role (or wrong id) on period %d. Objectives removed",
+                                                     name.c_str(), key, p + 1));
+                        objectives.DeleteRow(row, EROW_Index);
+                        again = false;
+                        break;
+                    }
+                    if (!races.IsKey(target[p]))
+                    {
+                        Log::WriteLine(String_Printf("Leader %s(%d) has an unknown race %d on period %d. This Objective is removed",
+                                                     name.c_str(), key, target[p], p + 1));
+                        clear(p);
+                    }
+                    else if (period(target[p]) != p)
+                    {
+                        Log::WriteLine(String_Printf("Leader %s(%d) has %s assigned on the wrong period (%d vs %d). This Objective is removed",
+                                                     name.c_str(), key, raceName.szGet(EROW_Key, target[p]), period(target[p]) + 1, p + 1));
+                        clear(p);
+                    }
+                }
+            }
+        }
+    }
+    objectives.DeleteNow();
+}

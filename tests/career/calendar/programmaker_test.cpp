@@ -1,0 +1,198 @@
+// The programme maker's check of the season objectives and its season race table.
+#include "career/calendar/process_programmaker.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_cdatabasedata.h"
+#include "database/dbs_constants.h"
+#include "database/dbs_textformat.h"
+#include "manager/leaderobjectivemaker.h"
+#include "support/test_support.h"
+#include "world_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+class ProgramMakerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        twktest::ResetFoundationState();
+        std::string error;
+        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->WorldText(), m_oDatabase, error)) << error;
+        DBS_CAccessor statuses(&m_oDatabase, STA_objective_status);
+        statuses.DeleteAllRows();
+        statuses.DeleteNow();
+        for (int32_t status = 1; status <= 4; ++status)
+            statuses.AddRow(EROW_Key, status);
+        DBS_CAccessor objectives(&m_oDatabase, DYN_cyclist_objective);
+        objectives.DeleteAllRows();
+        objectives.DeleteNow();
+        DBS_CAccessor teams(&m_oDatabase, DYN_cyclist_fkIDteam);
+        for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+            m_vRiders.push_back(teams.GetRow(row, EROW_Index, EROW_Key));
+        // Riders 0 and 1 share a team; rider 2 is on another.
+        m_iOther = 0;
+        for (int32_t rider : m_vRiders)
+            if (teams.iGet(EROW_Key, rider) != teams.iGet(EROW_Key, m_vRiders[0]))
+            {
+                m_iOther = rider;
+                break;
+            }
+        ASSERT_EQ(teams.iGet(EROW_Key, m_vRiders[0]), teams.iGet(EROW_Key, m_vRiders[1]));
+        ASSERT_GT(m_iOther, 0);
+        ASSERT_EQ(0, CyclistTools::GetRacePeriod(&m_oDatabase, 4));
+        ASSERT_EQ(1, CyclistTools::GetRacePeriod(&m_oDatabase, 18));
+        ASSERT_EQ(2, CyclistTools::GetRacePeriod(&m_oDatabase, 175));
+    }
+    void TearDown() override { twktest::ResetFoundationState(); }
+
+    void Write(int32_t _iKey, int32_t _iKind, std::array<int32_t, 3> _aTargets, std::array<int32_t, 3> _aStatuses)
+    {
+        DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective).AddRow(EROW_Key, _iKey);
+        DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective_value_i_mate).iSet(EROW_Key, _iKey, _iKind);
+        for (int32_t p = 0; p < 3; ++p)
+        {
+            DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective_value_i_target1 + 2 * p).iSet(EROW_Key, _iKey, _aTargets[p]);
+            DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective_fkIDstatus1 + 2 * p).iSet(EROW_Key, _iKey, _aStatuses[p]);
+        }
+    }
+    std::array<int32_t, 6> Read(int32_t _iKey)
+    {
+        std::array<int32_t, 6> values{};
+        for (int32_t p = 0; p < 3; ++p)
+        {
+            values[2 * p] = DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective_value_i_target1 + 2 * p).iGet(EROW_Key, _iKey);
+            values[2 * p + 1] = DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective_fkIDstatus1 + 2 * p).iGet(EROW_Key, _iKey);
+        }
+        return values;
+    }
+
+    DBS_CDatabaseData m_oDatabase;
+    std::vector<int32_t> m_vRiders;
+    int32_t m_iOther = 0;
+};
+
+TEST_F(ProgramMakerTest, CheckObjectivesRepairsEachInconsistency)
+{
+    struct SCase
+    {
+        const char* szName;
+        int32_t iKind;
+        std::array<int32_t, 3> aTargets;
+        std::array<int32_t, 3> aStatuses;
+        bool bKept;
+        std::array<int32_t, 6> aAfter; // target1, status1, ...
+        const char* szLog;
+    };
+    const int32_t leader = -1; // replaced by rider 1 (same team)
+    const int32_t foreign = -2; // replaced by a rider of another team
+    const SCase cases[] = {
+        {"valid leader", 0, {4, 18, 175}, {2, 3, 4}, true, {4, 2, 18, 3, 175, 4}, nullptr},
+        {"leader target in the wrong period", 0, {18, 0, 175}, {2, 0, 4}, true, {0, 0, 0, 0, 175, 4},
+         "assigned on the wrong period (2 vs 1). This Objective is removed"},
+        {"leader with only a wrong period is removed on the second visit", 0, {18, 0, 0}, {2, 0, 0}, false, {},
+         "has a leader role, but he has no role assigned. Objectives removed"},
+        {"leader status without target kept", 0, {0, 18, 0}, {2, 3, 0}, true, {0, 2, 18, 3, 0, 0}, nullptr},
+        {"leader target without status removes the row", 0, {4, 18, 0}, {2, 0, 0}, false, {},
+         "has a teammate role (or wrong id) on period 2. Objectives removed"},
+        {"leader status above the table", 0, {4, 0, 0}, {5, 0, 0}, false, {}, "has a teammate role (or wrong id) on period 1"},
+        {"leader unknown race", 0, {4, 9999, 0}, {2, 3, 0}, true, {4, 2, 0, 0, 0, 0}, "has an unknown race 9999 on period 2"},
+        {"team-mate of a leader of his team", 1, {leader, leader, 0}, {0, 0, 0}, true, {leader, 0, leader, 0, 0, 0}, nullptr},
+        {"team-mate of a foreign leader loses that period", 1, {leader, foreign, 0}, {0, 0, 0}, true, {leader, 0, 0, 0, 0, 0},
+         "is on another team on period 2. This Objective is removed"},
+        {"team-mate whose only leader is foreign is removed", 1, {0, foreign, 0}, {0, 0, 0}, false, {},
+         "has a teammate role, but he has no obj assigned. Objectives removed"},
+        {"team-mate with an unknown leader", 1, {999999, leader, 0}, {0, 0, 0}, true, {0, 0, leader, 0, 0, 0},
+         "has a wrong leader id 999999 on period 1"},
+        {"team-mate with his own target and a negative status", 1, {4, leader, 0}, {-1, 0, 0}, true, {0, 0, leader, 0, 0, 0},
+         "has a wrong role id -1 on period 1"},
+        {"team-mate with his own valid target", 1, {4, leader, 0}, {2, 0, 0}, true, {4, 2, leader, 0, 0, 0}, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        DBS_CAccessor objectives(&m_oDatabase, DYN_cyclist_objective);
+        objectives.DeleteAllRows();
+        objectives.DeleteNow();
+        const auto resolve = [&](int32_t _iValue) {
+            return _iValue == leader ? m_vRiders[1] : _iValue == foreign ? m_iOther : _iValue;
+        };
+        std::array<int32_t, 3> targets{};
+        for (int32_t p = 0; p < 3; ++p)
+            targets[p] = resolve(c.aTargets[p]);
+        const int32_t rider = m_vRiders[0];
+        Write(rider, c.iKind, targets, c.aStatuses);
+        Write(987654, 0, {4, 0, 0}, {2, 0, 0}); // a key that is no rider
+        twktest::CapturedLog log;
+        Process_ProgramMaker(&m_oDatabase).CheckObjectives();
+        EXPECT_TRUE(log.Contains("Wrong key 987654 in DYN_cyclist_objective, removed"));
+        EXPECT_FALSE(objectives.IsKey(987654));
+        ASSERT_EQ(c.bKept, objectives.IsKey(rider));
+        if (c.bKept)
+        {
+            std::array<int32_t, 6> expected = c.aAfter;
+            for (int32_t& value : expected)
+                value = resolve(value);
+            EXPECT_EQ(expected, Read(rider));
+        }
+        if (c.szLog != nullptr)
+            EXPECT_TRUE(log.Contains(c.szLog)) << log.Text();
+        else
+            EXPECT_FALSE(log.Contains("removed\n") && log.Contains(std::to_string(rider) + ")")) << log.Text();
+    }
+}
+
+TEST_F(ProgramMakerTest, CheckObjectivesWithAnEmptyStatusTableRejectsEveryStatus)
+{
+    DBS_CAccessor statuses(&m_oDatabase, STA_objective_status);
+    statuses.DeleteAllRows();
+    statuses.DeleteNow();
+    Write(m_vRiders[0], 0, {4, 0, 0}, {1, 0, 0});
+    Process_ProgramMaker(&m_oDatabase).CheckObjectives();
+    EXPECT_FALSE(DBS_CAccessor(&m_oDatabase, DYN_cyclist_objective).IsKey(m_vRiders[0]));
+}
+
+TEST(SeasonRaceTableTest, KindsAndClassGroups)
+{
+    // (grand-tour value, stages, class, kind)
+    const std::tuple<float, int32_t, int32_t, int32_t> kinds[] = {
+        {1.0f, 1, 1, 2}, {0.0f, 1, 1, 3}, {0.0f, 5, 9, 1}, {0.0f, 5, 2, 0}, {0.0f, 0, 1, 0}, {0.5f, 21, 1, 2}};
+    for (const auto& [grandTour, stages, uciClass, kind] : kinds)
+    {
+        SCOPED_TRACE(testing::Message() << grandTour << " " << stages << " " << uciClass);
+        EXPECT_EQ(kind, GetSeasonRaceKind(grandTour, stages, uciClass));
+    }
+    const std::pair<int32_t, int32_t> groups[] = {{1, 0}, {25, 0}, {3, 1}, {23, 1}, {10, 2}, {16, 2}, {11, 3},
+                                                  {17, 3}, {13, 5}, {19, 5}, {9, 4},  {12, 4}, {31, 4}, {0, 4}};
+    for (const auto& [uciClass, group] : groups)
+    {
+        SCOPED_TRACE(uciClass);
+        EXPECT_EQ(group, GetSeasonClassGroup(uciClass));
+    }
+}
+
+TEST_F(ProgramMakerTest, RaceTableHoldsEveryRaceOnce)
+{
+    Process_ProgramMaker maker(&m_oDatabase);
+    maker.BuildRaceTable();
+    std::vector<int32_t> races;
+    for (const auto& [period, kinds] : maker.GetRaceTable())
+        for (const auto& [kind, groups] : kinds)
+            for (const auto& [group, set] : groups)
+                races.insert(races.end(), set.begin(), set.end());
+    std::sort(races.begin(), races.end());
+    EXPECT_EQ((std::vector<int32_t>{4, 18, 41, 175}), races);
+    // Race 4: one day of class 1 in April; race 41: stage race of class 2 in June.
+    EXPECT_EQ(1u, maker.GetRaceTable().at(0).at(3).at(0).count(4));
+    EXPECT_EQ(1u, maker.GetRaceTable().at(1).count(0) + maker.GetRaceTable().at(1).count(2));
+    maker.ClearRaceTable();
+    EXPECT_TRUE(maker.GetRaceTable().empty());
+}
+}
