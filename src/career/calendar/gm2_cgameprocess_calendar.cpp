@@ -1,6 +1,7 @@
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 
 #include "career/calendar/gm2_ccalendarteam.h"
+#include "career/calendar/gm2_procyclistcalendar.h"
 #include "career/calendar/uci_rules.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -422,7 +423,10 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 
     m_fn_vInviteNationalChampionships(national);
     m_fn_vInviteNationalTeams();
-    if (m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+    if (m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+        // The career level (trigger 9) comes from the pro-cyclist triggers, not built yet: 0.
+        GM2_BuildProCyclistCalendar(m_poDatabase, 0);
+    else
         m_fn_vReleaseForeignRaces();
 }
 
