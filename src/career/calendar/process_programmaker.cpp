@@ -2,6 +2,8 @@
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
+#include "foundation/cassert.h"
+#include "foundation/regsignal.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
 #include "manager/leaderobjectivemaker.h"
@@ -197,4 +199,79 @@ void Process_ProgramMaker::CheckObjectives()
         }
     }
     objectives.DeleteNow();
+}
+
+// ---- Team-mate scoring ------------------------------------------------------------------------
+
+namespace
+{
+float Max(std::initializer_list<float> _oValues)
+{
+    return *std::max_element(_oValues.begin(), _oValues.end());
+}
+
+void ReportTourType(DBS_CDatabase* _poDatabase, const char* _szWhere, int32_t _iTourType, int32_t _iRaceId)
+{
+    const std::string tour = DBS_CAccessor(_poDatabase, STA_type_tour_gene_sz_name).szGet(EROW_Key, _iTourType);
+    const std::string race = DBS_CAccessor(_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, _iRaceId);
+    TWK_ASSERT_AS(2, false, "falsex",
+                  String_Printf("%s: Unexpected type tour %s for %d/%s", _szWhere, tour.c_str(), _iRaceId, race.c_str()));
+}
+}
+
+float Process_ProgramMaker::GetTeamMateScoring(const STeamMateProfile* _poLeader, const STeamMateProfile* _poMate,
+                                               int32_t _iRaceId, bool _bTeamTimeTrial)
+{
+    TWK_ASSERT_AS(2, _poLeader != nullptr, "poProfileLeader",
+                  "Process_ProgramMaker::GetTeamMateScoring Invalid poProfileLeader ; returning 0.0f");
+    TWK_ASSERT_AS(2, _poMate != nullptr, "poProfileMate",
+                  "Process_ProgramMaker::GetTeamMateScoring Invalid poProfileMate ; returning 0.0f");
+    if (_poLeader == nullptr || _poMate == nullptr)
+        return 0.0f;
+    DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    const int32_t relation = RegSignal_CompareRegions::Fire(regions.iGet(EROW_Key, _poLeader->iRider), regions.iGet(EROW_Key, _poMate->iRider));
+    const float factor = relation == 3 ? 1.2f : relation == 2 ? 1.1f : 1.0f;
+    const bool oneStage = DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, _iRaceId) == 1;
+    const float value = oneStage ? GetTeamMateScoring_Classic(*_poMate, _iRaceId)
+                                 : GetTeamMateScoring_Tour(*_poLeader, *_poMate, _iRaceId, _bTeamTimeTrial);
+    return value * factor;
+}
+
+float Process_ProgramMaker::GetTeamMateScoring_Classic(const STeamMateProfile& _oMate, int32_t _iRaceId)
+{
+    const STeamMateProfile& m = _oMate;
+    const int32_t tour = DBS_CAccessor(m_poDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
+    switch (tour)
+    {
+    case 9: return Max({m.S(4), m.S(5), m.S(7)});
+    case 10: return Max({m.S(5), m.S(7)});
+    case 11: return m.S(6);
+    case 12: return Max({m.S(5), m.S(6)});
+    case 13: return m.S(3);
+    case 14: return Max({m.S(2), m.S(7)});
+    case 15: return Max({m.S(4), m.S(7)});
+    case 17: return m.S(6);
+    default: ReportTourType(m_poDatabase, "GetTeamMateScoring_Classic", tour, _iRaceId); return m.S(0);
+    }
+}
+
+float Process_ProgramMaker::GetTeamMateScoring_Tour(const STeamMateProfile& _oLeader, const STeamMateProfile& _oMate,
+                                                    int32_t _iRaceId, bool _bTeamTimeTrial)
+{
+    const STeamMateProfile& m = _oMate;
+    if (IsIn(_oLeader.iMainType, {4, 6, 7}))
+        return Max({m.S(4), 0.9f * Max({m.S(5), m.S(7)})});
+    const int32_t tour = DBS_CAccessor(m_poDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
+    float value;
+    switch (tour)
+    {
+    case 1: case 2: case 3: case 18: value = Max({m.S(1), m.S(2), 0.9f * Max({m.S(5), m.S(7)})}); break;
+    case 4: case 5: value = Max({m.S(1), m.S(5), 0.9f * m.S(7)}); break;
+    case 6: value = Max({m.S(6), m.S(7), 0.9f * m.S(5)}); break;
+    case 7: value = Max({m.S(1), m.S(5), m.S(7)}); break;
+    case 8: value = Max({m.S(1), m.S(7)}); break;
+    case 16: value = Max({m.S(4), m.S(7)}); break;
+    default: ReportTourType(m_poDatabase, "GetTeamMateScoring_Tour", tour, _iRaceId); value = m.S(0); break;
+    }
+    return _bTeamTimeTrial ? std::max(value, m.S(3)) : value;
 }

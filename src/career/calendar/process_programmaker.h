@@ -20,6 +20,20 @@ class DBS_CDatabase;
 int32_t GetSeasonRaceKind(float _fGrandTourValue, int32_t _iNumStages, int32_t _iUCIClass);
 int32_t GetSeasonClassGroup(int32_t _iUCIClass);
 
+// The characteristic profile of a rider as the team-mate scoring reads it: his main rider type
+// and his score per rider type (a type without a score reads 0).
+struct STeamMateProfile
+{
+    int32_t iRider = 0;
+    int32_t iMainType = 0;
+    std::map<int32_t, float> mapTypeScores;
+    float S(int32_t _iType) const
+    {
+        auto it = mapTypeScores.find(_iType);
+        return it == mapTypeScores.end() ? 0.0f : it->second;
+    }
+};
+
 // Period -> kind -> class group -> race ids.
 using SeasonRaceIdTable = std::map<int32_t, std::map<int32_t, std::map<int32_t, std::set<int32_t>>>>;
 
@@ -31,6 +45,15 @@ public:
     void CheckObjectives();
     void BuildRaceTable();
     void ClearRaceTable() { m_oRaceTable.clear(); }
+    // Value (0 or more) of a candidate team-mate for a leader's target race: the classic table for
+    // one-stage races, the tour table otherwise, times 1.2 for the leader's region and 1.1 for his
+    // country. A missing profile is reported and worth 0; an unexpected tour type is reported
+    // and gives the candidate's rider-type-0 score.
+    float GetTeamMateScoring(const STeamMateProfile* _poLeader, const STeamMateProfile* _poMate, int32_t _iRaceId,
+                             bool _bTeamTimeTrial);
+    float GetTeamMateScoring_Classic(const STeamMateProfile& _oMate, int32_t _iRaceId);
+    float GetTeamMateScoring_Tour(const STeamMateProfile& _oLeader, const STeamMateProfile& _oMate, int32_t _iRaceId,
+                                  bool _bTeamTimeTrial);
     const SeasonRaceIdTable& GetRaceTable() const { return m_oRaceTable; }
 
 private:

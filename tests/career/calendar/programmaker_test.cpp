@@ -6,6 +6,8 @@
 #include "database/dbs_constants.h"
 #include "database/dbs_textformat.h"
 #include "manager/leaderobjectivemaker.h"
+#include "foundation/regsignal.h"
+#include "support/signal_answer.h"
 #include "support/test_support.h"
 #include "world_test_support.h"
 
@@ -194,5 +196,73 @@ TEST_F(ProgramMakerTest, RaceTableHoldsEveryRaceOnce)
     EXPECT_EQ(1u, maker.GetRaceTable().at(1).count(0) + maker.GetRaceTable().at(1).count(2));
     maker.ClearRaceTable();
     EXPECT_TRUE(maker.GetRaceTable().empty());
+}
+}
+
+namespace
+{
+class TeamMateScoringTest : public ProgramMakerTest
+{
+protected:
+    void Race(int32_t _iRace, int32_t _iStages, int32_t _iTour)
+    {
+        DBS_CAccessor(&m_oDatabase, STA_race_gene_i_number_stages).iSet(EROW_Key, _iRace, _iStages);
+        DBS_CAccessor(&m_oDatabase, STA_race_fkIDtype_tour).iSet(EROW_Key, _iRace, _iTour);
+    }
+};
+
+TEST_F(TeamMateScoringTest, ClassicAndTourTablesWithTheTeamTimeTrial)
+{
+    STeamMateProfile mate{0, 1, {{0, 11.0f}, {1, 30.0f}, {2, 35.0f}, {3, 90.0f}, {4, 40.0f}, {5, 80.0f}, {6, 70.0f}, {7, 60.0f}}};
+    mate.iRider = m_vRiders[2];
+    twktest::SignalAnswer<RegSignal_CompareRegions> other{[](int32_t, int32_t) { return 0; }};
+    // (stages, tour type, leader's main type, team time trial, value, reported)
+    const std::tuple<int32_t, int32_t, int32_t, bool, float, bool> cases[] = {
+        {1, 9, 1, false, 80.0f, false},  {1, 10, 1, false, 80.0f, false}, {1, 11, 1, false, 70.0f, false},
+        {1, 12, 7, false, 80.0f, false}, {1, 13, 1, false, 90.0f, false}, {1, 14, 1, false, 60.0f, false},
+        {1, 15, 1, false, 60.0f, false}, {1, 17, 1, false, 70.0f, false}, {1, 16, 1, false, 11.0f, true},
+        {3, 6, 1, false, 72.0f, false},  {3, 1, 1, false, 72.0f, false},  {3, 4, 1, false, 80.0f, false},
+        {3, 7, 1, false, 80.0f, false},  {3, 8, 1, false, 60.0f, false},  {3, 16, 1, false, 60.0f, false},
+        {3, 9, 1, false, 11.0f, true},   {3, 13, 7, false, 72.0f, false}, {3, 8, 1, true, 90.0f, false},
+        {3, 6, 4, true, 72.0f, false},
+    };
+    for (const auto& [stages, tour, leaderType, ttt, value, reported] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << stages << " stages, tour " << tour << ", leader type " << leaderType << (ttt ? ", ttt" : ""));
+        Race(41, stages, tour);
+        const STeamMateProfile leader{m_vRiders[0], leaderType, {}};
+        twktest::CapturedLog log;
+        Process_ProgramMaker maker(&m_oDatabase);
+        EXPECT_NEAR(value, maker.GetTeamMateScoring(&leader, &mate, 41, ttt), 1e-4);
+        EXPECT_EQ(reported, log.Contains("Unexpected type tour"));
+    }
+    // Tour type 6, leader of type 1: S(6) = 75 beats 0.9 x 80.
+    mate.mapTypeScores[6] = 75.0f;
+    Race(41, 3, 6);
+    const STeamMateProfile leader{m_vRiders[0], 1, {}};
+    EXPECT_NEAR(75.0f, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(&leader, &mate, 41, false), 1e-4);
+}
+
+TEST_F(TeamMateScoringTest, RegionFactorsAndMissingProfiles)
+{
+    Race(41, 1, 13);
+    const STeamMateProfile leader{m_vRiders[0], 1, {}};
+    const STeamMateProfile mate{m_vRiders[1], 1, {{3, 50.0f}}};
+    for (const auto& [relation, value] : {std::pair{3, 60.0f}, std::pair{2, 55.0f}, std::pair{1, 50.0f}, std::pair{0, 50.0f}})
+    {
+        SCOPED_TRACE(relation);
+        const int32_t answer = relation;
+        twktest::SignalAnswer<RegSignal_CompareRegions> compare{[answer](int32_t, int32_t) { return answer; }};
+        EXPECT_NEAR(value, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(&leader, &mate, 41, false), 1e-4);
+    }
+    twktest::CapturedLog log;
+    EXPECT_EQ(0.0f, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(nullptr, &mate, 41, false));
+    EXPECT_EQ(0.0f, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(&leader, nullptr, 41, false));
+    EXPECT_TRUE(log.Contains("Invalid poProfileLeader ; returning 0.0f"));
+    EXPECT_TRUE(log.Contains("Invalid poProfileMate ; returning 0.0f"));
+    // No target race (race 0): no stages, tour type 0; a type-4 leader does not care.
+    const STeamMateProfile sprinterLeader{m_vRiders[0], 4, {}};
+    const STeamMateProfile helper{m_vRiders[1], 1, {{4, 30.0f}, {5, 50.0f}}};
+    EXPECT_NEAR(45.0f, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(&sprinterLeader, &helper, 0, false), 1e-4);
 }
 }
