@@ -1,7 +1,9 @@
 #include "career/calendar/process_programmaker.h"
 
 #include "database/dbs_caccessor.h"
+#include "database/databaseutility.h"
 #include "database/dbs_constants.h"
+#include "foundation/math_tool.h"
 #include "foundation/cassert.h"
 #include "foundation/regsignal.h"
 #include "foundation/log.h"
@@ -9,6 +11,7 @@
 #include "manager/leaderobjectivemaker.h"
 
 #include <algorithm>
+#include <limits>
 #include <initializer_list>
 #include <string>
 
@@ -274,4 +277,118 @@ float Process_ProgramMaker::GetTeamMateScoring_Tour(const STeamMateProfile& _oLe
     default: ReportTourType(m_poDatabase, "GetTeamMateScoring_Tour", tour, _iRaceId); value = m.S(0); break;
     }
     return _bTeamTimeTrial ? std::max(value, m.S(3)) : value;
+}
+
+// ---- Team-mates -------------------------------------------------------------------------------
+
+void Process_ProgramMaker::InsertLeaderSorted(std::vector<LeaderEntry>& _vecLeaders, LeaderEntry _oEntry)
+{
+    auto it = std::find_if(_vecLeaders.begin(), _vecLeaders.end(), [&](const LeaderEntry& _oOther) {
+        return _oOther.aSlots[0].fCapacity < _oEntry.aSlots[0].fCapacity;
+    });
+    _vecLeaders.insert(it, std::move(_oEntry));
+}
+
+std::optional<float> Process_ProgramMaker::CandidateScore(const LeaderEntry& _oLeader, const STeamMateProfile& _oMate,
+                                                          int32_t _iPeriod)
+{
+    const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, _oLeader.iLeader, _iPeriod);
+    const bool teamTimeTrial = m_mapRaceHasTeamTimeTrial.emplace(race, false).first->second;
+    float score = GetTeamMateScoring(_oLeader.poProfile, &_oMate, race, teamTimeTrial);
+    const int32_t stored = DBS_CAccessor(m_poDatabase, DYN_cyclist_objective).IsKey(_oMate.iRider)
+                               ? DBS_CAccessor(m_poDatabase, s_aiTargets[_iPeriod]).iGet(EROW_Key, _oMate.iRider)
+                               : 0;
+    if (stored > 0 && stored != _oLeader.iLeader)
+        return std::nullopt;
+    if (stored == _oLeader.iLeader)
+        score += 100.0f;
+    if (score <= 0.0f)
+        return std::nullopt;
+    return score;
+}
+
+bool Process_ProgramMaker::ChooseMateForLeader(std::vector<LeaderEntry>& _vecLeaders, std::set<int32_t>& _setCandidates,
+                                               int32_t _iPeriod)
+{
+    if (_vecLeaders.empty())
+    {
+        TWK_ASSERT_AS(2, false, "!_vecLeaders.empty()",
+                      "Process_ProgramMaker::ChooseMateForLeader: No leaders found at all ; no teammates will be assigned!");
+        _setCandidates.clear();
+        return false;
+    }
+    LeaderEntry* best = nullptr;
+    float bestCapacity = -std::numeric_limits<float>::max();
+    for (LeaderEntry& leader : _vecLeaders)
+        if (leader.aSlots[_iPeriod].fCapacity > bestCapacity)
+        {
+            best = &leader;
+            bestCapacity = leader.aSlots[_iPeriod].fCapacity;
+        }
+    if (best == nullptr)
+    {
+        TWK_ASSERT_AS(2, false, "pBestLeader",
+                      "Process_ProgramMaker::ChooseMateForLeader: Invalid pBestLeader ; select the first leader available!");
+        best = &_vecLeaders.front();
+    }
+    std::vector<int32_t> withoutProfile;
+    int32_t winner = 0;
+    float winnerScore = 0.0f;
+    const STeamMateProfile* winnerProfile = nullptr;
+    for (int32_t candidate : _setCandidates)
+    {
+        const STeamMateProfile* profile = m_fnProfile ? m_fnProfile(candidate) : nullptr;
+        if (profile == nullptr)
+        {
+            TWK_ASSERT_AS(2, false, "poProfile",
+                          "Process_ProgramMaker::ChooseMateForLeader: Invalid poProfile ; teammate candidate will be ignored!");
+            withoutProfile.push_back(candidate);
+            continue;
+        }
+        const std::optional<float> score = CandidateScore(*best, *profile, _iPeriod);
+        if (score && *score > winnerScore)
+        {
+            winner = candidate;
+            winnerScore = *score;
+            winnerProfile = profile;
+        }
+    }
+    LeaderPeriodSlot& slot = best->aSlots[_iPeriod];
+    if (winnerProfile != nullptr)
+    {
+        slot.setMates.insert(winner);
+        ++slot.iCount;
+        slot.fCapacity -= Math_fLerp(Math_fLinearStepInt(slot.iCount, 4, 10), 1.0f, 3.0f) * winnerProfile->S(0) / 100.0f;
+        _setCandidates.erase(winner);
+    }
+    else
+        slot.fCapacity -= Math_fLerp(Math_fLinearStepInt(slot.iCount, 4, 10), 1.0f, 3.0f);
+    for (int32_t candidate : withoutProfile)
+        _setCandidates.erase(candidate);
+    return winnerProfile != nullptr;
+}
+
+void Process_ProgramMaker::AssignTeamMates(std::vector<LeaderEntry>& _vecLeaders, std::set<int32_t> _setCandidates,
+                                           int32_t _iPeriod)
+{
+    const auto assignable = [&] {
+        for (int32_t candidate : _setCandidates)
+        {
+            const STeamMateProfile* profile = m_fnProfile ? m_fnProfile(candidate) : nullptr;
+            if (profile == nullptr)
+                return true; // the next call removes it
+            for (const LeaderEntry& leader : _vecLeaders)
+                if (CandidateScore(leader, *profile, _iPeriod))
+                    return true;
+        }
+        return false;
+    };
+    // Each call gives one candidate or lowers the neediest leader's capacity by at least 1, so a
+    // leader who can still be given someone becomes the neediest after finitely many calls.
+    while (!_setCandidates.empty())
+    {
+        if (!_vecLeaders.empty() && !assignable())
+            break;
+        ChooseMateForLeader(_vecLeaders, _setCandidates, _iPeriod);
+    }
 }

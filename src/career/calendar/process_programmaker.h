@@ -12,7 +12,10 @@
 // rest) and class group of its UCI class.
 #include <cstdint>
 #include <map>
+#include <functional>
+#include <optional>
 #include <set>
+#include <vector>
 
 class DBS_CDatabase;
 
@@ -32,6 +35,21 @@ struct STeamMateProfile
         auto it = mapTypeScores.find(_iType);
         return it == mapTypeScores.end() ? 0.0f : it->second;
     }
+};
+
+// One leader while his team's team-mates are shared out: per period the team-mates given, their
+// number and the remaining capacity (starts at the leader's rider-type-0 score).
+struct LeaderPeriodSlot
+{
+    std::set<int32_t> setMates;
+    int32_t iCount = 0;
+    float fCapacity = 0.0f;
+};
+struct LeaderEntry
+{
+    int32_t iLeader = 0;
+    const STeamMateProfile* poProfile = nullptr;
+    LeaderPeriodSlot aSlots[3];
 };
 
 // Period -> kind -> class group -> race ids.
@@ -56,7 +74,26 @@ public:
                                   bool _bTeamTimeTrial);
     const SeasonRaceIdTable& GetRaceTable() const { return m_oRaceTable; }
 
+    // The characteristic profile of a rider (the fitness layer's); none: the rider is left out.
+    using ProfileLookup = std::function<const STeamMateProfile*(int32_t _iRider)>;
+    void SetProfileLookup(ProfileLookup _fnLookup) { m_fnProfile = std::move(_fnLookup); }
+
+    // Sorted insertion by period-1 capacity, descending; equal values keep insertion order.
+    static void InsertLeaderSorted(std::vector<LeaderEntry>& _vecLeaders, LeaderEntry _oEntry);
+    // Gives at most one candidate to the leader with the greatest remaining capacity of the
+    // period; answers whether one was given.
+    bool ChooseMateForLeader(std::vector<LeaderEntry>& _vecLeaders, std::set<int32_t>& _setCandidates, int32_t _iPeriod);
+    // Shares the candidates out for one period. The period ends when the candidates are all
+    // given, or when none of those left can be given to any leader (a stored target naming
+    // another rider, or a score of 0 for every leader).
+    void AssignTeamMates(std::vector<LeaderEntry>& _vecLeaders, std::set<int32_t> _setCandidates, int32_t _iPeriod);
+
 private:
+    // Score of a candidate for a leader in a period; nothing when he cannot be given to him.
+    std::optional<float> CandidateScore(const LeaderEntry& _oLeader, const STeamMateProfile& _oMate, int32_t _iPeriod);
+
     DBS_CDatabase* m_poDatabase;
+    ProfileLookup m_fnProfile;
+    std::map<int32_t, bool> m_mapRaceHasTeamTimeTrial;
     SeasonRaceIdTable m_oRaceTable;
 };

@@ -266,3 +266,97 @@ TEST_F(TeamMateScoringTest, RegionFactorsAndMissingProfiles)
     EXPECT_NEAR(45.0f, Process_ProgramMaker(&m_oDatabase).GetTeamMateScoring(&sprinterLeader, &helper, 0, false), 1e-4);
 }
 }
+
+namespace
+{
+class TeamMateAssignmentTest : public ProgramMakerTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramMakerTest::SetUp();
+        // Race 4: one stage of tour type 13, team-mates are worth their S(3).
+        DBS_CAccessor(&m_oDatabase, STA_race_gene_i_number_stages).iSet(EROW_Key, 4, 1);
+        DBS_CAccessor(&m_oDatabase, STA_race_fkIDtype_tour).iSet(EROW_Key, 4, 13);
+        for (size_t i = 0; i < 8; ++i)
+            m_mapProfiles[m_vRiders[i]] = STeamMateProfile{m_vRiders[i], 1, {{0, 100.0f}, {3, 10.0f + static_cast<float>(i)}}};
+        m_oMaker.SetProfileLookup([this](int32_t _iRider) -> const STeamMateProfile* {
+            auto it = m_mapProfiles.find(_iRider);
+            return it == m_mapProfiles.end() ? nullptr : &it->second;
+        });
+    }
+    LeaderEntry Leader(size_t _uIndex, float _fCapacity)
+    {
+        const int32_t rider = m_vRiders[_uIndex];
+        Write(rider, 0, {4, 0, 0}, {2, 0, 0});
+        LeaderEntry entry;
+        entry.iLeader = rider;
+        entry.poProfile = &m_mapProfiles[rider];
+        for (LeaderPeriodSlot& slot : entry.aSlots)
+            slot.fCapacity = _fCapacity;
+        return entry;
+    }
+
+    std::map<int32_t, STeamMateProfile> m_mapProfiles;
+    Process_ProgramMaker m_oMaker{&m_oDatabase};
+    twktest::SignalAnswer<RegSignal_CompareRegions> m_oRegions{[](int32_t, int32_t) { return 0; }};
+};
+
+TEST_F(TeamMateAssignmentTest, LeadersAreSortedByPeriodOneCapacityWithTiesInInsertionOrder)
+{
+    std::vector<LeaderEntry> leaders;
+    for (const auto& [index, capacity] : {std::pair{0u, 50.0f}, std::pair{1u, 80.0f}, std::pair{2u, 50.0f}, std::pair{3u, 90.0f}})
+        Process_ProgramMaker::InsertLeaderSorted(leaders, Leader(index, capacity));
+    std::vector<int32_t> order;
+    for (const LeaderEntry& leader : leaders)
+        order.push_back(leader.iLeader);
+    EXPECT_EQ((std::vector<int32_t>{m_vRiders[3], m_vRiders[1], m_vRiders[0], m_vRiders[2]}), order);
+}
+
+TEST_F(TeamMateAssignmentTest, EveryCandidateGoesToTheNeediestLeaderAndLowersHisCapacity)
+{
+    std::vector<LeaderEntry> leaders;
+    Process_ProgramMaker::InsertLeaderSorted(leaders, Leader(0, 100.0f));
+    Process_ProgramMaker::InsertLeaderSorted(leaders, Leader(1, 99.5f));
+    const std::set<int32_t> candidates = {m_vRiders[2], m_vRiders[3], m_vRiders[4], m_vRiders[5]};
+    m_oMaker.AssignTeamMates(leaders, candidates, 0);
+    // First call: leader 0 (100) takes the best candidate (rider 5, S(3) 15) and drops to 99.
+    // Then leader 1 (99.5) takes rider 4, drops to 98.5; leader 0 (99) takes rider 3, ...
+    EXPECT_EQ((std::set<int32_t>{m_vRiders[5], m_vRiders[3]}), leaders[0].aSlots[0].setMates);
+    EXPECT_EQ((std::set<int32_t>{m_vRiders[4], m_vRiders[2]}), leaders[1].aSlots[0].setMates);
+    EXPECT_EQ(2, leaders[0].aSlots[0].iCount);
+    EXPECT_FLOAT_EQ(98.0f, leaders[0].aSlots[0].fCapacity);
+}
+
+TEST_F(TeamMateAssignmentTest, ThePeriodEndsWhenNoCandidateLeftCanBeGiven)
+{
+    std::vector<LeaderEntry> leaders;
+    Process_ProgramMaker::InsertLeaderSorted(leaders, Leader(0, 100.0f));
+    // Rider 2 is stored as the team-mate of rider 7, who is no leader here; rider 3 scores 0.
+    Write(m_vRiders[2], 1, {m_vRiders[7], 0, 0}, {0, 0, 0});
+    m_mapProfiles[m_vRiders[3]].mapTypeScores[3] = 0.0f;
+    const std::set<int32_t> candidates = {m_vRiders[2], m_vRiders[3], m_vRiders[4]};
+    m_oMaker.AssignTeamMates(leaders, candidates, 0);
+    EXPECT_EQ((std::set<int32_t>{m_vRiders[4]}), leaders[0].aSlots[0].setMates);
+    // A candidate stored as a leader's team-mate is preferred by that leader (+100).
+    std::vector<LeaderEntry> others;
+    Process_ProgramMaker::InsertLeaderSorted(others, Leader(7, 100.0f));
+    m_oMaker.AssignTeamMates(others, {m_vRiders[2], m_vRiders[5]}, 0);
+    EXPECT_EQ(2, others[0].aSlots[0].iCount);
+    EXPECT_EQ(1u, others[0].aSlots[0].setMates.count(m_vRiders[2]));
+}
+
+TEST_F(TeamMateAssignmentTest, CandidatesWithoutProfileLeaveAndNoLeaderGivesNobody)
+{
+    std::vector<LeaderEntry> leaders;
+    Process_ProgramMaker::InsertLeaderSorted(leaders, Leader(0, 100.0f));
+    m_mapProfiles.erase(m_vRiders[3]);
+    twktest::CapturedLog log;
+    m_oMaker.AssignTeamMates(leaders, {m_vRiders[3], m_vRiders[4]}, 0);
+    EXPECT_EQ((std::set<int32_t>{m_vRiders[4]}), leaders[0].aSlots[0].setMates);
+    EXPECT_TRUE(log.Contains("Invalid poProfile ; teammate candidate will be ignored!"));
+    std::vector<LeaderEntry> none;
+    m_oMaker.AssignTeamMates(none, {m_vRiders[4]}, 0);
+    EXPECT_TRUE(log.Contains("No leaders found at all ; no teammates will be assigned!"));
+}
+}
