@@ -69,7 +69,7 @@ std::vector<int32_t> RacesOfClasses(DBS_CDatabase* _poDatabase, std::initializer
 }
 
 GM2_CGameProcess_Calendar::GM2_CGameProcess_Calendar(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager),
+    : GM2_CGameProcess(_poManager), m_oCalendarManager(m_poDatabase),
       m_oOnInitBeforeTeamSelected(this, &GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected),
       m_oOnNewSeasonDate(this, &GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart),
       m_oOnDayTurn(this, &GM2_CGameProcess_Calendar::m_fn_vOnDayTurn),
@@ -106,6 +106,7 @@ void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 void GM2_CGameProcess_Calendar::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
     Journal("DayTurn " + DateText(_poDate));
+    m_oCalendarManager.m_fn_vDayTurn(_poDate->GetTime());
 }
 
 void GM2_CGameProcess_Calendar::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
@@ -119,6 +120,7 @@ void GM2_CGameProcess_Calendar::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iF
     if (_iFlag == 1)
     {
         // The last season's participation rows have served: one row per (team, race) and season.
+        m_oCalendarManager.m_fn_vResetYear(_oDate.GetYear());
         DBS_CAccessor rows(m_poDatabase, DYN_team_race);
         rows.DeleteAllRows();
         rows.DeleteNow();
@@ -423,6 +425,13 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 
     m_fn_vInviteNationalChampionships(national);
     m_fn_vInviteNationalTeams();
+    PostPass();
+    // The calendar events of 1 January of the current year come again for the new calendar.
+    m_oCalendarManager.m_fn_vDayTurn(Timer_CTime(CDateYMD(RegSignal_GetCurrentYear::Fire(), CMonth(1), 1)).GetTime());
+}
+
+void GM2_CGameProcess_Calendar::PostPass()
+{
     if (m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
         // The career level (trigger 9) comes from the pro-cyclist triggers, not built yet: 0.
         GM2_BuildProCyclistCalendar(m_poDatabase, 0);

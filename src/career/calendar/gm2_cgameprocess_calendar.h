@@ -16,7 +16,9 @@
 // teams (state 3). In a career the player's foreign wildcard requests then become state 5.
 //
 // At a new year (flag 1) the rows of the previous season are removed before the build, so each
-// (team, race) has one row. Reports go through the assertion service; nothing stops the build.
+// (team, race) has one row. The calendar manager holds the year's invitation periods and dated
+// events; it answers the player's requests every day. Reports go through the assertion service; nothing stops the build.
+#include "career/calendar/gm2_ccalendarmanager.h"
 #include "career/calendar/gm2_ccalendarrace.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
@@ -59,6 +61,13 @@ public:
     // Career post-pass: the player's wildcard requests outside his country and zones become 5.
     void m_fn_vReleaseForeignRaces();
 
+    GM2_CCalendarManager m_oCalendarManager;
+
+private:
+    // Pro-cyclist rider's calendar, or the career's release of foreign wildcard requests.
+    void PostPass();
+
+public:
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::NewSeasonConnection m_oOnNewSeasonDate;
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
