@@ -1,5 +1,6 @@
 #include "career/calendar/gm2_ccalendarmanager.h"
 
+#include "career/calendar/gm2_ccalendarrace.h"
 #include "career/calendar/uci_rules.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -186,4 +187,44 @@ void GM2_CCalendarManager::m_fn_vAnswerInvitationRequests(std::vector<int32_t>* 
         std::sort(_pvAccepted->begin(), _pvAccepted->end());
     if (_pvRefused)
         std::sort(_pvRefused->begin(), _pvRefused->end());
+}
+
+void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist)
+{
+    DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor states(m_poDatabase, DYN_team_race_fkIDinvitation_state);
+    if (_oEvent.eKind == ECALENDAREVENT_WildcardAnswer)
+    {
+        const int32_t race = _oEvent.iValue;
+        DBS_CAccessor participation(m_poDatabase, STA_invitation_state_value_i_participation);
+        DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
+        int32_t taken = 0;
+        for (int32_t row = 0; row < races.GetNumRows(); ++row)
+            if (races.iGet(EROW_Index, row) == race && participation.iGet(EROW_Key, states.iGet(EROW_Index, row)) == 1 &&
+                divisions.iGet(EROW_Key, teams.iGet(EROW_Index, row)) == 10)
+                ++taken;
+        GM2_CCalendarRace calendarRace(m_poDatabase, race, nullptr, nullptr, nullptr);
+        calendarRace.m_fn_vSelectWildcards(std::max(0, RegSignal_GetMaxTeamForRace::Fire(race) - taken), _bProCyclist);
+    }
+    else if (_oEvent.eKind == ECALENDAREVENT_PeriodClosing)
+    {
+        if (_oEvent.iValue < 0 || static_cast<size_t>(_oEvent.iValue) >= m_vPeriods.size())
+            return;
+        const int64_t end = m_vPeriods[static_cast<size_t>(_oEvent.iValue)].i64End;
+        const int32_t user = RegSignal_GetUserTeamID::Fire();
+        for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+        {
+            if (teams.iGet(EROW_Index, row) != user)
+                continue;
+            const int32_t stage = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, races.iGet(EROW_Index, row));
+            if (static_cast<int64_t>(static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, stage))) > end)
+                continue;
+            const int32_t state = states.iGet(EROW_Index, row);
+            if (state == EINVITATION_Registered)
+                states.iSet(EROW_Index, row, EINVITATION_Confirmed);
+            else if (state == EINVITATION_Requested || state == EINVITATION_RefusedWildcardPossible || state == EINVITATION_Refused)
+                states.iSet(EROW_Index, row, EINVITATION_FinallyRefused);
+        }
+    }
 }

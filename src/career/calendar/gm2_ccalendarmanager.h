@@ -26,6 +26,7 @@ enum ECalendarEventKind : int32_t
     ECALENDAREVENT_WildcardAnnouncement,
     ECALENDAREVENT_WildcardAnswer,
 };
+// PeriodClosing events carry the period index; its end is the period's end.
 
 struct SCalendarEvent
 {
@@ -53,6 +54,12 @@ public:
     RegSignalTime m_fn_iGetPeriodInfo(RegSignalTime _iValue, int32_t _iKind);
     // Answers the state-4 rows; the accepted and refused races, ascending.
     void m_fn_vAnswerInvitationRequests(std::vector<int32_t>* _pvAccepted = nullptr, std::vector<int32_t>* _pvRefused = nullptr);
+
+    // The invitation-state changes of an event: the wildcard answer draws the race's wildcards
+    // among its state-2 rows (the places the division-10 entrants leave free); the closing of a
+    // period confirms (3 -> 1) or finally refuses (4, 5, 6 -> 7) the player's rows of the races
+    // starting by the end of the period. The other events change no state.
+    void m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist);
 
     const std::vector<SInvitationPeriod>& GetPeriods() const { return m_vPeriods; }
     const std::multimap<int64_t, SCalendarEvent>& GetEvents() const { return m_mmapEvents; }

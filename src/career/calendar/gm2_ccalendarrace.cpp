@@ -265,3 +265,52 @@ void GM2_CCalendarRace::m_fn_vSelectTeams()
                       "Only " + std::to_string(accepted) + " teams registered to " + name);
     }
 }
+
+std::string GM2_CCalendarRace::m_fn_vSelectWildcards(int32_t _iNumWildcards, bool _bProCyclist)
+{
+    const int32_t user = RegSignal_GetUserTeamID::Fire();
+    const int32_t riderTeam = _bProCyclist ? user : 0;
+    DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor states(m_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor interest(m_poDatabase, DYN_team_race_value_f_interest);
+    DBS_CAccessor subscriptions(m_poDatabase, DYN_team_race_fkIDsubscription_state);
+    std::vector<std::pair<float, int32_t>> applicants; // (interest, row key), stable on ties
+    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+        if (races.iGet(EROW_Index, row) == m_iRaceId && states.iGet(EROW_Index, row) == EINVITATION_WaitingWildcard)
+            applicants.emplace_back(interest.fGet(EROW_Index, row), races.GetRow(row, EROW_Index, EROW_Key));
+    std::stable_sort(applicants.begin(), applicants.end(), [](const auto& _oA, const auto& _oB) { return _oA.first > _oB.first; });
+    const auto dates = [&](int32_t _iRace) {
+        return std::make_pair(StageTime(m_poDatabase, RaceValue(m_poDatabase, STA_race_fkIDfirst_stage, _iRace)),
+                              StageTime(m_poDatabase, RaceValue(m_poDatabase, STA_race_fkIDlast_stage, _iRace)));
+    };
+    std::string granted;
+    for (size_t i = 0; i < applicants.size(); ++i)
+    {
+        const int32_t key = applicants[i].second;
+        const int32_t team = teams.iGet(EROW_Key, key);
+        if (static_cast<int64_t>(i) < _iNumWildcards)
+        {
+            granted += std::string(DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team)) + "\n";
+            states.iSet(EROW_Key, key, EINVITATION_WildcardGranted);
+            continue;
+        }
+        states.iSet(EROW_Key, key, EINVITATION_FinallyRefused);
+        if (team != user)
+            continue;
+        DBS_CAccessor(m_poDatabase, DYN_team_race_ilist_fkIDcyclist).SetListSize(EROW_Key, key, 0);
+        if (team != riderTeam)
+            continue;
+        subscriptions.iSet(EROW_Key, key, 7);
+        const auto [first, last] = dates(m_iRaceId);
+        for (int32_t row = 0; row < races.GetNumRows(); ++row)
+        {
+            if (subscriptions.iGet(EROW_Index, row) != 10)
+                continue;
+            const auto [otherFirst, otherLast] = dates(races.iGet(EROW_Index, row));
+            if (otherFirst <= last && otherLast >= first)
+                subscriptions.iSet(EROW_Index, row, 6);
+        }
+    }
+    return granted;
+}

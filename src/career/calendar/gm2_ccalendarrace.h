@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 class DBS_CDatabase;
@@ -70,6 +71,11 @@ public:
     void m_fn_vSetTeamSelected(int32_t _iTeamId);
     bool m_fn_bIsEligible(const GM2_CCalendarTeam* _poTeam) const;
     void m_fn_vSelectTeams();
+    // Grants the race's first n applicants (state 2 rows by interest, highest first) a wildcard
+    // (9) and refuses the others (7; the player's refused row loses its riders; in a pro-cyclist
+    // career the rider's refused row gets subscription 7 and his subscription-10 rows of races
+    // overlapping this one get 6). Answers the granted teams' names, each followed by "\n".
+    std::string m_fn_vSelectWildcards(int32_t _iNumWildcards, bool _bProCyclist);
     // The score of a team's candidate entry; nothing when the team is not a candidate.
     const SRaceCandidate* m_fn_poFindCandidate(int32_t _iTeamId) const;
 

@@ -106,7 +106,7 @@ void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 void GM2_CGameProcess_Calendar::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
     Journal("DayTurn " + DateText(_poDate));
-    m_oCalendarManager.m_fn_vDayTurn(_poDate->GetTime());
+    FireCalendarDay(_poDate->GetTime());
 }
 
 void GM2_CGameProcess_Calendar::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
@@ -427,7 +427,14 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
     m_fn_vInviteNationalTeams();
     PostPass();
     // The calendar events of 1 January of the current year come again for the new calendar.
-    m_oCalendarManager.m_fn_vDayTurn(Timer_CTime(CDateYMD(RegSignal_GetCurrentYear::Fire(), CMonth(1), 1)).GetTime());
+    FireCalendarDay(Timer_CTime(CDateYMD(RegSignal_GetCurrentYear::Fire(), CMonth(1), 1)).GetTime());
+}
+
+void GM2_CGameProcess_Calendar::FireCalendarDay(int64_t _i64Date)
+{
+    const bool proCyclist = m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST;
+    for (const SCalendarEvent& event : m_oCalendarManager.m_fn_vDayTurn(_i64Date))
+        m_oCalendarManager.m_fn_vApplyEvent(event, proCyclist);
 }
 
 void GM2_CGameProcess_Calendar::PostPass()

@@ -66,6 +66,8 @@ public:
 private:
     // Pro-cyclist rider's calendar, or the career's release of foreign wildcard requests.
     void PostPass();
+    // The calendar manager's day: requests answered, then the state changes of the day's events.
+    void FireCalendarDay(int64_t _i64Date);
 
 public:
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <tuple>
 
@@ -152,5 +153,86 @@ TEST_F(CalendarManagerTest, RequestsAreAcceptedInsideTheFieldAndPushOthersOut)
     accepted.clear();
     m_poCalendar->m_fn_vAnswerInvitationRequests(&accepted, &refused);
     EXPECT_TRUE(accepted.empty());
+}
+}
+
+namespace
+{
+class CalendarEventStatesTest : public CalendarManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        CalendarManagerTest::SetUp();
+        DBS_CAccessor teams(&m_oDatabase, DYN_team_fkIDdivision);
+        for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+            m_vTeams.push_back(teams.GetRow(row, EROW_Index, EROW_Key));
+        DBS_CAccessor profile(&m_oDatabase, GAM_user_profile);
+        const int32_t key = profile.GetNumRows() > 0 ? profile.GetRow(0, EROW_Index, EROW_Key) : profile.AddRow(EROW_Key, 0);
+        DBS_CAccessor(&m_oDatabase, GAM_user_profile_fkIDteam).iSet(EROW_Key, key, m_vTeams[2]);
+        m_poCalendar->m_fn_vBuildYear(Y);
+    }
+    void MaxTeams(int32_t _iRace, int32_t _iTeams)
+    {
+        const int32_t rules = DBS_CAccessor(&m_oDatabase, STA_race_rules).AddRow(EROW_Key, 0);
+        DBS_CAccessor(&m_oDatabase, STA_race_rules_fkIDrace).iSet(EROW_Key, rules, _iRace);
+        DBS_CAccessor(&m_oDatabase, STA_race_rules_value_i_max_teams).iSet(EROW_Key, rules, _iTeams);
+        DBS_CAccessor(&m_oDatabase, STA_race_rules_value_i_max_cyclists).iSet(EROW_Key, rules, 8);
+    }
+    int32_t State(int32_t _iTeam, int32_t _iRace) { return RegSignal_GetInvitationState::Fire(_iTeam, _iRace); }
+    std::vector<int32_t> m_vTeams;
+};
+
+TEST_F(CalendarEventStatesTest, WildcardAnswerGrantsTheFreePlacesByInterest)
+{
+    // (free places, states of the applicants by interest 30, 20, 10)
+    const std::pair<int32_t, std::array<int32_t, 3>> cases[] = {
+        {2, {EINVITATION_WildcardGranted, EINVITATION_WildcardGranted, EINVITATION_FinallyRefused}},
+        {0, {EINVITATION_FinallyRefused, EINVITATION_FinallyRefused, EINVITATION_FinallyRefused}},
+        {5, {EINVITATION_WildcardGranted, EINVITATION_WildcardGranted, EINVITATION_WildcardGranted}},
+    };
+    for (const auto& [free, states] : cases)
+    {
+        SCOPED_TRACE(free);
+        DBS_CAccessor rows(&m_oDatabase, DYN_team_race);
+        rows.DeleteAllRows();
+        rows.DeleteNow();
+        DBS_CAccessor(&m_oDatabase, STA_race_rules).DeleteAllRows();
+        DBS_CAccessor(&m_oDatabase, STA_race_rules).DeleteNow();
+        // One division-10 entrant takes a place.
+        MaxTeams(18, free + 1);
+        RegSignal_AddInvitationState::Fire(m_vTeams[0], 18, EINVITATION_Confirmed, 0.0f);
+        RegSignal_AddInvitationState::Fire(m_vTeams[3], 18, EINVITATION_WaitingWildcard, 10.0f);
+        const int32_t userRow = RegSignal_AddInvitationState::Fire(m_vTeams[2], 18, EINVITATION_WaitingWildcard, 30.0f);
+        RegSignal_AddInvitationState::Fire(m_vTeams[1], 18, EINVITATION_WaitingWildcard, 20.0f);
+        DBS_CAccessor list(&m_oDatabase, DYN_team_race_ilist_fkIDcyclist);
+        list.SetListSize(EROW_Key, userRow, 3);
+        m_poCalendar->m_fn_vApplyEvent(SCalendarEvent{ECALENDAREVENT_WildcardAnswer, 18, 0}, false);
+        EXPECT_EQ(states[0], State(m_vTeams[2], 18));
+        EXPECT_EQ(states[1], State(m_vTeams[1], 18));
+        EXPECT_EQ(states[2], State(m_vTeams[3], 18));
+        EXPECT_EQ(EINVITATION_Confirmed, State(m_vTeams[0], 18));
+        EXPECT_EQ(states[0] == EINVITATION_FinallyRefused ? 0 : 3, list.GetListSize(EROW_Key, userRow));
+    }
+}
+
+TEST_F(CalendarEventStatesTest, PeriodClosingSettlesThePlayersRowsOfRacesStartingByItsEnd)
+{
+    // Race 4 starts in April (period 1), race 18 in May (period 1), race 41 in June (period 2).
+    const int32_t user = m_vTeams[2];
+    RegSignal_AddInvitationState::Fire(user, 4, EINVITATION_Registered, 0.0f);
+    RegSignal_AddInvitationState::Fire(user, 18, EINVITATION_Requested, 0.0f);
+    RegSignal_AddInvitationState::Fire(user, 41, EINVITATION_Refused, 0.0f);
+    RegSignal_AddInvitationState::Fire(m_vTeams[0], 4, EINVITATION_Registered, 0.0f);
+    m_poCalendar->m_fn_vApplyEvent(SCalendarEvent{ECALENDAREVENT_PeriodClosing, 0, 0}, false);
+    EXPECT_EQ(EINVITATION_Registered, State(user, 4)); // April: not by 31 March
+    m_poCalendar->m_fn_vApplyEvent(SCalendarEvent{ECALENDAREVENT_PeriodClosing, 1, 0}, false);
+    EXPECT_EQ(EINVITATION_Confirmed, State(user, 4));
+    EXPECT_EQ(EINVITATION_FinallyRefused, State(user, 18));
+    EXPECT_EQ(EINVITATION_Refused, State(user, 41));
+    EXPECT_EQ(EINVITATION_Registered, State(m_vTeams[0], 4)); // not the player's
+    m_poCalendar->m_fn_vApplyEvent(SCalendarEvent{ECALENDAREVENT_PeriodClosing, 7, 0}, false); // no such period
+    m_poCalendar->m_fn_vApplyEvent(SCalendarEvent{ECALENDAREVENT_PeriodClosing, 2, 0}, false);
+    EXPECT_EQ(EINVITATION_FinallyRefused, State(user, 41));
 }
 }
