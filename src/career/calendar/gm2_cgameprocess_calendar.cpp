@@ -446,6 +446,120 @@ void GM2_CGameProcess_Calendar::PostPass()
         m_fn_vReleaseForeignRaces();
 }
 
+// ---- Development team and subscription changes ------------------------------------------------
+
+bool GM2_CGameProcess_Calendar::m_fn_bIsRaceOpenToRequest(int32_t _iRaceId, int32_t _iTeamId)
+{
+    const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, _iRaceId);
+    static const std::set<int32_t> s_oOpen = {11, 12, 13, 17, 18, 19};
+    if (s_oOpen.count(uciClass) == 0)
+    {
+        TWK_ASSERT_AS(2, IsKnownUCIClass(uciClass), "0", "Unexpected UCI Class wtf");
+        return false;
+    }
+    const int32_t state = RegSignal_GetInvitationState::Fire(_iTeamId, _iRaceId);
+    if (state > 0 && DBS_CAccessor(m_poDatabase, STA_invitation_state_value_i_participation).iGet(EROW_Key, state) > 0)
+        return false;
+    const int32_t stage = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRaceId);
+    const int64_t start = static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, stage));
+    return start > static_cast<int64_t>(RegSignal_GetCurrentDate::Fire()) + 1209600;
+}
+
+bool GM2_CGameProcess_Calendar::m_fn_bMakeRoomInRace(const GM2_CCalendarRace& _oRace)
+{
+    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor states(m_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor interest(m_poDatabase, DYN_team_race_value_f_interest);
+    DBS_CAccessor participation(m_poDatabase, STA_invitation_state_value_i_participation);
+    std::vector<std::pair<float, int32_t>> committed;
+    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+        if (races.iGet(EROW_Index, row) == _oRace.m_iRaceId && participation.iGet(EROW_Key, states.iGet(EROW_Index, row)) > 0)
+            committed.emplace_back(interest.fGet(EROW_Index, row), races.GetRow(row, EROW_Index, EROW_Key));
+    std::stable_sort(committed.begin(), committed.end(), [](const auto& _oA, const auto& _oB) { return _oA.first < _oB.first; });
+    if (!committed.empty() && static_cast<int32_t>(committed.size()) >= _oRace.m_iMaxTeams)
+        states.iSet(EROW_Key, committed.front().second, EINVITATION_Refused);
+    return true;
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vBuildU23Calendar(int32_t _iLinkRow)
+{
+    const int32_t young = DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDu23team).iGet(EROW_Key, _iLinkRow);
+    const int32_t main = DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDmain_team).iGet(EROW_Key, _iLinkRow);
+    GM2_CCalendarTeam calendar(m_poDatabase, young, 20, 4);
+    const GM2_NationalRidersMap national;
+    const GM2_TeamStrengthMap strengths;
+    std::vector<std::unique_ptr<GM2_CCalendarRace>> races;
+    for (int32_t race : SelectCalendarRaces())
+        if (m_fn_bIsRaceOpenToRequest(race, main))
+        {
+            races.push_back(std::make_unique<GM2_CCalendarRace>(m_poDatabase, race, &national, nullptr, &strengths));
+            calendar.m_fn_vAddRaceWish(races.back().get());
+        }
+    for (auto& [period, wishes] : calendar.m_mapEvals)
+        for (const SCalendarWish& wish : wishes)
+        {
+            m_fn_bMakeRoomInRace(*wish.poRace);
+            calendar.m_fn_bBookRace(wish);
+            if (wish.bBooked)
+            {
+                RegSignal_AddInvitationState::Fire(young, wish.poRace->m_iRaceId, EINVITATION_Registered, 100.0f);
+                RegSignal_ChangeInvitationState::Fire(main, wish.poRace->m_iRaceId, EINVITATION_NotEligible);
+            }
+        }
+}
+
+std::set<int32_t> GM2_CGameProcess_Calendar::m_fn_vGetOverlappingEntries(const std::vector<int32_t>& _vRows, int32_t _iRaceId,
+                                                                          bool _bCommittedOnly)
+{
+    DBS_CAccessor first(m_poDatabase, STA_race_fkIDfirst_stage);
+    DBS_CAccessor last(m_poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor subscriptions(m_poDatabase, DYN_team_race_fkIDsubscription_state);
+    DBS_CAccessor participation(m_poDatabase, STA_invitation_state_value_i_participation);
+    const int32_t f = first.iGet(EROW_Key, _iRaceId);
+    const int32_t l = last.iGet(EROW_Key, _iRaceId);
+    std::set<int32_t> overlapping;
+    for (int32_t key : _vRows)
+    {
+        const int32_t race = races.iGet(EROW_Key, key);
+        const int32_t state = subscriptions.iGet(EROW_Key, key);
+        if (_bCommittedOnly && participation.iGet(EROW_Key, state) <= 0 && state != EINVITATION_Requested)
+            continue;
+        if (race == _iRaceId)
+            continue;
+        if (first.iGet(EROW_Key, race) > l)
+            break;
+        if (last.iGet(EROW_Key, race) >= f)
+            overlapping.insert(key);
+    }
+    return overlapping;
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vReleaseEntry(const std::vector<int32_t>& _vRows, int32_t _iRowKey)
+{
+    DBS_CAccessor subscriptions(m_poDatabase, DYN_team_race_fkIDsubscription_state);
+    const int32_t race = DBS_CAccessor(m_poDatabase, DYN_team_race_fkIDrace).iGet(EROW_Key, _iRowKey);
+    if (!m_fn_vGetOverlappingEntries(_vRows, race, true).empty())
+        return;
+    subscriptions.iSet(EROW_Key, _iRowKey, subscriptions.iGet(EROW_Key, _iRowKey) == 2 ? 5 : 6);
+}
+
+void GM2_CGameProcess_Calendar::m_fn_vNotifySubscriptionChange(const std::vector<int32_t>& _vRows, int32_t _iRaceId,
+                                                               bool _bSubscribed)
+{
+    DBS_CAccessor subscriptions(m_poDatabase, DYN_team_race_fkIDsubscription_state);
+    for (int32_t key : m_fn_vGetOverlappingEntries(_vRows, _iRaceId, false))
+    {
+        if (_bSubscribed)
+        {
+            const int32_t state = subscriptions.iGet(EROW_Key, key);
+            subscriptions.iSet(EROW_Key, key, (state == 5 || state == 2) ? 2 : 10);
+        }
+        else
+            m_fn_vReleaseEntry(_vRows, key);
+    }
+}
+
 // ---- Fixed entries ----------------------------------------------------------------------------
 
 void GM2_CGameProcess_Calendar::m_fn_vInviteNationalChampionships(const GM2_NationalRidersMap& _mapRiders)

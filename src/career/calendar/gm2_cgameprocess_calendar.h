@@ -24,6 +24,7 @@
 #include "manager/gm2_cgameprocess.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class GM2_CGameProcess_Calendar : public GM2_CGameProcess
@@ -53,6 +54,22 @@ public:
     void m_fn_vPruneStaticRaceData();
     void SFLB12_Calendar_FillVariants(long _lYear);
     void m_fn_vSetRaceCountryFromStageData(int32_t _iRaceId);
+
+    // Development team and subscription changes.
+    // Whether a team may still ask for a race: classes 11-13 and 17-19 only, not when the team is
+    // committed to it already, and only more than 14 days before its first stage.
+    bool m_fn_bIsRaceOpenToRequest(int32_t _iRaceId, int32_t _iTeamId);
+    // A full race drops its committed team of lowest value to state 6.
+    bool m_fn_bMakeRoomInRace(const GM2_CCalendarRace& _oRace);
+    // The player's development team books the races its main team could still ask for; they
+    // move from the main team (10) to the development team (3).
+    void m_fn_vBuildU23Calendar(int32_t _iLinkRow);
+    // The rows are DYN_team_race keys listed by their races' first stage ids (the calendar
+    // screens' subset); subscribing blocks the overlapping rows (5 -> 2, others 10), cancelling
+    // releases those no committed race still overlaps (2 -> 5, others 6).
+    void m_fn_vNotifySubscriptionChange(const std::vector<int32_t>& _vRows, int32_t _iRaceId, bool _bSubscribed);
+    std::set<int32_t> m_fn_vGetOverlappingEntries(const std::vector<int32_t>& _vRows, int32_t _iRaceId, bool _bCommittedOnly);
+    void m_fn_vReleaseEntry(const std::vector<int32_t>& _vRows, int32_t _iRowKey);
 
     // Fixed entries.
     void m_fn_vInviteNationalChampionships(const GM2_NationalRidersMap& _mapRiders);

@@ -562,3 +562,88 @@ TEST_F(StaticRaceDataTest, WorldChampionshipTakesTheCountryOfItsFirstStagesRegio
     GM2_SetStageDataProvider(previous);
 }
 }
+
+// ---- Development team and subscription changes ------------------------------------------------
+
+namespace
+{
+TEST_F(CalendarBuildTest, RacesOpenToRequestByClassCommitmentAndDate)
+{
+    const int32_t team = Keys(DYN_team_fkIDdivision)[0];
+    const int64_t start = static_cast<uint32_t>(Get(STA_stage_value_i_date, Get(STA_race_fkIDfirst_stage, 4)));
+    AddRace(950, 12, 2);
+    AddRace(951, 5, 2);
+    // (current date = race start minus days, race, open, reported)
+    const std::tuple<int32_t, int32_t, bool, bool> cases[] = {
+        {14, 950, false, false}, {15, 950, true, false}, {30, 4, false, false}, {30, 951, false, true}};
+    for (const auto& [days, race, open, reported] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << days << " days, race " << race);
+        m_poManager->SelectCurrentDate(start - static_cast<int64_t>(days) * 86400);
+        twktest::CapturedLog log;
+        EXPECT_EQ(open, m_poProcess->m_fn_bIsRaceOpenToRequest(race, team));
+        EXPECT_EQ(reported, log.Contains("Unexpected UCI Class wtf"));
+    }
+    m_poManager->SelectCurrentDate(start - 30 * 86400);
+    RegSignal_AddInvitationState::Fire(team, 950, EINVITATION_Registered, 0.0f);
+    EXPECT_FALSE(m_poProcess->m_fn_bIsRaceOpenToRequest(950, team));
+}
+
+TEST_F(CalendarBuildTest, DevelopmentTeamTakesTheRacesItsMainTeamCouldStillAskFor)
+{
+    const std::vector<int32_t> teams = Keys(DYN_team_fkIDdivision);
+    const int32_t link = DBS_CAccessor(&m_oDatabase, DYN_u23_link).AddRow(EROW_Key, 0);
+    Set(DYN_u23_link_fkIDmain_team, link, teams[0]);
+    Set(DYN_u23_link_fkIDu23team, link, teams[1]);
+    AddRace(950, 12, Get(DYN_team_fkIDcountry, teams[1]));
+    AddRace(952, 13, Get(DYN_team_fkIDcountry, teams[1]), 41);
+    const int64_t start = static_cast<uint32_t>(Get(STA_stage_value_i_date, Get(STA_race_fkIDfirst_stage, 4)));
+    m_poManager->SelectCurrentDate(start - 30 * 86400);
+    // Race 950 is full (its maximum of 1 taken by another team of lower value): that team drops to 6.
+    const int32_t rules = DBS_CAccessor(&m_oDatabase, STA_race_rules).AddRow(EROW_Key, 0);
+    Set(STA_race_rules_fkIDrace, rules, 950);
+    Set(STA_race_rules_value_i_max_teams, rules, 1);
+    Set(STA_race_rules_value_i_max_cyclists, rules, 8);
+    RegSignal_AddInvitationState::Fire(teams[2], 950, EINVITATION_Registered, 1.0f);
+    m_poProcess->m_fn_vBuildU23Calendar(link);
+    EXPECT_EQ(EINVITATION_Refused, RegSignal_GetInvitationState::Fire(teams[2], 950));
+    EXPECT_EQ(EINVITATION_Registered, RegSignal_GetInvitationState::Fire(teams[1], 950));
+    EXPECT_EQ(EINVITATION_NotEligible, RegSignal_GetInvitationState::Fire(teams[0], 950));
+    // Race 4 (class 1) is never open to a request: no row for the development team.
+    EXPECT_EQ(-1, RegSignal_GetInvitationState::Fire(teams[1], 4));
+}
+
+TEST_F(CalendarBuildTest, SubscribingBlocksOverlappingRowsAndCancellingReleasesThem)
+{
+    const int32_t team = Keys(DYN_team_fkIDdivision)[0];
+    // Races 960, 961, 962 share race 4's stage; 963 is on race 41's stages (later).
+    for (int32_t race : {960, 961, 962})
+        AddRace(race, 12, 2);
+    AddRace(963, 12, 2, 41);
+    std::vector<int32_t> rows;
+    const std::pair<int32_t, int32_t> entries[] = {{960, 3}, {961, 5}, {962, 6}, {963, 5}};
+    for (const auto& [race, subscription] : entries)
+    {
+        rows.push_back(RegSignal_AddInvitationState::Fire(team, race, EINVITATION_Registered, 0.0f));
+        Set(DYN_team_race_fkIDsubscription_state, rows.back(), subscription);
+    }
+    const auto states = [&] {
+        std::vector<int32_t> out;
+        for (int32_t row : rows)
+            out.push_back(Get(DYN_team_race_fkIDsubscription_state, row));
+        return out;
+    };
+    m_poProcess->m_fn_vNotifySubscriptionChange(rows, 960, true);
+    EXPECT_EQ((std::vector<int32_t>{3, 2, 10, 5}), states());
+    // Cancelling 960 (now free): nothing committed overlaps 961 and 962 any more.
+    Set(DYN_team_race_fkIDsubscription_state, rows[0], 5);
+    m_poProcess->m_fn_vNotifySubscriptionChange(rows, 960, false);
+    EXPECT_EQ((std::vector<int32_t>{5, 5, 6, 5}), states());
+    // A committed row still overlapping keeps a blocked row blocked (961 stays 2 while 962 is
+    // registered); every released row without a committed overlap goes back (962 itself to 6).
+    Set(DYN_team_race_fkIDsubscription_state, rows[1], 2);
+    Set(DYN_team_race_fkIDsubscription_state, rows[2], 3);
+    m_poProcess->m_fn_vNotifySubscriptionChange(rows, 960, false);
+    EXPECT_EQ((std::vector<int32_t>{5, 2, 6, 5}), states());
+}
+}
