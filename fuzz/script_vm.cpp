@@ -1,6 +1,7 @@
 // Runs the input as the code of a script program. The memory holds a small heap (an integer, a
-// text, a float, an address), three strings and two native functions: "Echo" answers a copy of
-// its first parameter, "Reenter" runs the code again from address 0 (a few levels deep). The
+// text, a float, an address), three strings and three native functions: "Echo" answers a copy
+// of its first parameter, "Reenter" runs the code again from address 0 (a few levels deep),
+// "Scribble" leaves texts in the stack slots above the top. The
 // run starts at address 0 with two parameters and stops after a fixed number of instructions,
 // so endless loops end too. Whatever the bytes, the run must end with the stack as it began.
 // The code runs twice, every instruction on the checked step and with the fast and fused

@@ -1,9 +1,13 @@
 #include "app/game_dadider.h"
 
+#include "app/ccommandline.h"
 #include "app/ctstagedatamanager.h"
 #include "app/game_framelimiter.h"
 #include "app/game_headless.h"
+#include "app/game_modemanager.h"
+#include "app/game_racehost.h"
 #include "app/shell_utilities.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/databasecheck.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -11,6 +15,7 @@
 #include "foundation/cassert.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
+#include "manager/gm2_gamelinks.h"
 #include "net/net_cargument.h"
 #include "net/net_cmanager.h"
 #include "platform/clock.h"
@@ -19,11 +24,6 @@
 #include "services/cachievements.h"
 #include "services/coptionsmanager.h"
 #include "services/steamwrapper.h"
-
-// The frame driver's fixed step in seconds. The frame driver owns it; this definition stands
-// only while no frame driver is linked into the program.
-extern float g_fFixedStep;
-__attribute__((weak)) float g_fFixedStep = 0.0f;
 
 namespace
 {
@@ -55,7 +55,6 @@ DBS_CDatabase* Game_Dadider::s_poServerDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poClientDB = nullptr;
 DBS_CDatabase* Game_Dadider::s_poUsersDB = nullptr;
 DBS_CManager* Game_Dadider::s_poDBManager = nullptr;
-const App_CCommandLineSwitches* Game_Dadider::s_poCommandLine = nullptr;
 
 const char* Game_GetManagerClass(int32_t _iMode)
 {
@@ -102,13 +101,52 @@ void Game_Dadider::ResetForTests()
     Layers() = SLayers();
     s_poLocalDB = s_poServerDB = s_poClientDB = s_poUsersDB = nullptr;
     s_poDBManager = nullptr;
-    s_poCommandLine = nullptr;
     CTStageDataManager::DestroyInstance();
 }
 
 const Game_SServices& Game_Dadider::Services() const
 {
     return Layers().m_oServices;
+}
+
+namespace
+{
+// The race-day processes' seams answered by the application: stage facts from the stage-data
+// manager, achievements from the game's achievements object.
+class CRaceDaySeams final : public GM2_IAchievements
+{
+public:
+    void Install(cAchievements* _poAchievements)
+    {
+        m_poAchievements = _poAchievements;
+        m_poProvider = std::make_unique<GM2_CStageDataProvider>(
+            [](int32_t _iStageId) -> const CTStageData* { return CTStageDataManager::GetInstance()->GetStageData(_iStageId); });
+        GM2_SetStageDataProvider(m_poProvider.get());
+        GM2_SetAchievements(this);
+    }
+    void Uninstall()
+    {
+        if (GM2_GetAchievements() == this)
+            GM2_SetAchievements(nullptr);
+        GM2_SetStageDataProvider(nullptr);
+        m_poProvider.reset();
+        m_poAchievements = nullptr;
+    }
+    bool UnlockAchievement(const std::string& _sName) override
+    {
+        return m_poAchievements != nullptr && m_poAchievements->UnlockAchievement(_sName);
+    }
+
+private:
+    cAchievements* m_poAchievements = nullptr;
+    std::unique_ptr<GM2_CStageDataProvider> m_poProvider;
+};
+
+CRaceDaySeams& RaceDaySeams()
+{
+    static CRaceDaySeams s_oSeams;
+    return s_oSeams;
+}
 }
 
 Game_Dadider::Game_Dadider()
@@ -119,11 +157,14 @@ Game_Dadider::Game_Dadider()
     m_iLaunchTime = 0;
     m_poStageData = CTStageDataManager::GetInstance();
 
-    const bool noLogo = s_poCommandLine != nullptr && s_poCommandLine->HasSwitch("-nologo");
-    m_poStateTable = std::make_unique<Game_CStateTable>(noLogo);
+    m_poStateTable = std::make_unique<Game_CStateTable>(g_bNoLogo != 0);
     g_fFixedStep = FIXED_STEP;
 
     RegSignal_SetProgressType::Connect(m_oSetProgressTypeSlot, this, &Game_Dadider::SetProgressType);
+    // Load progress and the race events forwarded to the scripts.
+    Game_SProgressHooks progress = layers.m_oProgressHooks;
+    progress.m_fnGetProgressType = [this] { return m_iProgressType; };
+    m_poProgress = std::make_unique<Game_CProgressForwarder>(progress);
     RegSignal_Idle::Connect(m_oIdleSlot, this, &Game_Dadider::m_fn_vLoopTimer);
     RegSignal_GetTrackRaceMode::Connect(m_oTrackRaceModeSlot, this, &Game_Dadider::GetTrackRaceMode);
     RegSignal_GetCurrentStageIDOnClient::Connect(m_oStageOnClientSlot, this, &Game_Dadider::GetCurrentStageIDOnClient);
@@ -144,21 +185,37 @@ Game_Dadider::Game_Dadider()
         Log::WriteFormatted("[game] headless:%s%s%s", layers.m_fnStageApplication ? "" : " stage application without window,",
                             layers.m_fnGameWorld ? "" : " game world without scene,", m_pGameFrame ? "" : " no game frame");
     m_poFrameLimiter = std::make_unique<Game_CFrameLimiter>();
+    m_poRaceHost = std::make_unique<CRaceHost>(*this);
+    m_poNoRaceServers = std::make_unique<CNoRaceServers>();
+    m_poRaceLaunch = std::make_unique<Game_CRaceLaunch>(
+        *m_poRaceHost, layers.m_poRaceServerFactory ? *layers.m_poRaceServerFactory
+                                                    : static_cast<Game_IInRaceServerFactory&>(*m_poNoRaceServers));
 
     m_poAchievements = std::make_unique<cAchievements>();
+    // What the race-day processes reach: the stage data of a stage id and the achievements.
+    RaceDaySeams().Install(m_poAchievements.get());
     m_poDebugGroups = std::make_unique<DebugFixedGroups>(m_oDebugActions);
     m_oDebugActions.AddAction("setachievement", m_poAchievements.get());
+    // The managers register their own console groups (the multiplayer "multi") in this root.
+    m_poPreviousDebugRoot = GM2_SetDebugRoot(&m_oDebugActions);
 }
 
 Game_Dadider::~Game_Dadider()
 {
+    m_poRaceLaunch.reset();
+    m_poProgress.reset();
     m_oDebugActions.RemoveAction("setachievement");
+    RaceDaySeams().Uninstall();
     m_poGameWorld.reset();
     CTStageDataManager::DestroyInstance();
     m_poStageData = nullptr;
     m_poInRaceServer.reset();
     m_poInRaceClient.reset();
+    if (m_poGameManager && GM2_GetCurrentGameManager() == m_poGameManager->GetManager())
+        GM2_SetCurrentGameManager(nullptr);
     m_poGameManager.reset();
+    if (GM2_GetDebugRoot() == &m_oDebugActions)
+        GM2_SetDebugRoot(m_poPreviousDebugRoot);
     m_poAchievements.reset();
     m_poDebugGroups.reset();
     // The slots disconnect themselves as they are destroyed.
@@ -282,7 +339,7 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
     case GAME_ACTION_STOP_RACE_OTHER:
         if (Services().m_fnClearRaceStrategy)
             Services().m_fnClearRaceStrategy();
-        StopRaceServer();
+        m_poRaceLaunch->StopRaceServer();
         break;
     case GAME_ACTION_CAREER_START:
     {
@@ -294,27 +351,22 @@ void Game_Dadider::DoNativeWork(int32_t _iAction)
         }
         break;
     }
-    case 18:
-    case 30:
-    case 33:
+    case GAME_RACE_LAUNCH:
+        m_poRaceLaunch->LaunchingRace();
+        break;
+    case GAME_RACE_SIMULATE:
+        m_poRaceLaunch->SimulatingRace();
+        break;
     case 38:
+        m_poRaceLaunch->RaceWithDefaultSettings();
+        break;
+    case 33:
         if (Services().m_fnRaceAction)
             Services().m_fnRaceAction(_iAction);
         break;
     default:
         break;
     }
-}
-
-void Game_Dadider::StopRaceServer()
-{
-    if (!m_poInRaceServer)
-        return;
-    m_poInRaceServer->SetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-    TWK_ASSERT_AS(2, m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
-                  "m_poInRaceServer->GetRunningMode() == InRaceServer_C_eRunningMode_Stopped",
-                  "bloody hell! invalid mode after simulation!");
-    m_poInRaceServer.reset();
 }
 
 // ---- Game managers -------------------------------------------------------------------------------
@@ -329,12 +381,14 @@ void Game_Dadider::CreateGameManager(int32_t _iGameMode)
     const char* className = Game_GetManagerClass(_iGameMode);
     TWK_ASSERT_AS(2, className != nullptr, "0",
                   String_Printf("Game_Dadider::m_fn_poBuildGameManager: Invalid _iGameMode=%d", _iGameMode));
-    if (className && Layers().m_fnBuildGameManager)
-        m_poGameManager = Layers().m_fnBuildGameManager(_iGameMode, className);
+    if (className)
+        m_poGameManager = Layers().m_fnBuildGameManager ? Layers().m_fnBuildGameManager(_iGameMode, className)
+                                                        : Game_BuildModeManager(_iGameMode, s_poServerDB);
     TWK_ASSERT_AS(2, className == nullptr || m_poGameManager != nullptr, "m_poGameManager",
                   String_Printf("Game_Dadider::m_fn_poBuildGameManager: no %s could be built", className ? className : ""));
     if (!m_poGameManager)
         return;
+    GM2_SetCurrentGameManager(m_poGameManager->GetManager());
     if (Services().m_fnSetTutorialsSuppressed)
         Services().m_fnSetTutorialsSuppressed(!m_poGameManager->AreTutorialsAllowed());
     const int32_t mode = m_poGameManager->GetGameMode();
@@ -351,6 +405,8 @@ void Game_Dadider::DestroyGameManager()
     Log::WriteLine("Game_Dadider::DestroyGameManager");
     if (Services().m_fnSetTutorialsSuppressed)
         Services().m_fnSetTutorialsSuppressed(true);
+    if (m_poGameManager && GM2_GetCurrentGameManager() == m_poGameManager->GetManager())
+        GM2_SetCurrentGameManager(nullptr);
     m_poGameManager.reset();
 }
 
@@ -576,6 +632,8 @@ void Game_Dadider::m_fn_vFixedTick(float _fStep)
         services.m_fnRunStorefrontCallbacks();
     else
         SteamWrapper::RunCallbacks();
+    // A test bot asked to stop is deleted here, outside any turn.
+    GM2_RunTestBotTick();
     if (s_iProgressLoop != 0)
         return;
     if (services.m_fnUpdateLobby)

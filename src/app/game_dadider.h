@@ -15,9 +15,13 @@
 // "GameManager_FireDoAction" (action) and writes the state into column 0x3B02 of the server
 // database. Actions 14, 15, 16 and 43 rebuild the game manager (modes 3, 1, 2, 7) first.
 //
+// The start switch "-nologo" (g_bNoLogo) sends the first action straight to the menus.
+//
 // Lifetime: created by the first s_fn_poGetGame unless the exit flag is set; Shutdown deletes it
 // and clears the pointer. Main thread only.
+#include "app/game_dadider_progress.h"
 #include "app/game_interfaces.h"
+#include "app/gfapplication.h"
 #include "app/game_statetable.h"
 #include "foundation/regsignal.h"
 #include "services/debugactiongroup.h"
@@ -27,8 +31,8 @@
 #include <memory>
 #include <string>
 
-class App_CCommandLineSwitches;
 class cAchievements;
+class Game_CRaceLaunch;
 class CTStageDataManager;
 class DBS_CDatabase;
 class DBS_CManager;
@@ -50,7 +54,9 @@ inline constexpr Game_SManagerMode GAME_MANAGER_MODES[] = {
 // The manager class of a mode; null for a mode without one (5 and every other value).
 const char* Game_GetManagerClass(int32_t _iMode);
 
-class Game_Dadider
+// The frame driver's application (GFApplication) is the first base: its driver runs on the idle
+// signal before the game object's loop timer.
+class Game_Dadider : public GFApplication
 {
 public:
     static constexpr int32_t FALLBACK_LANGUAGE = 21;
@@ -73,8 +79,6 @@ public:
     static DBS_CDatabase* s_poClientDB;
     static DBS_CDatabase* s_poUsersDB;
     static DBS_CManager* s_poDBManager;
-    // The command line's switches ("-nologo"); null: none given.
-    static const App_CCommandLineSwitches* s_poCommandLine;
     // The layers and services the next constructed object uses (start-up and tests set them
     // before the first s_fn_poGetGame; empty members take the headless stand-ins).
     struct SLayers
@@ -86,6 +90,11 @@ public:
         Game_FnCreateSoundDevice m_fnCreateSoundDevice;
         Game_SServices m_oServices;
         Timer_CLibrary* m_poTimers = nullptr;
+        // The GUI's message receiver and the window pump of the load progress (the progress
+        // type is the game object's own).
+        Game_SProgressHooks m_oProgressHooks;
+        // The race core's server classes (not owned); null: no race server can be created yet.
+        Game_IInRaceServerFactory* m_poRaceServerFactory = nullptr;
     };
     static void SetLayers(SLayers _oLayers);
     static SLayers& GetLayers();
@@ -94,7 +103,7 @@ public:
     static void ResetForTests();
 
     Game_Dadider();
-    ~Game_Dadider();
+    ~Game_Dadider() override;
     Game_Dadider(const Game_Dadider&) = delete;
     Game_Dadider& operator=(const Game_Dadider&) = delete;
 
@@ -173,18 +182,21 @@ public:
     CTStageDataManager* GetStageDataManager() const { return m_poStageData; }
 
     // ---- Race server and client (launched and ended by the race actions) ---------------------
-    Game_IInRaceServer* GetInRaceServer() const { return m_poInRaceServer.get(); }
-    void SetInRaceServer(std::unique_ptr<Game_IInRaceServer> _poServer) { m_poInRaceServer = std::move(_poServer); }
+    Game_IRaceServer* GetInRaceServer() const { return m_poInRaceServer.get(); }
+    void SetInRaceServer(std::unique_ptr<Game_IRaceServer> _poServer) { m_poInRaceServer = std::move(_poServer); }
     void DeleteInRaceServer() { m_poInRaceServer.reset(); }
     Game_IInRaceClient* GetInRaceClient() const { return m_poInRaceClient.get(); }
     void SetInRaceClient(std::unique_ptr<Game_IInRaceClient> _poClient) { m_poInRaceClient = std::move(_poClient); }
     void* m_poSpline = nullptr; // the opened race stage's spline, not owned
     int32_t m_iLaunchTime = 0;  // seconds since 1970 of the last race launch
+    // The race launch, simulation and end of race (actions 7, 18, 30, 38, 41, race ended).
+    Game_CRaceLaunch& GetRaceLaunch() { return *m_poRaceLaunch; }
 
 private:
+    class CRaceHost;
+    class CNoRaceServers;
     void SetProgressType(int32_t _iType) { m_iProgressType = _iType; }
     void DoNativeWork(int32_t _iAction);
-    void StopRaceServer();
     void WriteStateToServer(int32_t _iState);
     static void CallScript(const char* _szName, std::initializer_list<int32_t> _aiArguments);
     const Game_SServices& Services() const;
@@ -207,10 +219,11 @@ private:
     std::unique_ptr<Game_CStateTable> m_poStateTable;
     int32_t m_iCurrentState = GAME_STATE_START;
     std::unique_ptr<Game_IGameManager> m_poGameManager;
-    std::unique_ptr<Game_IInRaceServer> m_poInRaceServer;
+    std::unique_ptr<Game_IRaceServer> m_poInRaceServer;
     std::unique_ptr<Game_IInRaceClient> m_poInRaceClient;
     DebugActionGroup m_oDebugActions{1};
     std::unique_ptr<DebugFixedGroups> m_poDebugGroups;
+    DebugActionGroup* m_poPreviousDebugRoot = nullptr;
     std::unique_ptr<Game_IGameWorld> m_poGameWorld;
     int32_t m_iTrackMode = 0;
     std::unique_ptr<cAchievements> m_poAchievements;
@@ -219,6 +232,10 @@ private:
     CTStageDataManager* m_poStageData = nullptr;
     std::unique_ptr<Game_CFrameLimiter> m_poFrameLimiter;
     bool m_bQuitRequested = false;
+    std::unique_ptr<CRaceHost> m_poRaceHost;
+    std::unique_ptr<CNoRaceServers> m_poNoRaceServers;
+    std::unique_ptr<Game_CRaceLaunch> m_poRaceLaunch;
+    std::unique_ptr<Game_CProgressForwarder> m_poProgress;
     std::array<std::string, 8> m_asLocTexts;
     size_t m_uiNextLocText = 0;
 };

@@ -4,12 +4,15 @@
 // services that start-up wires in. Each is the least interface the game object needs; the
 // headless implementations (game_headless.h) stand in until the real layers exist, and the
 // layers replace them without touching the game object's logic.
+#include "app/game_dadider_race.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class GM2_CAbstractGameManager;
 // Frame timing of the stage application: the frame limiter holds the frame rate at the target;
 // the smoothed frame duration and the stamp are in the time unit (ticks per second).
 struct Game_SFrameTiming
@@ -66,7 +69,7 @@ public:
     virtual void Release() = 0;
 };
 
-// Running modes of the race server.
+// Running modes of the race server (the server itself: Game_IRaceServer, game_dadider_race.h).
 enum Game_ERaceServerMode : int32_t
 {
     InRaceServer_C_eRunningMode_Running = 0,
@@ -75,15 +78,6 @@ enum Game_ERaceServerMode : int32_t
     InRaceServer_C_eRunningMode_Waiting = 3,
     InRaceServer_C_eRunningMode_WaitingToStop = 4,
     InRaceServer_C_eRunningMode_StopSimu = 5,
-};
-
-class Game_IInRaceServer
-{
-public:
-    virtual ~Game_IInRaceServer() = default;
-    virtual int32_t GetRunningMode() const = 0;
-    virtual void SetRunningMode(int32_t _eMode) = 0;
-    virtual void SetSpeed(float _fSpeed) = 0;
 };
 
 class Game_IInRaceClient
@@ -109,9 +103,12 @@ public:
     virtual void SelectStartDate(int32_t _iDay, int32_t _iMonth, int32_t _iYear) = 0;
     virtual void* GetSkillTreeProcess() const = 0;
     virtual void* GetKnowledgeProcess() const = 0;
+    // The game manager layer's manager behind this one (null for a stand-in).
+    virtual GM2_CAbstractGameManager* GetManager() const { return nullptr; }
 };
 
-// Builds the manager of a mode given its class name; null when none can be built.
+// Builds the manager of a mode given its class name; null when none can be built. Without one
+// installed the game object builds the game manager layer's managers (game_modemanager.h).
 using Game_FnBuildGameManager = std::function<std::unique_ptr<Game_IGameManager>(int32_t _iMode, const char* _szClass)>;
 
 // The sound device of the sound layer, as the game object creates and updates it.
@@ -150,7 +147,13 @@ struct Game_SServices
     std::function<void()> m_fnRunStorefrontCallbacks;
     std::function<void(float)> m_fnUpdateLobby;
     std::function<void()> m_fnRunGuiDeferredWork;
-    // The native work of the race actions (launch 18, simulate 30, open on client 33, neutral
-    // race 38), done by the race launch.
+    // The native work of action 33 (open the race stage on the client) and the world set-up of
+    // a race launch (the 3D stage layer).
     std::function<void(int32_t)> m_fnRaceAction;
+    std::function<void()> m_fnInitWorld;
+    // The online lobby's current game: one exists, and it is a ladder game.
+    std::function<bool()> m_fnHasOnlineGame;
+    std::function<bool()> m_fnIsLadderGame;
+    // The graphics options sent as usage statistics at a race launch.
+    std::function<void()> m_fnSendGraphicsOptionStats;
 };

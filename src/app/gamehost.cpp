@@ -28,8 +28,8 @@ private:
     GFWindow& m_oWindow;
 };
 
-// Game_Dadider with the framework's frame driver before it on the idle signal and the
-// framework's window as its game frame; the stage application and the game world are the
+// Game_Dadider (itself the framework's application, whose frame driver comes before its loop
+// timer on the idle signal) with the framework's window as its game frame; the stage application and the game world are the
 // game object's own headless stand-ins until the 3D layer exists.
 class DadiderHost final : public App_IGameHost
 {
@@ -38,15 +38,10 @@ public:
     {
         if (g_bCrashed.load() || Game_Dadider::IsExitFlagSet())
             return false;
-        // The frame driver first: the game object's loop timer comes after it on the idle signal.
-        m_poApplication = std::make_unique<GFApplication>();
         m_poWindow = std::make_unique<GFWindow>();
         Game_Dadider::SLayers& layers = Game_Dadider::GetLayers();
         GFWindow* window = m_poWindow.get();
         layers.m_fnGameFrame = [window]() { return std::make_unique<WindowGameFrame>(*window); };
-        if (g_bNoLogo)
-            m_oSwitches.Add("-nologo");
-        Game_Dadider::s_poCommandLine = &m_oSwitches;
         m_poGame = Game_Dadider::s_fn_poGetGame();
         m_oHardware = CTHardwareInfo::FromPlatform("./3D/GPUDatabase.xml");
         return m_poGame != nullptr;
@@ -78,20 +73,16 @@ public:
         if (m_poGame)
             m_poGame->Shutdown(); // deletes the object and clears its pointer
         m_poGame = nullptr;
-        Game_Dadider::s_poCommandLine = nullptr;
         Game_Dadider::GetLayers().m_fnGameFrame = nullptr;
     }
     void Destroy() override
     {
         m_poWindow.reset();
-        m_poApplication.reset();
     }
     const char* GetName() const override { return "Game_Dadider"; }
 
 private:
-    std::unique_ptr<GFApplication> m_poApplication;
     std::unique_ptr<GFWindow> m_poWindow;
-    App_CCommandLineSwitches m_oSwitches;
     Game_Dadider* m_poGame = nullptr;
     CTHardwareInfo m_oHardware;
 };

@@ -23,6 +23,7 @@ enum EFolder : int32_t
     FOLDER_DATA = 12,         // the current data folder holding the database files
     FOLDER_DATA_STAGES = 13,  // FOLDER_DATA + "Stages/"
     FOLDER_GAME_STAGES = 14,  // a second stage folder of the game data
+    FOLDER_AUTOSAVES = 27,    // the weekly autosaves of the game in progress ("" when unset)
     FOLDER_QZ_STAGES = 41,    // the game's stage folder "QZ_Stages/"
 };
 

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int32_t FOLDER_AUTOSAVE = 27;
 constexpr int32_t LOC_TEXT_DAY_PROGRESS = 82;
 
 CDateYMD DateOf(const Timer_CTime& _oTime)
@@ -80,7 +79,7 @@ void GM2_CAbstractGameManager::m_fn_vDayTurn()
         const std::string path = m_fn_sGetAutosavePath(newDate);
         if (!path.empty() && m_poDatabase != nullptr)
         {
-            FS::CFileTools::CreateDirectories(Folder_GetPath(FOLDER_AUTOSAVE));
+            FS::CFileTools::CreateDirectories(Folder_GetPath(FOLDER_AUTOSAVES));
             m_poDatabase->Save(path.c_str(), true);
         }
     }
@@ -90,7 +89,7 @@ std::string GM2_CAbstractGameManager::m_fn_sGetAutosavePath(const Timer_CTime& _
 {
     if (Folder_GetProvider() == nullptr)
         return "";
-    const std::string folder = Folder_GetProvider()->GetFolderPath(FOLDER_AUTOSAVE);
+    const std::string folder = Folder_GetProvider()->GetFolderPath(FOLDER_AUTOSAVES);
     if (folder.empty())
         return "";
     return folder + String_Printf("%s-%d-%d-%d.wdb", PlainProfileName(ProfileName()).c_str(), _oDate.GetYear(),

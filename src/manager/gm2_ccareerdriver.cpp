@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr int32_t FOLDER_AUTOSAVE = 27;
 constexpr int32_t DAY_GUARD = 200000; // no run plays more than ~500 years
 
 std::unique_ptr<DBS_CDatabaseData> LoadDatabase(const std::string& _sFile)
@@ -39,7 +38,7 @@ public:
     explicit CDriverFolders(std::string _sRoot) : m_sRoot(std::move(_sRoot)) {}
     std::string GetFolderPath(int32_t _iIndex) const override
     {
-        if (_iIndex == FOLDER_AUTOSAVE && !m_sRoot.empty())
+        if (_iIndex == FOLDER_AUTOSAVES && !m_sRoot.empty())
             return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
         return "";
     }
@@ -89,8 +88,6 @@ void DrawProgress(int32_t _iDone, int32_t _iTotal)
     const int32_t filled = static_cast<int32_t>(int64_t{_iDone} * width / _iTotal);
     std::fprintf(stderr, "\r[%s%s] %d/%d days", std::string(static_cast<size_t>(filled), '#').c_str(),
                  std::string(static_cast<size_t>(width - filled), ' ').c_str(), _iDone, _iTotal);
-    if (_iDone == _iTotal)
-        std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 }
@@ -172,6 +169,17 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     manager->m_fn_vInit();
     DBS_CAccessor(db, GAM_config_gene_b_firstlaunch).iSet(EROW_Index, 0, 0);
 
+    // A new game is created, then loaded, as a saved game is: every process gets its load
+    // notification (and with it its readiness) and the game resumes on its stored date and stage.
+    manager->m_fn_vNotifySaveDbServer();
+    GM2_SetCurrentGameManager(nullptr);
+    manager.reset();
+    manager = CreateManager(_oOptions.m_iMode, db);
+    GM2_SetCurrentGameManager(manager.get());
+    const Timer_CTime stored(Timer_CTime::FromCell(DBS_CAccessor(db, GAM_config_gene_i_date).iGet(EROW_Index, 0)));
+    manager->m_fn_vSelectStartDate(stored.GetDay(), stored.GetMonth(), stored.GetYear());
+    manager->m_fn_vNotifyLoadGame();
+
     const int64_t start = manager->GetGameTime().GetTime();
     const int32_t total = _oOptions.m_iDays > 0
                               ? _oOptions.m_iDays
@@ -181,6 +189,11 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     int32_t monthYear = manager->GetGameTime().GetYear();
     const auto summary = [&](const std::string& line) {
         GM2_LogLine("[career driver] " + line);
+        if (bar)
+        {
+            std::fprintf(stderr, "\r%*s\r", 64, ""); // the bar's line is cleared for the summary
+            std::fflush(stderr);
+        }
         if (_oOptions.m_fnSummary)
             _oOptions.m_fnSummary(line);
     };

@@ -8,7 +8,10 @@
 //      the team is chosen;
 //   4. writes the players row (name "Guest", the chosen team; 0 takes the first team with riders);
 //   5. selects 1 January of the starting year as start date, runs Init and clears the
-//      first-launch flag (a game created here resumes on its stored date when loaded again);
+//      first-launch flag; then the new game is loaded as a saved one is: NotifySaveDbServer,
+//      the manager destroyed and created again on the same database, the stored date selected
+//      (keeping the stored stage) and NotifyLoadGame, so every process is initialised and
+//      saving and loading are exercised from the first day;
 //   6. plays day turns until the stop date (exclusive) or for the number of days; on a stage
 //      day it runs the stage flow (prestage, end of stage, next stage). The race core is not
 //      built yet: a stage then ends without a race result and the log says so;

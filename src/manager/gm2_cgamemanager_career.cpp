@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_career.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
@@ -37,7 +39,7 @@ public:
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
-        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");

@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_multi.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"

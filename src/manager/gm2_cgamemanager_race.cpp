@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_race.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
@@ -31,7 +33,7 @@ public:
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
-        p.m_poInjuries = MakeStandIn(m, "Injuries");
+        p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");

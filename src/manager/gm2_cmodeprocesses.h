@@ -23,6 +23,8 @@
 #include <string>
 
 class GM2_CGameProcess_Bot;
+class GM2_CGameProcess_Fitness;
+class GM2_CGameProcess_Injuries;
 // The race entry and race-day processes (src/career/calendar, src/career/race).
 class GM2_CGameProcess_Event;
 class GM2_CGameProcess_Calendar;
@@ -39,7 +41,7 @@ struct GM2_CModeProcesses
     // Created for every mode, in this order.
     GM2_CProcessStandIn* m_poClassification = nullptr;
     GM2_CProcessStandIn* m_poClassifPalmares = nullptr;
-    GM2_CProcessStandIn* m_poFitness = nullptr;
+    GM2_CGameProcess_Fitness* m_poFitness = nullptr;
     GM2_CProcessStandIn* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
@@ -55,7 +57,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
     GM2_CProcessStandIn* m_poRosterSeason = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
-    GM2_CProcessStandIn* m_poInjuries = nullptr;
+    GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
     GM2_CProcessStandIn* m_poProgramLeader = nullptr;

@@ -62,3 +62,17 @@ TWK_REGSIGNAL(GetCyclistCaracValue, float, int32_t, int32_t)            // chara
 // (all types, or the main types 1, 3, 4, 5, 6 only), best first.
 TWK_REGSIGNAL(GetCyclistRankForRiderType, std::optional<int32_t>, int32_t, int32_t) // rider, rider type
 TWK_REGSIGNAL(GetCyclistBestRiderTypes, std::vector<int32_t>, int32_t, bool)       // rider, main types only
+
+// Answered by the stage progression of the race being played (nothing answers them before the
+// race layer exists: 0 remaining stages, no withdrawal carried out, no classification rank).
+TWK_REGSIGNAL(GetRemainingStages, int32_t, int32_t)                     // race; stages still to ride
+TWK_REGSIGNAL(CyclistWithdrawal, void, int32_t, int32_t, int32_t, int32_t) // rider, race, stage, reason
+TWK_REGSIGNAL(GetCyclistClassificationRank, std::optional<int32_t>, int32_t, int32_t, int32_t) // rider, race, type
+
+// Answered by the injuries process: ends a rider's injury (rider, cured flag).
+TWK_REGSIGNAL(RemoveCyclistInjury, void, int32_t, int32_t)
+
+// Answered by the leader requests of the pro-cyclist career: a teammate of the user's rider
+// cannot race (rider, origin kind, injury, days) or has recovered (rider, origin kind).
+TWK_REGSIGNAL(ProCyclistTeammateInjured, void, int32_t, int32_t, int32_t, float)
+TWK_REGSIGNAL(ProCyclistTeammateHealed, void, int32_t, int32_t)

@@ -215,7 +215,10 @@ void VM_CMemory::m_fn_vReserve(uint32_t count)
 Net_CArgument* VM_CMemory::GetParam(uint32_t index)
 {
     const uint64_t slot = static_cast<uint64_t>(m_uiStackIndex) + index;
-    return slot < m_uiStackSize ? &m_pStack[slot] : nullptr;
+    if (slot >= m_uiStackSize)
+        return nullptr;
+    m_fn_vNoteSlot(slot);
+    return &m_pStack[slot];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +264,10 @@ Net_CArgument* VM_CMemory::m_fn_poDesignate(uint32_t address, uint32_t kind, int
         else
             TWK_ASSERT_AS(2, inside, "m_uiStackIndex + _uiPointer < m_uiStackSize",
                           String_Printf("Wow! How did you do that? (stack size=%d)", static_cast<int>(m_uiStackSize)));
-        return inside ? &m_pStack[static_cast<size_t>(slot)] : nullptr;
+        if (!inside)
+            return nullptr;
+        m_fn_vNoteSlot(static_cast<uint64_t>(slot));
+        return &m_pStack[static_cast<size_t>(slot)];
     }
     default:
         if (forWrite)

@@ -100,7 +100,14 @@ public:
     void m_fn_vReserve(uint32_t count);
     // Stack slot frame base + i (null beyond the stack).
     Net_CArgument* GetParam(uint32_t index);
-    Net_CArgument* m_fn_poGetStackSlot(uint32_t index) { return index < m_uiStackSize ? &m_pStack[index] : nullptr; }
+    // A slot at or above the top handed out may be written: it is noted (see m_uiStackHigh).
+    Net_CArgument* m_fn_poGetStackSlot(uint32_t index)
+    {
+        if (index >= m_uiStackSize)
+            return nullptr;
+        m_fn_vNoteSlot(index);
+        return &m_pStack[index];
+    }
 
     // ---- Addresses ----
     // The cell a pointert of kind 0, 1, 2 or 6 designates, plus the offset; any other argument
@@ -175,6 +182,13 @@ public:
     uint32_t m_uiStackIndex = 0;
 
 private:
+    // A stack slot handed out for reading or writing: when it lies at or above the top it may
+    // now hold a value there, and the fast paths must clear it before they use it.
+    void m_fn_vNoteSlot(uint64_t slot)
+    {
+        if (slot >= m_uiSP && slot >= m_uiStackHigh)
+            m_uiStackHigh = static_cast<uint32_t>(slot + 1);
+    }
     // Stops the current top-level run (reported once); the runs unwind to where they began.
     void m_fn_vAbort(const char* reason);
     // Decodes the code once: the handler of each instruction start, by its opcode and operands.
@@ -226,4 +240,9 @@ private:
     bool m_bAbort = false;
     uint32_t m_uiRunDepth = 0;
     uint64_t m_uiSteps = 0;
+    // Every stack cell at or above both the top and this mark is empty: pushes write below the
+    // top, pops clear, and a slot at or above the top that an address or a native reaches
+    // raises the mark. The fused handlers skip clearing the cells above the top while the top
+    // lies at or above the mark.
+    uint32_t m_uiStackHigh = 0;
 };

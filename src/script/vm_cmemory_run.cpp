@@ -6,6 +6,7 @@
 #include "script/vm_cexternalfunction.h"
 #include "script/vm_cmemory.h"
 #include "script/vm_cstringtable.h"
+#include "script/vm_handlers.h"
 #include "script/vm_opcodes.h"
 
 #include <algorithm>
@@ -18,12 +19,7 @@
 #include <fstream>
 #include <string>
 
-// The small helpers of the instruction loop are inlined into it even though it is large.
-#if defined(__GNUC__) || defined(__clang__)
-#define VM_INLINE [[gnu::always_inline]] inline
-#else
-#define VM_INLINE inline
-#endif
+using namespace VM_Handlers;
 
 namespace
 {
@@ -55,45 +51,6 @@ struct SStackNeeds
 };
 constexpr SStackNeeds s_oNeeds;
 
-VM_INLINE uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-VM_INLINE uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-// The comparison instructions: which relation on which operands.
-enum class ERelation : uint8_t { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual };
-enum class EOperands : uint8_t { Int, Float, String };
-struct SComparison
-{
-    ERelation m_eRelation = ERelation::Equal;
-    EOperands m_eOperands = EOperands::Int;
-};
-struct SComparisons
-{
-    SComparison m_aoOps[256] = {};
-    constexpr SComparisons()
-    {
-        const uint8_t ops[6][3] = {
-            {VM_EOPCODE_equalInt, VM_EOPCODE_equalFloat, VM_EOPCODE_equalString},
-            {VM_EOPCODE_notEqualInt, VM_EOPCODE_notEqualFloat, VM_EOPCODE_notEqualString},
-            {VM_EOPCODE_greaterInt, VM_EOPCODE_greaterFloat, VM_EOPCODE_greaterString},
-            {VM_EOPCODE_lessInt, VM_EOPCODE_lessFloat, VM_EOPCODE_lessString},
-            {VM_EOPCODE_greaterEqualInt, VM_EOPCODE_greaterEqualFloat, VM_EOPCODE_greaterEqualString},
-            {VM_EOPCODE_lessEqualInt, VM_EOPCODE_lessEqualFloat, VM_EOPCODE_lessEqualString}};
-        for (int relation = 0; relation < 6; ++relation)
-            for (int operands = 0; operands < 3; ++operands)
-                m_aoOps[ops[relation][operands]] = {static_cast<ERelation>(relation), static_cast<EOperands>(operands)};
-    }
-};
-constexpr SComparisons s_oComparisons;
 
 // IEEE rules for floats: every comparison with a NaN is false except "not equal".
 template <class T>
@@ -334,154 +291,8 @@ void VM_CMemory::m_fn_vExecuteUnknown(uint8_t opcode)
     TWK_ASSERT_AS(2, false, "falsex", "opcode does not exist");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Decoding
-
 namespace
 {
-// What runs an instruction. The code is decoded once when it is set: every instruction start
-// gets a handler chosen by its opcode and operands; operand bytes, a truncated last instruction
-// and the end of the code get the handler that aborts the run. The fast handlers cover the
-// common forms; whatever they cannot finish without a check firing goes to the checked step,
-// which executes the instruction with every check and report.
-// The plain handlers, one per common instruction form.
-#define VM_PLAIN_HANDLERS(X)                                                                  \
-    X(H_Bad) X(H_Checked) X(H_Exit) X(H_Skip1) X(H_Skip5) X(H_Skip7) X(H_Skip9) X(H_PushLocal)   \
-    X(H_PushHeap) X(H_PushValue) X(H_PushString) X(H_StoreLocal) X(H_StoreHeap) X(H_Pop)        \
-    X(H_Jump) X(H_JumpIfZero) X(H_JumpIfNotZero) X(H_Call) X(H_Enter) X(H_Return)               \
-    X(H_ReturnValue) X(H_AddInt) X(H_SubInt) X(H_MulInt) X(H_DivInt) X(H_ModInt) X(H_BitOr)     \
-    X(H_BitAnd) X(H_BitXor) X(H_LogicalOr) X(H_LogicalAnd) X(H_LogicalXor) X(H_AddFloat)        \
-    X(H_SubFloat) X(H_MulFloat) X(H_DivFloat) X(H_EqualInt) X(H_NotEqualInt) X(H_GreaterInt)    \
-    X(H_LessInt) X(H_GreaterEqualInt) X(H_LessEqualInt) X(H_EqualFloat) X(H_NotEqualFloat)      \
-    X(H_GreaterFloat) X(H_LessFloat) X(H_GreaterEqualFloat) X(H_LessEqualFloat)                 \
-    X(H_CompareString) X(H_Concat) X(H_ElementAddress) X(H_Dereference) X(H_StoreElement)
-// The fused handlers: each runs a short sequence of instructions as one step of dispatch. The
-// instructions of the sequence keep their own handlers, so a jump into it still works.
-#define VM_FUSED_HANDLERS(X)                                                                  \
-    X(H_PushLocalLocal) X(H_LocalsAdd) X(H_LocalsSub) X(H_LocalsMul) X(H_ImmAdd) X(H_ImmSub)   \
-    X(H_ImmMul) X(H_ImmDiv) X(H_ImmMod) X(H_ImmBitAnd) X(H_ImmBitOr) X(H_ImmBitXor)             \
-    X(H_AddStoreLocal) X(H_SubStoreLocal) X(H_MulStoreLocal) X(H_LocalAddImm) X(H_LocalSubImm)  \
-    X(H_LocalConcatString) X(H_CallEnter) X(H_LocalsImmAdd) X(H_LocalsImmSub) X(H_LocalsImmMul)
-// Compare two locals, or a local and an immediate, and branch: every source, operand type,
-// jump sense and relation (in the order of ERelation, which the decoder relies on).
-#define VM_COMPARE_JUMP_RELATIONS(M, source, type, jump)                                      \
-    M(source, type, Equal, ==, jump) M(source, type, NotEqual, !=, jump)                       \
-    M(source, type, Greater, >, jump) M(source, type, Less, <, jump)                           \
-    M(source, type, GreaterEqual, >=, jump) M(source, type, LessEqual, <=, jump)
-#define VM_BOTH_JUMPS(M, source, type)                                                        \
-    VM_COMPARE_JUMP_RELATIONS(M, source, type, Z) VM_COMPARE_JUMP_RELATIONS(M, source, type, NZ)
-#define VM_COMPARE_JUMPS(M)                                                                   \
-    VM_BOTH_JUMPS(M, Locals, Int) VM_BOTH_JUMPS(M, Locals, Float) VM_BOTH_JUMPS(M, LocalImm, Int) \
-    VM_BOTH_JUMPS(M, LocalImm, Float)
-#define VM_COMPARE_JUMP_NAME(source, type, relation, op, jump) H_CJ_##source##_##type##_##relation##_##jump
-// A loop's step and its jump back to an integer compare-and-branch: local a += k (or -= k);
-// jump head; then the head's comparison and branch. Every source, step, jump sense and relation.
-#define VM_LOOP_STEPS(M)                                                                      \
-    VM_BOTH_JUMPS(M, Locals, Add) VM_BOTH_JUMPS(M, Locals, Sub) VM_BOTH_JUMPS(M, LocalImm, Add)   \
-    VM_BOTH_JUMPS(M, LocalImm, Sub)
-#define VM_LOOP_STEP_NAME(source, step, relation, op, jump) H_LS_##source##_##step##_##relation##_##jump
-
-enum EHandler : uint8_t
-{
-#define VM_ENUM_ENTRY(name) name,
-#define VM_COMPARE_JUMP_ENTRY(source, type, relation, op, jump) VM_COMPARE_JUMP_NAME(source, type, relation, op, jump),
-    VM_PLAIN_HANDLERS(VM_ENUM_ENTRY)
-    VM_FUSED_HANDLERS(VM_ENUM_ENTRY)
-    VM_COMPARE_JUMPS(VM_COMPARE_JUMP_ENTRY)
-#define VM_LOOP_STEP_ENTRY(source, step, relation, op, jump) VM_LOOP_STEP_NAME(source, step, relation, op, jump),
-    VM_LOOP_STEPS(VM_LOOP_STEP_ENTRY)
-#undef VM_LOOP_STEP_ENTRY
-#undef VM_ENUM_ENTRY
-#undef VM_COMPARE_JUMP_ENTRY
-    H_Count
-};
-static_assert(H_Count <= 256, "a handler fits in the code byte");
-constexpr EHandler H_FirstFused = H_PushLocalLocal;
-constexpr EHandler H_FirstCompareJump = H_CJ_Locals_Int_Equal_Z;
-constexpr EHandler H_FirstCompareJumpImm = H_CJ_LocalImm_Int_Equal_Z;
-constexpr EHandler H_FirstLoopStep = H_LS_Locals_Add_Equal_Z;
-
-bool IsPlainTag(uint8_t tag)
-{
-    return tag == eNoType || tag == i32t || tag == f32t || tag == pointert;
-}
-
-// starts: the handler table of the first pass, where H_Bad marks what is no instruction start.
-EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger, const std::vector<uint8_t>& starts)
-{
-    const uint8_t op = instruction[0];
-    // A format-A instruction with a tag no immediate may hold reports it: the checked step.
-    if (size == 8 && !IsPlainTag(instruction[5]))
-        return H_Checked;
-    const uint8_t kind = size == 8 ? instruction[6] & 0x7F : 0;
-    switch (op)
-    {
-    case VM_EOPCODE_nop: return H_Skip1;
-    case VM_EOPCODE_pop:
-    case VM_EOPCODE_output: return H_Pop;
-    case VM_EOPCODE_push:
-        if (instruction[5] == pointert && kind == VM_EPOINTER_Local)
-            return H_PushLocal;
-        if (instruction[5] == pointert && kind == VM_EPOINTER_Heap)
-            return H_PushHeap;
-        return H_Checked;
-    case VM_EOPCODE_pushImmediate: return H_PushValue;
-    case VM_EOPCODE_pushString: return H_PushString;
-    case VM_EOPCODE_store:
-        return kind == VM_EPOINTER_Local ? H_StoreLocal : kind == VM_EPOINTER_Heap ? H_StoreHeap : H_Checked;
-    case VM_EOPCODE_jump:
-    case VM_EOPCODE_jumpIfZero:
-    case VM_EOPCODE_jumpIfNotZero:
-    case VM_EOPCODE_call:
-    {
-        // A target that is no instruction start is left to the checked step (and its report).
-        const uint32_t target = ReadU32(instruction + 1);
-        if (target >= starts.size() || starts[target] == H_Bad)
-            return H_Checked;
-        return op == VM_EOPCODE_jump ? H_Jump : op == VM_EOPCODE_jumpIfZero ? H_JumpIfZero
-                                                 : op == VM_EOPCODE_jumpIfNotZero ? H_JumpIfNotZero : H_Call;
-    }
-    case VM_EOPCODE_enter: return H_Enter;
-    case VM_EOPCODE_return: return H_Return;
-    case VM_EOPCODE_returnValue: return H_ReturnValue;
-    case VM_EOPCODE_addInt: return H_AddInt;
-    case VM_EOPCODE_subInt: return H_SubInt;
-    case VM_EOPCODE_mulInt: return H_MulInt;
-    case VM_EOPCODE_divInt: return H_DivInt;
-    case VM_EOPCODE_modInt: return H_ModInt;
-    case VM_EOPCODE_bitOr: return H_BitOr;
-    case VM_EOPCODE_bitAnd: return H_BitAnd;
-    case VM_EOPCODE_bitXor: return H_BitXor;
-    case VM_EOPCODE_logicalOr: return H_LogicalOr;
-    case VM_EOPCODE_logicalAnd: return H_LogicalAnd;
-    case VM_EOPCODE_logicalXor: return H_LogicalXor;
-    case VM_EOPCODE_addFloat: return H_AddFloat;
-    case VM_EOPCODE_subFloat: return H_SubFloat;
-    case VM_EOPCODE_mulFloat: return H_MulFloat;
-    case VM_EOPCODE_divFloat: return H_DivFloat;
-    case VM_EOPCODE_concat: return H_Concat;
-    case VM_EOPCODE_elementAddress: return H_ElementAddress;
-    case VM_EOPCODE_dereference: return H_Dereference;
-    case VM_EOPCODE_storeElement: return H_StoreElement;
-    default: break;
-    }
-    if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)
-    {
-        // Six relations on integers, then the same on floats, in the order of ERelation.
-        const SComparison comparison = s_oComparisons.m_aoOps[op];
-        if (comparison.m_eOperands == EOperands::String)
-            return H_CompareString;
-        const int first = comparison.m_eOperands == EOperands::Int ? H_EqualInt : H_EqualFloat;
-        return static_cast<EHandler>(first + static_cast<int>(comparison.m_eRelation));
-    }
-    // Without a debugger the debugging instructions do nothing.
-    const bool debugOnly = (op >= VM_EOPCODE_debugLine && op <= VM_EOPCODE_debugLeave) ||
-                           (op >= VM_EOPCODE_traceCallsOn && op <= VM_EOPCODE_traceStepsOff);
-    if (debugOnly && !debugger)
-        return size == 0 ? H_Skip1 : size == 4 ? H_Skip5 : size == 6 ? H_Skip7 : H_Skip9;
-    return H_Checked;
-}
-
 // A cell whose payload moved elsewhere returns to the constructed state without freeing it.
 VM_INLINE void ForgetValue(Net_CArgument& cell)
 {
@@ -507,166 +318,6 @@ VM_INLINE bool IsText(const Net_CArgument& cell)
     return cell.arg.m_eType == eNoType || cell.arg.m_eType == szt;
 }
 }  // namespace
-
-namespace
-{
-// Bytes of the sequence a fused handler runs (H_CallEnter: the call; it checks its target itself).
-uint32_t FusedLength(uint8_t handler)
-{
-    switch (handler)
-    {
-    case H_PushLocalLocal: return 18;
-    case H_LocalsAdd:
-    case H_LocalsSub:
-    case H_LocalsMul: return 19;
-    case H_LocalAddImm:
-    case H_LocalSubImm: return 28;
-    case H_LocalConcatString: return 15;
-    case H_CallEnter: return 7;
-    case H_LocalsImmAdd:
-    case H_LocalsImmSub:
-    case H_LocalsImmMul: return 28;
-    default: return handler >= H_FirstCompareJump ? 24 : 10;  // compare-and-jump; immediate op, op-and-store
-    }
-}
-
-// The fused handler for the sequence starting at ip, or H_Count when none fits. handlers holds
-// the plain handler of every instruction start (H_Bad elsewhere and at the end).
-EHandler ChooseFused(const std::vector<uint8_t>& code, const std::vector<uint8_t>& handlers, uint32_t ip)
-{
-    auto at = [&](uint64_t p) -> uint8_t { return p < handlers.size() ? handlers[p] : static_cast<uint8_t>(H_Bad); };
-    auto isIntOp3 = [](uint8_t h) { return h == H_AddInt || h == H_SubInt || h == H_MulInt; };
-    const uint8_t h0 = at(ip);
-    if (h0 == H_PushLocal)
-    {
-        const uint64_t p1 = static_cast<uint64_t>(ip) + 9;
-        const uint8_t h1 = at(p1);
-        if (h1 == H_PushLocal || h1 == H_PushValue)
-        {
-            const uint64_t p2 = p1 + 9;
-            const uint8_t h2 = at(p2);
-            uint8_t h3 = at(p2 + 1);
-            if (h2 >= H_EqualInt && h2 <= H_LessEqualFloat && (h3 == H_JumpIfZero || h3 == H_JumpIfNotZero))
-            {
-                const int type = h2 >= H_EqualFloat ? 1 : 0;
-                const int relation = h2 - (type ? H_EqualFloat : H_EqualInt);
-                const int jump = h3 == H_JumpIfNotZero ? 1 : 0;
-                const int first = h1 == H_PushLocal ? H_FirstCompareJump : H_FirstCompareJumpImm;
-                return static_cast<EHandler>(first + (type * 2 + jump) * 6 + relation);
-            }
-            if (h1 == H_PushValue && (h2 == H_AddInt || h2 == H_SubInt) && h3 == H_StoreLocal &&
-                ReadU32(&code[ip + 1]) == ReadU32(&code[p2 + 2]))
-                return h2 == H_AddInt ? H_LocalAddImm : H_LocalSubImm;
-            if (h1 == H_PushLocal && isIntOp3(h2))
-                return h2 == H_AddInt ? H_LocalsAdd : h2 == H_SubInt ? H_LocalsSub : H_LocalsMul;
-            if (h1 == H_PushLocal && h2 == H_PushValue && isIntOp3(h3 = at(p2 + 9)))
-                return h3 == H_AddInt ? H_LocalsImmAdd : h3 == H_SubInt ? H_LocalsImmSub : H_LocalsImmMul;
-            if (h1 == H_PushLocal)
-                return H_PushLocalLocal;
-        }
-        if (h1 == H_PushString && at(p1 + 5) == H_Concat)
-            return H_LocalConcatString;
-        return H_Count;
-    }
-    if (h0 == H_PushValue)
-    {
-        const uint8_t h1 = at(static_cast<uint64_t>(ip) + 9);
-        const int32_t k = static_cast<int32_t>(ReadU32(&code[ip + 1]));
-        switch (h1)
-        {
-        case H_AddInt: return H_ImmAdd;
-        case H_SubInt: return H_ImmSub;
-        case H_MulInt: return H_ImmMul;
-        // A divisor of 0 or -1 is reported or special: the plain handlers take it.
-        case H_DivInt: return k == 0 || k == -1 ? H_Count : H_ImmDiv;
-        case H_ModInt: return k == 0 || k == -1 ? H_Count : H_ImmMod;
-        case H_BitAnd: return H_ImmBitAnd;
-        case H_BitOr: return H_ImmBitOr;
-        case H_BitXor: return H_ImmBitXor;
-        default: return H_Count;
-        }
-    }
-    if (isIntOp3(h0) && at(static_cast<uint64_t>(ip) + 1) == H_StoreLocal)
-        return h0 == H_AddInt ? H_AddStoreLocal : h0 == H_SubInt ? H_SubStoreLocal : H_MulStoreLocal;
-    if (h0 == H_Call && at(ReadU32(&code[ip + 1])) == H_Enter)
-        return H_CallEnter;
-    return H_Count;
-}
-}  // namespace
-
-void VM_CMemory::m_fn_vDecodeCode()
-{
-    // First pass: where each complete instruction starts (an unknown opcode is one byte); a
-    // last instruction whose operands run past the end is not one.
-    const uint32_t size = static_cast<uint32_t>(m_auiCode.size());
-    m_auiHandler.assign(static_cast<size_t>(size) + 1, H_Bad);
-    m_uiTruncatedStart = UINT32_MAX;
-    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
-    {
-        if (static_cast<uint64_t>(ip) + 1 + m_auiInstructionSize[m_auiCode[ip]] <= size)
-            m_auiHandler[ip] = H_Checked;
-        else
-            m_uiTruncatedStart = ip;
-    }
-    // Second pass: the handler of each start, now that jump targets can be checked.
-    if (m_eExecution != VM_EExecution::Checked)
-        for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
-            if (m_auiHandler[ip] != H_Bad)
-                m_auiHandler[ip] = ChooseHandler(&m_auiCode[ip], m_auiInstructionSize[m_auiCode[ip]],
-                                                 m_poDebugger != nullptr, m_auiHandler);
-    // The copy the loop runs: handlers in place of the opcodes, the operands as they are, and
-    // the abort handler at the end and on a truncated last instruction.
-    m_auiExecutable.assign(m_auiCode.begin(), m_auiCode.end());
-    m_auiExecutable.push_back(H_Bad);
-    for (uint32_t ip = 0; ip < size; ip += 1 + m_auiInstructionSize[m_auiCode[ip]])
-        m_auiExecutable[ip] = m_auiHandler[ip];
-    // Third pass: fused sequences, left to right, never overlapping. Only the first instruction
-    // of a sequence changes its handler in the copy; the table of plain handlers stays as it is,
-    // for a jump into the sequence and for the fallback when a fused handler's checks fail.
-    m_aoFusedSpans.clear();
-    if (m_eExecution != VM_EExecution::Fused)
-        return;
-    for (uint32_t ip = 0; ip < size;)
-    {
-        const EHandler fused = ChooseFused(m_auiCode, m_auiHandler, ip);
-        if (fused != H_Count)
-        {
-            m_auiExecutable[ip] = fused;
-            m_aoFusedSpans.emplace_back(ip, ip + FusedLength(fused));
-            ip += FusedLength(fused);
-        }
-        else
-            ip += 1 + m_auiInstructionSize[m_auiCode[ip]];
-    }
-    // A local step followed by a jump back to an integer compare-and-branch (the end of a
-    // loop) takes the jump and the head's branch in the same step of dispatch.
-    for (auto& span : m_aoFusedSpans)
-    {
-        const uint8_t step = m_auiExecutable[span.first];
-        if ((step != H_LocalAddImm && step != H_LocalSubImm) || m_auiHandler[span.second] != H_Jump)
-            continue;
-        const uint32_t head = ReadU32(&m_auiCode[span.second + 1]);
-        const int offset = m_auiExecutable[head] - H_FirstCompareJump;
-        // Compare-and-branch handlers: source (24 each), type (12), jump sense (6), relation.
-        if (offset < 0 || offset >= 48 || (offset % 24) / 12 != 0)
-            continue;
-        const int source = offset / 24;
-        const int jump = (offset % 12) / 6;
-        const int relation = offset % 6;
-        const int subtract = step == H_LocalSubImm ? 1 : 0;
-        m_auiExecutable[span.first] = static_cast<uint8_t>(H_FirstLoopStep + ((source * 2 + subtract) * 2 + jump) * 6 + relation);
-        span.second += 5;
-    }
-}
-
-void VM_CMemory::m_fn_vSetExecution(VM_EExecution execution)
-{
-    TWK_ASSERT_AS(2, m_uiRunDepth == 0, "m_uiRunDepth == 0", "execution changed while a script runs");
-    if (m_uiRunDepth != 0)
-        return;
-    m_eExecution = execution;
-    m_fn_vDecodeCode();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The instruction loop
@@ -1375,6 +1026,15 @@ dispatch:
 unfused:
     VM_DISPATCH_TO(handlers[ip]);
 
+// The cells above the top a sequence used for its operands are left cleared, as the plain
+// handlers leave them; they are empty already while the top lies at or above the stack mark.
+#define VM_CLEAR_SCRATCH(cells)                                                               \
+    do                                                                                        \
+    {                                                                                         \
+        if (sp < m_uiStackHigh)                                                               \
+            for (uint32_t scratch = 0; scratch < (cells); ++scratch)                          \
+                FastClear(S[sp + scratch]);                                                   \
+    } while (0)
 #define VM_FUSED_BEGIN(steps)                                                                 \
     do                                                                                        \
     {                                                                                         \
@@ -1435,7 +1095,8 @@ unfused:
         if (Owns(S[sp]))                                                                      \
             S[sp].Clear();                                                                    \
         StoreWithLow32(S[sp], a, result);                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        if (sp < m_uiStackHigh)                                                               \
+            FastClear(S[sp + 1]);                                                             \
         ++sp;                                                                                 \
         ip += 19;                                                                             \
         VM_FUSED_NEXT(3);                                                                     \
@@ -1459,7 +1120,8 @@ unfused:
         if (Owns(S[sp + 1]))                                                                  \
             S[sp + 1].Clear();                                                                \
         StoreWithLow32(S[sp + 1], b, b.arg.m_u32Value op ReadU32(code + ip + 19));            \
-        FastClear(S[sp + 2]);                                                                 \
+        if (sp < m_uiStackHigh)                                                               \
+            FastClear(S[sp + 2]);                                                             \
         sp += 2;                                                                              \
         ip += 28;                                                                             \
         VM_FUSED_NEXT(4);                                                                     \
@@ -1483,7 +1145,7 @@ unfused:
         const uint32_t a = second->arg.m_u32Value;                                            \
         const uint32_t b = ReadU32(code + ip + 1);                                            \
         SetLow32(*second, (expression));                                                      \
-        FastClear(S[sp]);                                                                     \
+        VM_CLEAR_SCRATCH(1);                                                                  \
         ip += 10;                                                                             \
         VM_FUSED_NEXT(2);                                                                     \
     }
@@ -1545,8 +1207,7 @@ unfused:
             goto unfused;                                                                     \
         VM_FUSED_PLAIN_LOCAL(a, 0);                                                           \
         SetLow32(a, a.arg.m_u32Value op ReadU32(code + ip + 10));                             \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip += 28;                                                                             \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1572,8 +1233,7 @@ unfused:
         char* const text = new char[leftLength + rightLength + 1];
         std::memcpy(text, left, leftLength);
         std::memcpy(text + leftLength, right, rightLength + 1);
-        FastClear(S[sp]);
-        FastClear(S[sp + 1]);
+        VM_CLEAR_SCRATCH(2);
         S[sp].arg.m_szValue = text;
         S[sp].arg.m_eType = szt;
         ++sp;
@@ -1594,8 +1254,9 @@ unfused:
         if (sp - sp0 < arguments || locals >= 256 || static_cast<uint64_t>(sp) + 2 + locals >= stackSize)
             goto unfused;
         const uint32_t frameEnd = sp + locals + 2;
-        for (uint32_t i = sp; i < frameEnd; ++i)
-            FastClear(S[i]);
+        if (sp < m_uiStackHigh)
+            for (uint32_t i = sp; i < frameEnd; ++i)
+                FastClear(S[i]);
         StoreWords(S[frameEnd - 2], fb, s_uiLocalAddressTag);
         StoreWords(S[frameEnd - 1], ip + 7, s_uiCodeAddressTag);
         fb = sp - arguments;
@@ -1609,8 +1270,7 @@ unfused:
     {                                                                                         \
         VM_FUSED_PLAIN_LOCALS(4);                                                            \
         const bool zero = !(a.arg.field op b.arg.field);                                      \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1623,8 +1283,7 @@ unfused:
         Net_SArgumentValue b;                                                                 \
         b.m_u64Value = ReadU32(code + ip + 10);                                               \
         const bool zero = !(a.arg.field op b.field);                                          \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == (whenZero) ? ReadU32(code + ip + 20) : ip + 24;                          \
         VM_FUSED_NEXT(4);                                                                     \
     }
@@ -1667,8 +1326,7 @@ unfused:
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
         SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \
         const bool zero = !(S[aIndex].arg.m_i32Value op VM_LOOP_STEP_VALUE_##source());       \
-        FastClear(S[sp]);                                                                     \
-        FastClear(S[sp + 1]);                                                                 \
+        VM_CLEAR_SCRATCH(2);                                                                  \
         ip = zero == VM_WHEN_ZERO_##jump ? ReadU32(code + head + 20) : head + 24;             \
         VM_FUSED_NEXT(9);                                                                     \
     }
@@ -1713,6 +1371,7 @@ finished:
 #undef VM_DIVIDE
 #undef VM_COMPARE
 #undef VM_FUSED_BEGIN
+#undef VM_CLEAR_SCRATCH
 #undef VM_FUSED_NEXT
 #undef VM_FUSED_LOCAL
 #undef VM_FUSED_PLAIN_LOCAL

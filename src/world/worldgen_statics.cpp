@@ -1,6 +1,7 @@
 // The world generator: static tables, morale, injuries and training, equipment, the career rows,
 // the local and users databases, and the database texts.
 #include "world/worldgen_cgenerator.h"
+#include "world/worldgen_characteristics.h"
 
 #include "database/dbs_constants.h"
 #include "database/dbs_schema.h"
@@ -9,6 +10,7 @@
 #include "foundation/timer_ctime.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -123,6 +125,41 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_type_rider_fkIDloc_name, type, AddText("TYPE_RIDER_" + name, name));
         m_oTables.Set(STA_type_rider_fkIDtraining_exercise, type, type);
         m_oTables.AddRow(STA_training_exercise, type);
+        // The type's weights in the rider-type scores and its characteristic importances, from
+        // the type's strength in each characteristic (downhill has no weight).
+        static constexpr std::pair<uint16_t, uint16_t> s_aWeightColumns[] = {
+            {DYN_cyclist_carac_i_flat, STA_type_rider_value_f_weight_flat},
+            {DYN_cyclist_carac_i_mountain, STA_type_rider_value_f_weight_mountain},
+            {DYN_cyclist_carac_i_hill, STA_type_rider_value_f_weight_hill},
+            {DYN_cyclist_carac_i_timetrial, STA_type_rider_value_f_weight_timetrial},
+            {DYN_cyclist_carac_i_prologue, STA_type_rider_value_f_weight_prologue},
+            {DYN_cyclist_carac_i_cobble, STA_type_rider_value_f_weight_cobble},
+            {DYN_cyclist_carac_i_sprint, STA_type_rider_value_f_weight_sprint},
+            {DYN_cyclist_carac_i_acceleration, STA_type_rider_value_f_weight_acceleration},
+            {DYN_cyclist_carac_i_breakaway, STA_type_rider_value_f_weight_breakaway},
+            {DYN_cyclist_carac_i_endurance, STA_type_rider_value_f_weight_endurance},
+            {DYN_cyclist_carac_i_resistance, STA_type_rider_value_f_weight_resistance},
+            {DYN_cyclist_carac_i_recovery, STA_type_rider_value_f_weight_recovery},
+        };
+        // Importances in the order of the rider characteristics 0..12 (flat .. recovery).
+        static constexpr uint16_t s_aCaracOrder[13] = {
+            DYN_cyclist_carac_i_flat,        DYN_cyclist_carac_i_mountain,     DYN_cyclist_carac_i_hill,
+            DYN_cyclist_carac_i_timetrial,   DYN_cyclist_carac_i_prologue,     DYN_cyclist_carac_i_cobble,
+            DYN_cyclist_carac_i_sprint,      DYN_cyclist_carac_i_acceleration, DYN_cyclist_carac_i_downhill,
+            DYN_cyclist_carac_i_breakaway,   DYN_cyclist_carac_i_endurance,    DYN_cyclist_carac_i_resistance,
+            DYN_cyclist_carac_i_recovery};
+        std::vector<int32_t> importance;
+        for (const uint16_t carac : s_aCaracOrder)
+            for (const WorldGen_SCharacteristic& characteristic : g_aWorldGen_Characteristics)
+                if (characteristic.m_uCarac == carac)
+                {
+                    const double strength = characteristic.m_adStrength[type - 1];
+                    importance.push_back(strength >= 0.9 ? 5 : (strength >= 0.6 ? 1 : 0));
+                    for (const auto& [caracColumn, weightColumn] : s_aWeightColumns)
+                        if (caracColumn == carac && strength >= 0.5)
+                            m_oTables.SetFloat(weightColumn, type, strength);
+                }
+        m_oTables.SetList(STA_type_rider_gene_ilist_carac_importance, type, importance);
     }
     for (int32_t key = 1; key <= 4; ++key)
         m_oTables.AddRow(STA_fame, key);
@@ -138,6 +175,30 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.AddRow(STA_classification_source, source);
     for (int32_t type = 1; type <= 13; ++type)
         m_oTables.AddRow(STA_palmares_type, type);
+    // Journal headlines of a stage, two per title category 1..14.
+    const std::array<std::array<const char*, 2>, 14> headlines{{
+        {"Bunch sprint decides the stage", "The fast men have their day"},
+        {"A national day to remember", "The home crowd roars"},
+        {"The mountains have spoken", "Climbers rule the day"},
+        {"The leader strikes again", "Stage and jersey for the leader"},
+        {"Sprinters' day on the flat", "Flat roads, fast finish"},
+        {"A tight finish in the bunch", "Seconds between the best"},
+        {"The race splits apart", "Gaps open on the road"},
+        {"A new leader on the summit", "The jersey changes hands in the mountains"},
+        {"Another chapter written", "A day for the history books"},
+        {"Cobbles and glory", "Dust, stones and a winner"},
+        {"Stage report", "The day's racing"},
+        {"A team one-two", "Two of a kind"},
+        {"One team on the whole podium", "A podium in one colour"},
+        {"Total domination", "One team rules the race"},
+    }};
+    for (int32_t category = 1; category <= 14; ++category)
+    {
+        std::vector<int32_t> titles;
+        for (const char* text : headlines[static_cast<size_t>(category - 1)])
+            titles.push_back(AddText(String_Printf("JOURNAL_TITLE_%d_%zu", category, titles.size() + 1), text));
+        m_oTables.SetList(STA_journal_title_gene_ilist_fkIDloc_string, category, titles);
+    }
     for (int32_t state = 1; state <= 10; ++state)
         m_oTables.Set(STA_invitation_state_value_i_participation, state,
                       state == 1 || state == 3 || state == 9 ? 1 : 0);

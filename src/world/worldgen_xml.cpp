@@ -98,7 +98,8 @@ std::string BonusRules()
     const std::vector<int32_t> stagePoints = {50, 30, 20, 18, 16, 14, 12, 10, 8, 7, 6, 5, 4, 3, 2};
     const std::vector<int32_t> hillPoints = {30, 25, 22, 19, 17, 15, 13, 11, 9, 7, 6, 5, 4, 3, 2};
     const std::vector<int32_t> mountainStagePoints = {20, 17, 15, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    const std::vector<int32_t> finishTime = {10, 6, 4};
+    // Time bonuses take seconds off a rider's time: negative.
+    const std::vector<int32_t> finishTime = {-10, -6, -4};
     const std::vector<SSprintType> types = {
         {"mountain_hc", {{"SPRINT", "TIME", "STAGE", "MOUNTAIN", {20, 15, 12, 10, 8, 6, 4, 2}}}},
         {"mountain_1", {{"SPRINT", "TIME", "STAGE", "MOUNTAIN", {10, 8, 6, 4, 2, 1}}}},
@@ -106,7 +107,7 @@ std::string BonusRules()
         {"mountain_3", {{"SPRINT", "TIME", "STAGE", "MOUNTAIN", {2, 1}}}},
         {"mountain_4", {{"SPRINT", "TIME", "STAGE", "MOUNTAIN", {1}}}},
         {"sprint_bonif",
-         {{"SPRINT", "TIME", "STAGE", "TIME", {3, 2, 1}},
+         {{"SPRINT", "TIME", "STAGE", "TIME", {-3, -2, -1}},
           {"SPRINT", "TIME", "STAGE", "POINTS", {20, 17, 15, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}}},
         {"finish_classic", {{"STAGE", "TIME", "STAGE", "POINTS", stagePoints}}},
         {"finish_flat",

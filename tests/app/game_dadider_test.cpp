@@ -6,6 +6,10 @@
 #include "database/dbs_cmanager.h"
 #include "database/dbs_constants.h"
 #include "game_test_support.h"
+#include "database/dbs_cschematables.h"
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_gamelinks.h"
+#include "net/net_cmessage.h"
 #include "services/cachievements.h"
 #include "services/coptionsmanager.h"
 
@@ -568,5 +572,70 @@ TEST_F(GameObject, OptionsComeFromTheOptionsManager)
     options->SetIntValue(Game_Dadider::OPTION_LANGUAGE, 3);
     EXPECT_STREQ("Bonjour", RegSignal_GetLocText::Fire(100));
     cOptionsManager::ResetForTests();
+}
+}  // namespace
+
+namespace
+{
+// A server database with every table of the schema and one configuration row.
+std::unique_ptr<DBS_CDatabaseData> SchemaWorld(int32_t startingYear)
+{
+    DBS_CSchemaTables tables(DBS_CSchemaTables::EForeignKeys::KeyOne);
+    tables.Set(GAM_config_game_i_starting_year, 1, startingYear);
+    return MakeDatabase(tables.Text({}));
+}
+
+TEST_F(GameObject, TheModeManagersOfTheGameManagerLayer)
+{
+    auto server = SchemaWorld(2031);
+    Game_Dadider::s_poServerDB = server.get();
+    Game_Dadider& game = Game();
+    struct Case
+    {
+        int32_t mode;
+        int32_t answeredMode;
+        bool tutorials;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{2, 2, true}, Case{3, 3, true}, Case{4, 3, true}, Case{6, 6, false},
+                          Case{7, 7, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        game.CreateGameManager(c.mode);
+        ASSERT_NE(nullptr, game.GetGameManager());
+        GM2_CAbstractGameManager* manager = game.GetGameManager()->GetManager();
+        ASSERT_NE(nullptr, manager);
+        EXPECT_EQ(manager, GM2_GetCurrentGameManager());
+        EXPECT_EQ(c.answeredMode, RegSignal_GetGameMode::Fire());
+        EXPECT_EQ(c.tutorials, game.GetGameManager()->AreTutorialsAllowed());
+        EXPECT_EQ(c.mode == 6, game.GetDebugActions().HasAction("multi"));
+        game.DestroyGameManager();
+        EXPECT_EQ(nullptr, GM2_GetCurrentGameManager());
+        EXPECT_FALSE(game.GetDebugActions().HasAction("multi"));
+    }
+    // Choosing the career's start: 1 January of the stored starting year.
+    game.CreateGameManager(1);
+    game.GetGameManager()->SelectStartDate(1, 1, 2031);
+    EXPECT_EQ(2031, game.GetGameManager()->GetManager()->m_fn_iGetCurrentYear());
+    GM2_ResetGameLinks();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(GameObject, LoadProgressUsesTheProgressType)
+{
+    std::vector<std::string> messages;
+    Game_Dadider::GetLayers().m_oProgressHooks.m_fnSendExternMessage = [&](const Net_CMessage& message) {
+        messages.push_back(message.GetArg(0).GetString());
+    };
+    Game_ResetLoadProgressForTests();
+    Game();
+    RegSignal_LoadProgress::Fire(0, 2, 0.0f, 1.0f, "a");
+    RegSignal_SetProgressType::Fire(2);
+    RegSignal_LoadProgress::Fire(1, 2, 0.0f, 1.0f, "b");
+    RegSignal_SetProgressType::Fire(0);
+    RegSignal_LoadProgress::Fire(0, 4, 0.0f, 1.0f, "c");
+    EXPECT_EQ((std::vector<std::string>{"LoadProgress", "LoadStageProgress"}), messages);
+    Game_ResetLoadProgressForTests();
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/game_dadider.h"
 #include "app/game_statetable.h"
-#include "app/shell_utilities.h"
+#include "app/ccommandline.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -117,8 +117,7 @@ protected:
     void Start(bool noLogo)
     {
         if (noLogo)
-            switches.Add("-nologo");
-        Game_Dadider::s_poCommandLine = &switches;
+            commandLine.ParseArgument("-nologo");
         Game_Dadider::s_poServerDB = server.get();
         Game_Dadider::GetLayers().m_fnBuildGameManager = RecordingFactory();
         Game_Dadider::GetLayers().m_oServices.m_fnClearRaceStrategy = [] { Calls().push_back("clearStrategy"); };
@@ -136,7 +135,7 @@ protected:
 
     twktest::CapturedLog log;
     ScriptHost host;
-    App_CCommandLineSwitches switches;
+    CCommandLine commandLine;
     std::unique_ptr<DBS_CDatabaseData> server = MakeDatabase("database 59\n" + ConfigTable(1, 0, 0, 2031, 0));
     Game_Dadider* game = nullptr;
 };
@@ -276,5 +275,59 @@ TEST_F(GameStateMachine, WithoutAProgramEachHookIsReportedAndTheMachineGoesOn)
     game->SFLB12_Game_Dadider_DoAction(1);
     EXPECT_EQ(15, game->GetCurrentState());
     EXPECT_EQ(3u, twktest::CountOf(log.Text(), "no program compiled for function"));
+}
+}  // namespace
+
+namespace
+{
+// Records the race servers it is asked for; each is created already stopped (a simulation).
+struct RecordingServers final : Game_IInRaceServerFactory
+{
+    std::unique_ptr<Game_IRaceServer> Create(Game_ERaceServerClass serverClass, const Game_SRaceServerArgs& args) override
+    {
+        Calls().push_back("create class " + std::to_string(serverClass) + " stage " + std::to_string(args.m_iStageId) +
+                          " simulate " + std::to_string(args.m_iSimulate));
+        return std::make_unique<RecordingServer>(&deleted, InRaceServer_C_eRunningMode_Stopped);
+    }
+    void InitTournament(Game_IRaceServer&) override { Calls().push_back("init tournament"); }
+    int32_t deleted = 0;
+};
+
+struct CurrentStage
+{
+    explicit CurrentStage(int32_t id) : stage(id) { RegSignal_GetCurrentStageID::Connect(slot, this, &CurrentStage::Get); }
+    int32_t Get() { return stage; }
+    int32_t stage;
+    RegSignal_GetCurrentStageID::Connection slot;
+};
+
+TEST_F(GameStateMachine, QuickSimulationEndsTheRaceInsideTheAction)
+{
+    RecordingServers servers;
+    Game_Dadider::GetLayers().m_poRaceServerFactory = &servers;
+    CurrentStage stage(5); // a track event
+    Start(true);
+    game->SetTrackMode(1);
+    Walk({28}); // 11 -> 2
+    game->SFLB12_Game_Dadider_DoAction(30);
+    EXPECT_EQ(3, game->GetCurrentState());
+    EXPECT_EQ((std::vector<std::string>{"GameManager_FireStateLeave 2", "create class 3 stage 5 simulate 1",
+                                        "GameManager_FireStateEnter 3 2", "GameManager_FireDoAction 30"}),
+              Calls());
+    EXPECT_EQ(1, servers.deleted);
+    EXPECT_EQ(nullptr, game->GetInRaceServer());
+    EXPECT_TRUE(log.Contains("case SYS_game_action_SimulatingRace InRaceServerEnded"));
+}
+
+TEST_F(GameStateMachine, WithoutTheRaceCoreNoServerIsCreated)
+{
+    CurrentStage stage(5);
+    Start(true);
+    game->SetTrackMode(1);
+    Walk({28});
+    game->SFLB12_Game_Dadider_DoAction(30);
+    EXPECT_EQ(3, game->GetCurrentState());
+    EXPECT_EQ(nullptr, game->GetInRaceServer());
+    EXPECT_TRUE(log.Contains("the race core is not built"));
 }
 }  // namespace

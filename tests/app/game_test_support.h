@@ -2,6 +2,7 @@
 // Helpers of the game object tests: the script host running the assembled hook program with a
 // recorder, databases from text, and recording stand-ins of the race server, client, frame and
 // game managers.
+#include "app/ccommandline.h"
 #include "app/game_dadider.h"
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_textformat.h"
@@ -70,7 +71,7 @@ inline std::string ConfigTable(int32_t mode, int32_t state, int32_t stage, int32
            std::to_string(year) + " " + std::to_string(track) + "\n";
 }
 
-class RecordingServer final : public Game_IInRaceServer
+class RecordingServer final : public Game_IRaceServer
 {
 public:
     explicit RecordingServer(int32_t* deleted = nullptr, int32_t mode = InRaceServer_C_eRunningMode_Running)
@@ -84,11 +85,9 @@ public:
     }
     int32_t GetRunningMode() const override { return m_iMode; }
     void SetRunningMode(int32_t mode) override { m_iMode = m_bStuck ? m_iMode : mode; }
-    void SetSpeed(float speed) override { m_fSpeed = speed; }
     int32_t* m_piDeleted;
     int32_t m_iMode;
     bool m_bStuck = false;
-    float m_fSpeed = 1.0f;
 };
 
 class RecordingClient final : public Game_IInRaceClient
@@ -152,10 +151,15 @@ inline Game_FnBuildGameManager RecordingFactory()
 class GameTest : public ::testing::Test
 {
 protected:
-    GameTest() { Game_Dadider::ResetForTests(); }
+    GameTest()
+    {
+        Game_Dadider::ResetForTests();
+        CCommandLine_ResetFlagsForTests();
+    }
     ~GameTest() override
     {
         Game_Dadider::ResetForTests();
+        CCommandLine_ResetFlagsForTests();
         twktest::ResetFoundationState();
     }
 };

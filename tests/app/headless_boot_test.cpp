@@ -2,8 +2,9 @@
 // the two start-up databases, the compiled script program, the game object on its headless
 // layers, the first action and the script hooks of start and end.
 #include "app/game_dadider.h"
+#include "app/game_headless.h"
 #include "app/ressourcemanager.h"
-#include "app/shell_utilities.h"
+#include "app/ccommandline.h"
 
 #include "app_test_support.h"
 #include "database/dbs_cmanager.h"
@@ -53,9 +54,8 @@ TEST_F(HeadlessBoot, RunsTheProgramFromStartToShutdown)
     Game_Dadider::s_poClientDB = databases.GetDatabase(client);
     Game_Dadider::s_poServerDB = databases.GetDatabase(server);
     Game_Dadider::s_poUsersDB = databases.GetDatabase(users);
-    App_CCommandLineSwitches switches;
-    switches.Add("-nologo");
-    Game_Dadider::s_poCommandLine = &switches;
+    CCommandLine commandLine;
+    commandLine.ParseCommandLine("twk -nologo");
 
     // The compiled script program, the game object, sound, the constructor hook and action 1.
     ScriptHost host;
@@ -72,12 +72,13 @@ TEST_F(HeadlessBoot, RunsTheProgramFromStartToShutdown)
     EXPECT_EQ(15, game->GetCurrentState());
     EXPECT_EQ(databases.GetDatabase(local), RegSignal_GetLocalDatabase::Fire());
 
-    // A few frames of the main loop.
+    // A few passes of the main loop: each idle pass runs one frame of the frame driver (whose
+    // frame update reaches the stage application) and then the game's loop timer.
+    EXPECT_FLOAT_EQ(0.1f, g_fFixedStep);
+    auto* stage = static_cast<Game_CHeadlessStageApplication*>(game->GetStageApplication());
     for (int frame = 0; frame < 3; ++frame)
-    {
         EXPECT_EQ(0, RegSignal_Idle::Fire());
-        RegSignal_FixedTick::Fire(0.1f);
-    }
+    EXPECT_EQ(3, stage->GetUpdateCount());
 
     // Shutdown.
     host.Parser().m_fn_iCallFunction("QZDestructor", 0, nullptr, nullptr);

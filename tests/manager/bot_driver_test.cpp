@@ -246,6 +246,33 @@ TEST_F(DriverTest, TheGeneratedMiniWorldPlaysAMonth)
 #endif
 }
 
+// The season world (the driver's default): a year twice with one seed, the same bytes and log.
+TEST_F(DriverTest, TheGeneratedSeasonWorldPlaysAYearTheSameWayTwice)
+{
+#ifndef TWK_WORLD_SEASON_DIR
+    GTEST_SKIP() << "the world generator is not part of this build";
+#else
+    GM2_SCareerDriverOptions options;
+    options.m_sWorldFile = std::string(TWK_WORLD_SEASON_DIR) + "/Database/OfficialRelease.wdb";
+    options.m_iDays = 365;
+    options.m_iSeed = 11;
+    options.m_sSavePath = m_oDir.File("season.wdb");
+    std::string logs[2], databases[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const size_t before = m_oLog.Text().size();
+        const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
+        ASSERT_TRUE(result.m_bOk) << result.m_sError;
+        EXPECT_EQ(result.m_iDaysPlayed, 365);
+        EXPECT_GT(result.m_iStagesPlayed, 0);
+        logs[run] = WithoutTimes(m_oLog.Text().substr(before));
+        databases[run] = ReadFile(options.m_sSavePath);
+    }
+    EXPECT_EQ(databases[0], databases[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+#endif
+}
+
 TEST_F(DriverTest, BadInputsAreRefused)
 {
     GM2_SCareerDriverOptions options;

@@ -1,5 +1,7 @@
 // The run order of every mode: each member signal fired once, the stand-ins in every slot
 // recording who heard it, in calling order, against the order each mode must have.
+#include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/injury/gm2_cgameprocess_injuries.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -203,10 +205,27 @@ protected:
                 Names heard;
                 for (const std::string& entry : m_vJournal)
                     heard.push_back(entry.substr(0, entry.find('.')));
-                EXPECT_EQ(heard, order.m_vListeners);
+                // Stand-ins and the race-day processes record their runs; the other real
+                // processes hold their slots silently.
+                Names expected;
+                for (const std::string& name : order.m_vListeners)
+                    if (IsStandIn(m, name) || RecordsRuns(name))
+                        expected.push_back(name);
+                EXPECT_EQ(heard, expected);
             }
             m.m_fn_vConnectProcesses(); // a second connection gives the same links
         }
+    }
+    static bool RecordsRuns(const std::string& slot)
+    {
+        static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
+                                        "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace"};
+        return std::find(recording.begin(), recording.end(), slot) != recording.end();
+    }
+    static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
+    {
+        const std::string list = ", " + GM2_ListStandIns(m) + ", ";
+        return list.find(", " + slot + ", ") != std::string::npos;
     }
     static void CheckBotLast(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
     {
@@ -238,6 +257,32 @@ TEST_F(ModeConnectionsTest, Career)
     EXPECT_EQ(m.m_fn_poGetModeObject(), m.GetModeProcesses().m_poRandomInit);
     EXPECT_TRUE(m_oLog.Contains("<SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
     EXPECT_TRUE(m_oLog.Contains("</SFLB_GM2_CGameManager_Career_ConnectProcesses>"));
+}
+
+// The season processes that exist are linked on the signals of their modes, once each.
+TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& p = career.GetModeProcesses();
+    ASSERT_NE(p.m_poFitness, nullptr);
+    ASSERT_NE(p.m_poInjuries, nullptr);
+    EXPECT_EQ(career.GetProcesses()[2]->GetName(), "Process Fitness");
+    EXPECT_TRUE(p.m_poFitness->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(p.m_poFitness->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poFitness->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
+    EXPECT_TRUE(p.m_poFitness->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&career.m_oSignalWeekTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poFitness->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
+    EXPECT_TRUE(p.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_EQ(career.m_oSignalDayTurn.GetLinkCount(), 23u);
+
+    GM2_CGameManager_Race race(m_poWorld.get());
+    const GM2_CModeProcesses& r = race.GetModeProcesses();
+    EXPECT_TRUE(r.m_poFitness->m_oOnInitBeforeTeamSelected.IsLinkedTo(&race.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+    EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
+    EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)

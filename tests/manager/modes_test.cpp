@@ -8,6 +8,7 @@
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_ijournal.h"
 #include "manager_test_support.h"
+#include "script/vm_cparser.h"
 
 #include <climits>
 
@@ -205,6 +206,35 @@ TEST_F(ModesTest, JournalFunctionsReadTheCurrentManagersJournal)
     for (const auto& c : cases)
         EXPECT_EQ(Call(library, c.name, c.params), c.answer) << c.name;
     GM2_SetCurrentGameManager(nullptr);
+}
+
+TEST_F(ModesTest, JournalFunctionsAreBoundOncePerRunAndAnswerThroughTheProgram)
+{
+    GM2_CJournalLibrary::ResetForTests();
+    VM_CParser host;
+    host.m_szProgramFileName = TWK_SCRIPT_FIXTURE_DIR "/journal.wxe";
+    ASSERT_TRUE(host.m_fn_bInit({}));
+    EXPECT_EQ(GM2_CJournalLibrary::BindOnce(*host.m_fn_poGetMemory()), 10);
+    EXPECT_TRUE(GM2_CJournalLibrary::IsBound());
+    EXPECT_EQ(GM2_CJournalLibrary::BindOnce(*host.m_fn_poGetMemory()), 0); // a second career binds nothing
+
+    ManagerWithJournal m(m_poWorld.get());
+    GM2_SetCurrentGameManager(&m);
+    Net_CArgument result;
+    host.m_fn_iCallFunction("Build", 0, nullptr, &result);
+    host.m_fn_iCallFunction("RacePresentation", 0, nullptr, &result);
+    EXPECT_STREQ(result.GetString(), "race 1");
+    Net_CArgument n;
+    n.SetInt(1);
+    host.m_fn_iCallFunction("Question", 1, &n, &result);
+    EXPECT_STREQ(result.GetString(), "question 1");
+    host.m_fn_iCallFunction("Rider", 0, nullptr, &result);
+    EXPECT_EQ(result.Get_i32Value(), 42);
+
+    GM2_SetCurrentGameManager(nullptr); // no manager: nothing read, empty answers
+    host.m_fn_iCallFunction("Question", 1, &n, &result);
+    EXPECT_STREQ(result.GetString(), "");
+    GM2_CJournalLibrary::ResetForTests();
 }
 
 TEST_F(ModesTest, RankQueriesAndWithdrawal)

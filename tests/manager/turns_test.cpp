@@ -1,5 +1,6 @@
 // The turn engine and stage progression on the fixture world, with the career's stand-in
 // processes recording every signal they hear.
+#include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_cgamemanager_multi.h"
@@ -81,10 +82,17 @@ const std::vector<std::string> DAY = {"Calendar",     "ChooseWorldChampionship",
                                       "Equipments",   "YoungRiders",            "ProgramMaker",      "Contract",
                                       "RosterSeason", "Moral"};
 
+// The slots that hold real processes, which write no journal.
+bool IsRealProcess(const std::string& _sSlot)
+{
+    return _sSlot == "Fitness" || _sSlot == "Injuries";
+}
+
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)
 {
     for (const std::string& listener : listeners)
-        out.push_back(listener + "." + what);
+        if (!IsRealProcess(listener))
+            out.push_back(listener + "." + what);
 }
 
 TEST_F(TurnTest, NewYearFiresYearMonthWeekDayInConnectOrderWithThePreviousDayStored)
@@ -205,6 +213,22 @@ TEST_F(TurnTest, ReentryIsRefusedAndAStageDayChangesNothing)
     EXPECT_EQ(GetConfig(*m_poWorld, GAM_config_gene_i_date), cell);
     EXPECT_EQ(m_oLog.Text(), before);
     EXPECT_TRUE(m_vJournal.empty());
+}
+
+TEST_F(TurnTest, AProcessThatThrowsLeavesTheManagerUnlocked)
+{
+    auto m = CareerOn(2027, 1, 5);
+    struct Thrower
+    {
+        void OnDay(Timer_CTime*) { throw std::runtime_error("process failure"); }
+    } thrower;
+    GM2_CAbstractGameManager::DateConnection slot(&thrower, &Thrower::OnDay);
+    Connect(slot, m->m_oSignalDayTurn);
+    EXPECT_THROW(m->m_fn_vDayTurn(), std::runtime_error);
+    EXPECT_FALSE(m->m_fn_bGetLock());
+    Disconnect(slot, m->m_oSignalDayTurn);
+    m->m_fn_vDayTurn();
+    EXPECT_EQ(Date(*m), CDateYMD(2027, 1, 6)); // the failed turn stored nothing; this one did
 }
 
 TEST_F(TurnTest, JumpThroughTheDriverFiresEachTurnOnceAndJune21)
@@ -361,9 +385,8 @@ TEST_F(TurnTest, SingleRaceJumpsFromOneStageToTheNextFiringTheTurnsOnce)
     EXPECT_EQ(m.m_fn_oGetCurrentDateYMD(), CDateYMD(FIXTURE_YEAR, 5, 7));
     const auto days = std::count_if(m_vJournal.begin(), m_vJournal.end(),
                                     [](const std::string& s) { return s.find(".DayTurn") != std::string::npos; });
-    EXPECT_EQ(days, 3); // UpdateCyclistRace, Injuries, Fitness, once each
-    EXPECT_EQ(std::count(m_vJournal.begin(), m_vJournal.end(), "Fitness.DayTurn " + std::to_string(FIXTURE_YEAR) + "-5-7"),
-              1);
+    EXPECT_EQ(days, 1); // UpdateCyclistRace once; Injuries and Fitness are real processes
+    EXPECT_TRUE(m.GetModeProcesses().m_poFitness->IsInit()); // its day turn ran
 
     // The end of the race's last stage leaves stage and date.
     m.m_fn_iEndStageFlow(nullptr);

@@ -75,8 +75,20 @@ inline void Reenter(void*, VM_CMemory* memory, uint32_t count, Net_CArgument* pa
         result->Clear();
 }
 
+// "Scribble" leaves texts in the four stack slots above the top, as a native may.
+inline void Scribble(void*, VM_CMemory* memory, uint32_t, Net_CArgument*, Net_CArgument* result)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+        if (Net_CArgument* slot = memory->m_fn_poGetStackSlot(memory->m_uiSP + i))
+        {
+            slot->Clear();
+            slot->SetString("left above the top");
+        }
+    result->SetInt(1);
+}
+
 // A memory holding the code with a small heap (an integer, a text, a float, an address), three
-// strings and the two natives.
+// strings and the three natives.
 inline std::unique_ptr<VM_CMemory> MakeMemory(const uint8_t* code, size_t size, VM_EExecution execution,
                                               uint32_t stackSize = 256)
 {
@@ -97,10 +109,12 @@ inline std::unique_ptr<VM_CMemory> MakeMemory(const uint8_t* code, size_t size, 
     program.m_poStringTable->m_fn_iAppendString("");
     program.m_apoExternalFunctions.push_back(std::make_unique<VM_CExternalFunction>(nullptr, "Echo"));
     program.m_apoExternalFunctions.push_back(std::make_unique<VM_CExternalFunction>(nullptr, "Reenter"));
+    program.m_apoExternalFunctions.push_back(std::make_unique<VM_CExternalFunction>(nullptr, "Scribble"));
     program.m_bHasExternalFunctions = true;
     memory->m_fn_vTakeProgram(program);
     memory->m_fn_bLinkExternalFunction(nullptr, "Echo", &Echo);
     memory->m_fn_bLinkExternalFunction(nullptr, "Reenter", &Reenter);
+    memory->m_fn_bLinkExternalFunction(nullptr, "Scribble", &Scribble);
     return memory;
 }
 

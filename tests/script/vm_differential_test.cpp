@@ -461,6 +461,15 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
              b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
          },
          0, "arithmetic on a text value"},
+        {"a native leaves texts above the top, then fused sequences use those cells",
+         [](CodeBuilder& b) {
+             b.PushLocal(0).CallExt(2, 1).Op(VM_EOPCODE_pop);
+             b.Label("head").PushLocal(2).Int(3).Op(VM_EOPCODE_lessInt).B4(VM_EOPCODE_jumpIfZero, "out");
+             b.PushLocal(2).Int(1).Op(VM_EOPCODE_addInt).StoreLocal(2).B4(VM_EOPCODE_jump, "head");
+             b.Label("out").PushLocal(2).PushLocal(0).Int(2).Op(VM_EOPCODE_mulInt).Op(VM_EOPCODE_addInt);
+             b.B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, ""},
         {"division by an immediate zero",
          [](CodeBuilder& b) { b.PushLocal(0).Int(7).Op(VM_EOPCODE_mulInt).Int(0).Op(VM_EOPCODE_divInt).Int(-1).Op(VM_EOPCODE_modInt).B4(VM_EOPCODE_returnValue, 4); },
          0, "integer division by zero"},

@@ -594,7 +594,9 @@ TEST_F(VmInterpreter, AnAddressNeverBecomesACodeAddressAFrameBaseOrAnIndex)
             EXPECT_EQ(CountReports(log, c.report), 1) << c.name << log.Text();
             EXPECT_EQ(CountReports(log, "script run aborted") == 1, c.aborted) << c.name;
             if (!c.aborted)
+            {
                 EXPECT_EQ(r.Get_i32Value(), c.result) << c.name;  // element 0, heap slot 0
+            }
             EXPECT_EQ(memory->m_uiSP, 0u) << c.name;
         }
 }

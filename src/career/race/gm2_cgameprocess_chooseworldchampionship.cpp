@@ -70,6 +70,12 @@ int32_t GM2_CGameProcess_ChooseWorldChampionship::s_fn_iGetNumPreselection(DBS_C
 void GM2_CGameProcess_ChooseWorldChampionship::s_fn_vPreselectNation(DBS_CDatabase* _poDatabase, int32_t _iNationalTeam,
                                                                      int32_t _iRaceId, int32_t _bFinal)
 {
+    // A world without that race gets no participation row pointing at nothing.
+    if (!DBS_CAccessor(_poDatabase, STA_race).IsKey(_iRaceId))
+    {
+        TWK_ASSERT_AS(2, false, "IsKey(iRaceId)", String_Printf("world championship race %d does not exist: no preselection", _iRaceId));
+        return;
+    }
     const int32_t uciClass = DBS_CAccessor(_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, _iRaceId);
     const int32_t firstStage = DBS_CAccessor(_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRaceId);
     const std::optional<GM2_SStageFacts> stage = GM2_GetStageFacts(firstStage);
@@ -246,10 +252,9 @@ void GM2_CGameProcess_ChooseWorldChampionship::m_fn_vChooseUserNationalTeam(cons
     const auto give = [&](int32_t n) {
         RegSignal_SetUserNationalTeamID::Fire(n);
         if (n > 0)
-        {
-            RegSignal_ChangeInvitationState::Fire(n, RACE_ROAD, 3);
-            RegSignal_ChangeInvitationState::Fire(n, RACE_TIME_TRIAL, 3);
-        }
+            for (int32_t race : {RACE_ROAD, RACE_TIME_TRIAL})
+                if (DBS_CAccessor(m_poDatabase, STA_race).IsKey(race)) // no row for a race the world lacks
+                    RegSignal_ChangeInvitationState::Fire(n, race, 3);
         GM2_CNews news(10508, 10509, 1);
         news.m_fn_vSetSender(GM2_CNews::ESENDER_GoverningBody, 0);
         news.m_fn_vSetFlag(2);

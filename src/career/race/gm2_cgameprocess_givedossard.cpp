@@ -118,6 +118,12 @@ void GM2_CGameProcess_GiveDossard::m_fn_vGiveDossards(int32_t _iRaceId)
         groups.push_back(group);
     }
 
+    // The player's own rider starting a race of UCI class 1 or 2.
+    const int32_t me = RegSignal_GetUserCyclistID::Fire();
+    if ((uciClass == 1 || uciClass == 2) && me > 0 && GM2_GetAchievements() != nullptr &&
+        std::any_of(riders.begin(), riders.end(), [me](const SRider& r) { return r.iId == me; }))
+        GM2_GetAchievements()->UnlockAchievement("PCY_FIRSTGT");
+
     // Numbering, best leader first (ties: the group found first).
     DBS_CAccessor dossard(m_poDatabase, DYN_cyclist_value_i_dossard);
     std::vector<bool> done(groups.size(), false);

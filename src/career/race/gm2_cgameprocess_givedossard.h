@@ -9,6 +9,7 @@
 // length and cobblestones over the rider's characteristics; otherwise his rating. When that one
 // stage has no stage data, the stage is reported ("no stage data for stage %d") and the ratings
 // serve instead of reading data that is not there. Riders of group key 0 keep their number.
+// The player's own rider starting a race of UCI class 1 or 2 unlocks "PCY_FIRSTGT".
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 

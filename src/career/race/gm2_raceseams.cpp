@@ -7,12 +7,14 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/gm2_cprocessstandin.h"
+#include "stage/ctstagedata.h"
 
 namespace
 {
 GM2_IStageDataProvider* s_poStageData = nullptr;
 GM2_IWeatherEngineManager* s_poWeather = nullptr;
 GM2_IRaceCore* s_poRaceCore = nullptr;
+GM2_IAchievements* s_poAchievements = nullptr;
 }
 
 GM2_IStageDataProvider* GM2_SetStageDataProvider(GM2_IStageDataProvider* _poProvider)
@@ -53,8 +55,21 @@ GM2_IRaceCore* GM2_GetRaceCore()
     return s_poRaceCore;
 }
 
+GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements)
+{
+    GM2_IAchievements* previous = s_poAchievements;
+    s_poAchievements = _poAchievements;
+    return previous;
+}
+
+GM2_IAchievements* GM2_GetAchievements()
+{
+    return s_poAchievements;
+}
+
 void GM2_ResetRaceSeams()
 {
+    s_poAchievements = nullptr;
     s_poStageData = nullptr;
     s_poWeather = nullptr;
     s_poRaceCore = nullptr;
@@ -140,4 +155,38 @@ std::vector<int32_t> GM2_GetParticipationRows(DBS_CDatabase* _poDatabase, int32_
         if (races.iGet(EROW_Index, row) == _iRaceId && (!_bCommittedOnly || participation.iGet(EROW_Index, row) == 1))
             rows.push_back(row);
     return rows;
+}
+
+GM2_SStageFacts GM2_MakeStageFacts(const CTStageData& _oData)
+{
+    GM2_SStageFacts facts;
+    facts.sName = _oData.strName;
+    facts.iRegion = _oData.iCountryId;
+    facts.iRelief = _oData.iReliefType;
+    facts.iStageType = _oData.GetStageType();
+    facts.fLength = _oData.fLength;
+    for (const CTStageDataSplineDescription& description : _oData.vSplineDescriptions)
+        if (description.iType == static_cast<int32_t>(CTStageData::SPLINE_TYPE_COBBLESTONE))
+            ++facts.iCobbleSectors;
+    float score = 0.0f;
+    int level = 0;
+    _oData.ComputeCobblestoneDifficulty(score, level);
+    facts.iCobbleLevel = level;
+    facts.fStat1 = _oData.GetStat(1);
+    facts.fStat6 = _oData.GetStat(6);
+    for (auto it = _oData.vSprints.rbegin(); it != _oData.vSprints.rend(); ++it)
+        if (it->iType == 3 || it->iType == 4)
+        {
+            facts.iFinishCategory = it->iCategory;
+            break;
+        }
+    return facts;
+}
+
+std::optional<GM2_SStageFacts> GM2_CStageDataProvider::GetStageFacts(int32_t _iStageId)
+{
+    const CTStageData* data = m_fnLoader ? m_fnLoader(_iStageId) : nullptr;
+    if (data == nullptr)
+        return std::nullopt;
+    return GM2_MakeStageFacts(*data);
 }

@@ -8,6 +8,8 @@
 //   weather engine (sky)         GM2_IWeatherEngineManager: draws a stage's weather for a
 //                                climate name and a month index 0..11. None installed: the draw is
 //                                logged as skipped, nothing is invented.
+//   achievements (services)     GM2_IAchievements: unlocks a named achievement. None installed:
+//                                nothing is unlocked.
 //   race core / AI rules         GM2_IRaceCore: default race status and orders of a team's slots,
 //                                and the memorised strategy of a race. None installed: the slots
 //                                get their riders (GM2_FillTeamSlots) and nothing else.
@@ -18,10 +20,12 @@
 #include "manager/gm2_signals.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CTStageData;
 class DBS_CDatabase;
 class Timer_CTime;
 
@@ -55,6 +59,26 @@ public:
     virtual ~GM2_IStageDataProvider() = default;
     virtual std::optional<GM2_SStageFacts> GetStageFacts(int32_t _iStageId) = 0;
 };
+// The facts of a loaded stage-data record: name, region (its country/region id), relief, type,
+// length, cobblestone sectors (spline descriptions of the cobblestone type) and level,
+// statistics 1 and 6, and the category of the finish record (the last sprint record of type 3
+// or 4). The finale flag, the climb ratio and profile values A, B, C are stored values the stage
+// record does not name yet: they stay 0 (no finale, no climb ratio) until the stage core names them.
+GM2_SStageFacts GM2_MakeStageFacts(const CTStageData& _oData);
+
+// The provider over the game's stage data: a loader from a stage id to its record (the
+// application hands in its stage-data manager); a stage it cannot load has no facts.
+class GM2_CStageDataProvider final : public GM2_IStageDataProvider
+{
+public:
+    using Loader = std::function<const CTStageData*(int32_t)>;
+    explicit GM2_CStageDataProvider(Loader _fnLoader) : m_fnLoader(std::move(_fnLoader)) {}
+    std::optional<GM2_SStageFacts> GetStageFacts(int32_t _iStageId) override;
+
+private:
+    Loader m_fnLoader;
+};
+
 GM2_IStageDataProvider* GM2_SetStageDataProvider(GM2_IStageDataProvider* _poProvider);
 std::optional<GM2_SStageFacts> GM2_GetStageFacts(int32_t _iStageId);
 
@@ -83,6 +107,17 @@ public:
 };
 GM2_IRaceCore* GM2_SetRaceCore(GM2_IRaceCore* _poCore);
 GM2_IRaceCore* GM2_GetRaceCore();
+
+// The game's achievements (the application's cAchievements): none installed, nothing unlocks.
+class GM2_IAchievements
+{
+public:
+    virtual ~GM2_IAchievements() = default;
+    // True when it was already completed.
+    virtual bool UnlockAchievement(const std::string& _sName) = 0;
+};
+GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements);
+GM2_IAchievements* GM2_GetAchievements();
 
 // Puts the listed riders into the team's DYN_race_status slots of the race, in list order (one
 // per slot; extra riders are left out, extra slots keep no rider), clears their orders, then

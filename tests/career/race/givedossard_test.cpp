@@ -89,6 +89,38 @@ TEST_F(GiveDossardTest, OneDayTimeTrialLeadersAndBlocksPastNineRiders)
     EXPECT_EQ(expected, numbers);
 }
 
+TEST_F(GiveDossardTest, ThePlayersRiderStartingATopRaceUnlocksTheAchievement)
+{
+    Start();
+    struct CRecorder : GM2_IAchievements
+    {
+        bool UnlockAchievement(const std::string& _sName) override
+        {
+            m_vNames.push_back(_sName);
+            return m_vNames.size() > 1;
+        }
+        std::vector<std::string> m_vNames;
+    } achievements;
+    GM2_SetAchievements(&achievements);
+    const int32_t me = TeamRiders(2).front();
+    twktest::SignalAnswer<RegSignal_GetUserCyclistID> own([me] { return me; });
+    DBS_CAccessor race(&m_oDatabase, DYN_cyclist_fkIDrace);
+    struct SCase
+    {
+        int32_t iClass;
+        bool bRiding;
+        size_t uUnlocks;
+    };
+    for (const SCase& c : {SCase{4, true, 0}, SCase{1, false, 0}, SCase{1, true, 1}, SCase{2, true, 2}})
+    {
+        DBS_CAccessor(&m_oDatabase, STA_race_fkIDUCI_class).iSet(EROW_Key, 4, c.iClass);
+        race.iSet(EROW_Key, me, c.bRiding ? 4 : 0);
+        m_poDossards->m_fn_vGiveDossards(4);
+        EXPECT_EQ(c.uUnlocks, achievements.m_vNames.size()) << c.iClass << " " << c.bRiding;
+    }
+    EXPECT_EQ("PCY_FIRSTGT", achievements.m_vNames.front());
+}
+
 TEST_F(GiveDossardTest, WorldChampionshipGroupsByNationAndMissingStageDataFallsBackToRatings)
 {
     Start();

@@ -145,7 +145,7 @@ TEST_F(WorldChampionshipTest, ThirtiethOfJanuaryResetsStatesAndGivesTheCareerPla
     EXPECT_EQ(0, DBS_CAccessor(&m_oDatabase, DYN_cyclist_value_i_wc_state_class20).iGet(EROW_Index, 0));
     EXPECT_EQ(a, national);
     EXPECT_EQ(3, m_poManager->m_fn_iGetInvitationState(a, 175));
-    EXPECT_EQ(3, m_poManager->m_fn_iGetInvitationState(a, 248));
+    EXPECT_EQ(-1, m_poManager->m_fn_iGetInvitationState(a, 248)); // the mini world has no race 248
 }
 
 TEST_F(WorldChampionshipTest, ProCyclistThirtiethOfJanuaryOnlyResets)
@@ -171,6 +171,8 @@ TEST_F(WorldChampionshipTest, ThirtyFirstOfAugustPreselectsEveryNationButTheCare
     EXPECT_EQ(-1, m_poManager->m_fn_iGetInvitationState(1, 175));
     EXPECT_EQ(3, m_poManager->m_fn_iGetInvitationState(2, 175));
     EXPECT_EQ(3, GM2_GetRaceRoster(175, 2).m_fn_iGetNumCyclists());
+    // The mini world has no race 248: no participation row points at it.
+    EXPECT_EQ(-1, m_poManager->m_fn_iGetInvitationState(2, 248));
 }
 
 TEST_F(WorldChampionshipTest, PhasesOfTheCycleAndItsDates)

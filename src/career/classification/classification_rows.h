@@ -1,0 +1,123 @@
+#pragma once
+// Small readers of the classification tables shared by the classification's steps: the race
+// rows of one race indexed by rider and type (read once, then looked up per rider), a walk over
+// the stage rows, the season-result rank columns and the kinds of race.
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace classif
+{
+// UCI classes 31 and 32: riders ride for their national teams.
+inline bool IsNationsClass(int32_t _iUCIClass) { return _iUCIClass == 31 || _iUCIClass == 32; }
+// The two races of the database ridden by national teams.
+inline bool IsNationalTeamsRace(int32_t _iRaceID) { return _iRaceID == 175 || _iRaceID == 248; }
+
+// The five rank columns of a season result, in the order they are written.
+inline constexpr std::array<uint16_t, 5> SEASON_RANK_COLUMNS{
+    DYN_result_season_gene_i_rank_stage_time, DYN_result_season_gene_i_rank_race_time,
+    DYN_result_season_gene_i_rank_race_mountain, DYN_result_season_gene_i_rank_race_points,
+    DYN_result_season_gene_i_rank_race_young};
+
+// The race rows of one race: a rider's row of a type is his first row of that type in row
+// order; a team's row its first team row. Keys; 0 when missing.
+class CRaceRows
+{
+public:
+    CRaceRows(DBS_CDatabase* _poDatabase, int32_t _iRaceID)
+    {
+        DBS_CAccessor races(_poDatabase, DYN_race_classification_fkIDrace);
+        DBS_CAccessor riders(_poDatabase, DYN_race_classification_fkIDcyclist);
+        DBS_CAccessor teams(_poDatabase, DYN_race_classification_fkIDteam);
+        DBS_CAccessor types(_poDatabase, DYN_race_classification_fkIDclassification_type);
+        const int32_t rows = races.GetNumRows();
+        for (int32_t row = 0; row < rows; ++row)
+        {
+            if (races.iGet(EROW_Index, row) != _iRaceID)
+                continue;
+            const int32_t key = races.GetRow(row, EROW_Index, EROW_Key);
+            const int32_t rider = riders.iGet(EROW_Index, row);
+            if (rider != 0)
+            {
+                m_oRider.emplace(std::make_pair(rider, types.iGet(EROW_Index, row)), key);
+                m_oFirst.emplace(rider, key);
+            }
+            else if (types.iGet(EROW_Index, row) == 5)
+                m_oTeam.emplace(teams.iGet(EROW_Index, row), key);
+        }
+    }
+    int32_t Rider(int32_t _iCyclistID, int32_t _iType) const { return Find(m_oRider, std::make_pair(_iCyclistID, _iType)); }
+    int32_t First(int32_t _iCyclistID) const { return Find(m_oFirst, _iCyclistID); }
+    int32_t Team(int32_t _iTeamID) const { return Find(m_oTeam, _iTeamID); }
+
+private:
+    template <typename Map, typename Key>
+    static int32_t Find(const Map& _oMap, const Key& _oKey)
+    {
+        const auto it = _oMap.find(_oKey);
+        return it != _oMap.end() ? it->second : 0;
+    }
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_oRider;
+    std::map<int32_t, int32_t> m_oFirst;
+    std::map<int32_t, int32_t> m_oTeam;
+};
+
+// One row of a classification table: rider (0 in a team row), team (0 in a rider row), rank
+// and value.
+struct SClassifRow
+{
+    int32_t m_iCyclist = 0;
+    int32_t m_iTeam = 0;
+    int32_t m_iRank = 0;
+    int32_t m_iValue = 0;
+};
+
+// The rows of one stage (_bStage) or race and one classification type, in table order.
+inline std::vector<SClassifRow> SelectRows(DBS_CDatabase* _poDatabase, bool _bStage, int32_t _iOwner, int32_t _iType)
+{
+    DBS_CAccessor owners(_poDatabase, _bStage ? DYN_stage_classification_fkIDstage : DYN_race_classification_fkIDrace);
+    DBS_CAccessor riders(_poDatabase, _bStage ? DYN_stage_classification_fkIDcyclist : DYN_race_classification_fkIDcyclist);
+    DBS_CAccessor teams(_poDatabase, _bStage ? DYN_stage_classification_fkIDteam : DYN_race_classification_fkIDteam);
+    DBS_CAccessor types(_poDatabase, _bStage ? DYN_stage_classification_fkIDclassification_type
+                                             : DYN_race_classification_fkIDclassification_type);
+    DBS_CAccessor ranks(_poDatabase, _bStage ? DYN_stage_classification_gene_i_rank : DYN_race_classification_gene_i_rank);
+    DBS_CAccessor values(_poDatabase, _bStage ? DYN_stage_classification_value_i_score
+                                              : DYN_race_classification_value_i_score);
+    std::vector<SClassifRow> rows;
+    for (int32_t row = 0; row < owners.GetNumRows(); ++row)
+        if (owners.iGet(EROW_Index, row) == _iOwner && types.iGet(EROW_Index, row) == _iType)
+            rows.push_back({riders.iGet(EROW_Index, row), teams.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row),
+                            values.iGet(EROW_Index, row)});
+    return rows;
+}
+
+struct SStageRow
+{
+    int32_t m_iKey;
+    int32_t m_iStage;
+    int32_t m_iCyclist;
+    int32_t m_iTeam;
+    int32_t m_iType;
+    int32_t m_iRank;
+};
+
+// Calls _fn for every DYN_classification_stage row, in row order.
+template <typename Fn>
+void ForEachStageRow(DBS_CDatabase* _poDatabase, Fn&& _fn)
+{
+    DBS_CAccessor stages(_poDatabase, DYN_stage_classification_fkIDstage);
+    DBS_CAccessor riders(_poDatabase, DYN_stage_classification_fkIDcyclist);
+    DBS_CAccessor teams(_poDatabase, DYN_stage_classification_fkIDteam);
+    DBS_CAccessor types(_poDatabase, DYN_stage_classification_fkIDclassification_type);
+    DBS_CAccessor ranks(_poDatabase, DYN_stage_classification_gene_i_rank);
+    const int32_t rows = stages.GetNumRows();
+    for (int32_t row = 0; row < rows; ++row)
+        _fn(SStageRow{stages.GetRow(row, EROW_Index, EROW_Key), stages.iGet(EROW_Index, row), riders.iGet(EROW_Index, row),
+                      teams.iGet(EROW_Index, row), types.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row)});
+}
+}

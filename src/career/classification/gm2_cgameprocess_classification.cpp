@@ -1,0 +1,288 @@
+// The classification process frame: connections, the end-of-stage update in its fixed order,
+// the stage state, and the week and year clean-ups of the classification tables.
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/classification/classification_rows.h"
+#include "career/classification/gm2_cclassificationexport.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/cassert.h"
+#include "foundation/folder_provider.h"
+#include "foundation/strings.h"
+#include "foundation/timer_ctime.h"
+#include "platform/crt_random.h"
+#include "manager/gm2_signals.h"
+#include "race/irs2_cabstractrace.h"
+
+#include <algorithm>
+
+using namespace classif;
+
+namespace
+{
+constexpr int64_t FOUR_WEEKS_SECONDS = 28LL * 24 * 3600;
+
+// Deletes every row of a table for which _fnMatch(row index) holds.
+template <typename Match>
+void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMatch)
+{
+    DBS_CAccessor table(_poDatabase, _uTable);
+    bool any = false;
+    for (int32_t row = 0; row < table.GetNumRows(); ++row)
+        if (_fnMatch(row))
+        {
+            table.DeleteRow(row, EROW_Index);
+            any = true;
+        }
+    if (any)
+        table.DeleteNow();
+}
+}
+
+GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGameManager* _poManager)
+    : GM2_CGameProcess(_poManager),
+      m_oOnPreStageRace(this, &GM2_CGameProcess_Classification::m_fn_vCreateRaceClassificationRows),
+      m_oOnPreStage(this, &GM2_CGameProcess_Classification::OnPreStage),
+      m_oOnStageEndRace(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
+      m_oOnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
+      m_oOnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
+      m_oConnExportLastResults(this, &GM2_CGameProcess_Classification::OnExportLastResults),
+      m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle)
+{
+    m_sName = "Classification";
+    RegSignal_GetJournalTitle::Connect(m_oConnJournalTitle);
+    RegSignal_ExportLastResults::Connect(m_oConnExportLastResults);
+}
+
+std::string GM2_CGameProcess_Classification::m_fn_vExportLastResults(int32_t _iStageID)
+{
+    std::string stageName;
+    if (!m_pfnStageName || !m_pfnStageName(_iStageID, stageName))
+    {
+        TWK_ASSERT_AS(1, false, "poStageData", String_Printf("No stage data for stage %d: no results exported", _iStageID));
+        return {};
+    }
+    const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageID);
+    const std::string raceName = DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, race);
+    const std::string base = Folder_GetPath(31) + GM2_CClassificationExport::s_fn_sPlainNamePart(raceName) + "_" +
+                             GM2_CClassificationExport::s_fn_sPlainNamePart(stageName);
+    return GM2_CClassificationExport::s_fn_vExportResults(m_poDatabase, base, _iStageID);
+}
+
+GM2_CGameProcess_Classification::~GM2_CGameProcess_Classification() = default;
+
+void GM2_CGameProcess_Classification::SetBonusSprint(GM2_CBonusSprint* _poBonusSprint)
+{
+    m_poBonusSprint = _poBonusSprint != nullptr ? _poBonusSprint : &m_oOwnBonusSprint;
+}
+
+void GM2_CGameProcess_Classification::OnPreStage(int32_t _iStageID)
+{
+    m_fn_vCreateStageClassificationRows(_iStageID);
+    m_fn_vLoadClassifications(0);
+}
+
+void GM2_CGameProcess_Classification::m_fn_vResetStageValues()
+{
+    for (ClassifCyclistLine& line : m_aCyclistLines)
+    {
+        line.m_iStageTime = 0;
+        line.m_iStageRank = 0;
+        line.m_iRaceTime = line.m_iRaceTimeBefore;
+        line.m_iStagePoints = 0;
+        line.m_iPoints = line.m_iPointsBefore;
+        line.m_iStageMountain = 0;
+        line.m_iMountain = line.m_iMountainBefore;
+    }
+    for (ClassifTeamLine& line : m_aTeamLines)
+    {
+        line.m_iStageMoney = 0;
+        line.m_iStageTime = 0;
+        line.m_iStageRankSum = 0;
+        line.m_iRaceTime = line.m_iRaceTimeBefore;
+        line.m_iRaceRankSum = 0;
+        line.m_iStageStatus = RANK_UNRANKED;
+    }
+}
+
+void GM2_CGameProcess_Classification::m_fn_vResetStageState()
+{
+    m_vTimeRanking.clear();
+    m_vYoungRanking.clear();
+    m_vPointsRanking.clear();
+    m_vMountainRanking.clear();
+    m_vTeamRanking.clear();
+    m_aCyclistLines.clear();
+    m_aTeamLines.clear();
+    m_iNumCyclists = 0;
+    m_iNumYoungCyclists = 0;
+    m_iStageID = 0;
+    m_iUCIClass = 0;
+    m_bStageRace = false;
+    m_bNationsClassRace = false;
+    m_bNationalTeamsRace = false;
+    m_poSprintManager = nullptr;
+}
+
+void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iStageID, void* _poRace)
+{
+    // Track stages are the track classification's.
+    if (_iStageID >= 1 && _iStageID <= 999)
+        return;
+    const auto* race = static_cast<const IRS2_CAbstractRace*>(_poRace);
+    if (race == nullptr)
+    {
+        TWK_ASSERT_AS(1, false, "poRace", String_Printf("End of stage %d without a race server: nothing classified", _iStageID));
+        return;
+    }
+    m_iStageID = _iStageID;
+    m_iRaceID = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageID);
+
+    m_fn_vResetStageValues();
+    m_fn_vComputeResults(*race);
+    m_fn_vWriteStageAndRaceResults();
+
+    if (m_poManager != nullptr && m_poManager->m_fn_bIsCareerLike())
+    {
+        {
+            CriticalSectionGuard guard(RegSignal_ClassifPalmaresEndStage::GetLock());
+            RegSignal_ClassifPalmaresEndStage::Fire(m_iStageID, m_iRaceID);
+        }
+        {
+            CriticalSectionGuard guard(RegSignal_RacePalmaresEndStage::GetLock());
+            RegSignal_RacePalmaresEndStage::Fire(m_iStageID, m_iRaceID);
+        }
+    }
+
+    // Race leader and stage winner of the stage: the first lines of the race and stage orders.
+    // A stage without riders or without a finisher has neither (no first line to read, or
+    // one that finished nowhere).
+    const auto first = [&]() {
+        return m_vTimeRanking.empty() || m_vTimeRanking.front()->m_iStageRank == 0 ? 0
+                                                                                   : m_vTimeRanking.front()->m_iCyclistID;
+    };
+    m_fn_vSortRaceOrder(TYPE_TIME);
+    m_iLastRaceLeader = first();
+    m_fn_vSortStageOrder(TYPE_TIME);
+    m_iLastStageWinner = first();
+    m_iJournalTitle = m_fn_iGetStageJournalTitle(m_iLastStageWinner, m_iLastRaceLeader);
+    if (m_iLastRaceLeader > 0)
+        DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
+
+    m_fn_vResetStageState();
+}
+
+void GM2_CGameProcess_Classification::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
+{
+    if (_poDate == nullptr)
+        return;
+    const int64_t threshold = _poDate->GetTime() - FOUR_WEEKS_SECONDS;
+    DBS_CAccessor stageRace(m_poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor stageOf(m_poDatabase, DYN_stage_classification_fkIDstage);
+    DeleteRowsWhere(m_poDatabase, DYN_classification_stage, [&](int32_t row) {
+        const int32_t race = stageRace.iGet(EROW_Key, stageOf.iGet(EROW_Index, row));
+        const int32_t last = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race);
+        // Dates are unsigned 32-bit seconds in the tables.
+        const int64_t date = static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, last));
+        return date < threshold &&
+               !IsNationsClass(DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, race));
+    });
+}
+
+void GM2_CGameProcess_Classification::m_fn_vOnYearTurn(Timer_CTime*)
+{
+    for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_result_season})
+        DeleteRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iPickJournalTitle(int32_t _iCategory)
+{
+    DBS_CAccessor titles(m_poDatabase, STA_journal_title_gene_ilist_fkIDloc_string);
+    if (!titles.IsKey(_iCategory))
+        return -1;
+    const int32_t count = titles.GetListSize(EROW_Key, _iCategory);
+    if (count <= 0)
+        return -1;
+    return titles.iListGet(EROW_Key, _iCategory, Crt_Rand() % count);
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iGetStageJournalTitle(int32_t _iStageWinner, int32_t _iRaceLeader)
+{
+    const int32_t title = m_fn_iPickJournalTitle(m_fn_iGetStageJournalCategory(_iStageWinner, _iRaceLeader));
+    return title != -1 ? title : m_fn_iPickJournalTitle(11);
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iGetStageJournalCategory(int32_t _iStageWinner, int32_t _iRaceLeader)
+{
+    constexpr int32_t GENERIC = 11;
+    const auto ranked = [&](bool stage, int32_t owner) {
+        std::vector<SClassifRow> rows = SelectRows(m_poDatabase, stage, owner, TYPE_TIME);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const SClassifRow& row) {
+                                      // Ranked rows only: a rider without a finishing place (0)
+                                      // or withdrawn (250 and up) heads nothing.
+                                      return row.m_iRank <= 0 || row.m_iRank >= RANK_ABANDON || row.m_iCyclist == 0;
+                                  }),
+                   rows.end());
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.m_iRank < b.m_iRank; });
+        return rows;
+    };
+    const std::vector<SClassifRow> stageOrder = ranked(true, m_iStageID);
+    const std::vector<SClassifRow> raceOrder = ranked(false, m_iRaceID);
+    const int32_t n = static_cast<int32_t>(stageOrder.size());
+    if (n <= 2)
+        return GENERIC;
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    const auto team = [&](int32_t k) { return teams.iGet(EROW_Key, stageOrder[static_cast<size_t>(k)].m_iCyclist); };
+    // A position past the last ranked rider reads the last one's time.
+    const auto time = [&](int32_t k) { return stageOrder[static_cast<size_t>(std::min(k, n - 1))].m_iValue; };
+    int32_t sameTeam = 0;
+    if (n >= 6)
+        for (int32_t k = 2; k <= 5; ++k)
+            sameTeam += team(k) == team(0) ? 1 : 0;
+    if (team(0) == team(1) && team(1) == team(2))
+        return 13;
+    if (team(0) == team(1))
+        return sameTeam >= 2 ? 14 : 12;
+
+    const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, m_iRaceID);
+    const int32_t lastLeader = DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iGet(EROW_Key, m_iRaceID);
+    const int32_t relief = m_pfnStageRelief ? m_pfnStageRelief(m_iStageID) : 0;
+    const auto classIn = [&](std::initializer_list<int32_t> classes) {
+        return std::find(classes.begin(), classes.end(), uciClass) != classes.end();
+    };
+    switch (m_iRaceID)
+    {
+    case 25:
+    {
+        Timer_CTime date(static_cast<uint32_t>(DBS_CAccessor(m_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, m_iStageID)));
+        const int32_t region = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iStageWinner);
+        const int32_t country = DBS_CAccessor(m_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, region);
+        if (date.GetMonth() == 7 && date.GetDay() == 14 && country == 3)
+            return 2;
+        return _iRaceLeader == lastLeader && _iStageWinner == _iRaceLeader ? 4 : GENERIC;
+    }
+    case 77:
+        if (time(29) < time(0) + 2000)
+            return 6;
+        return time(4) > time(0) + 2000 ? 7 : GENERIC;
+    case 87:
+        return 9;
+    case 4:
+        return 10;
+    default:
+        break;
+    }
+    if (classIn({6, 7, 8, 16, 17, 18, 26}))
+        return relief == 1 ? 5 : GENERIC;
+    if (classIn({2, 3, 4, 10, 11, 12}))
+    {
+        if (relief == 1)
+            return time(std::min(69, n) - 1) < time(0) + 2000 ? 1 : GENERIC;
+        if (relief == 4)
+            return !raceOrder.empty() && _iStageWinner == _iRaceLeader && _iStageWinner != lastLeader ? 8 : 3;
+        return GENERIC;
+    }
+    TWK_ASSERT_AS(1, false, "0", String_Printf("Unknown UCI_class %d", uciClass));
+    return GENERIC;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Skill and progression helpers of the pro cyclist (the user's own rider in the pro-cyclist
+// mode): his experience points and their split into levels 1..37, the level costs, the levels
+// that bring a characteristic gain, passes, PROPOINTS allotments and competence points.
+//
+// Tables (the game database from RegSignal_GetGameDatabase): DYN_procyclist row index 0
+// (value_i_xp, value_i_competence -128..127), GAM_career_data key 8 (PROPOINTS),
+// DYN_procyclist_skilltree (skill levels), DYN_cyclist (xp rate, growth grade). A missing row
+// reads 0 and a write to it does nothing.
+#include <cstdint>
+
+namespace ProCyclistTools
+{
+inline constexpr int32_t s_iTopLevel = 37;
+inline constexpr int32_t s_iPropointsKey = 8; // GAM_career_data_PROPOINTS
+
+int32_t GetProCyclistXp();
+void AddProCyclistXp(int32_t _iAmount);
+// XP gathered inside the current level with _iExtra more XP.
+int32_t GetProCyclistLevelXp(int32_t _iExtra);
+// The level 1..37 that the XP plus _iExtra reaches.
+int32_t GetProCyclistLevel(int32_t _iExtra);
+int32_t GetProCyclistLevelCost(int32_t _iLevel);
+bool IsCaracGainLevel(int32_t _iLevel);
+int32_t GetExpectedPassFromLevel(int32_t _iLevel);
+int32_t GetExpectedLevelFromPass(int32_t _iPasses);
+int32_t GetProCyclistPropoints(int32_t _iLevel);
+void UpdateProCyclistPropoints(bool _bRaise);
+void InitProCyclistXpRate();
+int32_t GetProCyclistCompetence();
+void AddProCyclistCompetence(int32_t _iAmount);
+float GetRatingFactor(int32_t _iValue);
+// Level 0..3 of a pro-cyclist skill (its DYN_procyclist_skilltree row).
+int32_t GetSkillLevel(int32_t _iSkill);
+} // namespace ProCyclistTools
