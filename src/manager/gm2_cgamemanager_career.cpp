@@ -3,6 +3,7 @@
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
@@ -55,7 +56,7 @@ public:
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
-        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = MakeStandIn(m, "Contract");

@@ -2,6 +2,7 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
@@ -34,7 +35,7 @@ public:
         p.m_poRosterRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterRace>(&m));
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
-        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
     }

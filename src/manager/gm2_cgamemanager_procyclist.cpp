@@ -3,6 +3,7 @@
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
@@ -28,7 +29,7 @@ public:
     {
         GM2_CModeProcesses& p = m_oProcesses;
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
-        p.m_poCalendar = MakeStandIn(m, "Calendar");
+        p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");

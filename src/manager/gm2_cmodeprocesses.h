@@ -27,6 +27,7 @@ class GM2_CGameProcess_Fitness;
 class GM2_CGameProcess_Injuries;
 // The race entry and race-day processes (src/career/calendar, src/career/race).
 class GM2_CGameProcess_Event;
+class GM2_CGameProcess_Calendar;
 class GM2_CGameProcess_SimulatorEngine;
 class GM2_CGameProcess_GiveDossard;
 class GM2_CGameProcess_ChooseWorldChampionship;
@@ -73,7 +74,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
-    GM2_CProcessStandIn* m_poCalendar = nullptr;
+    GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GM2_CProcessStandIn* m_poContract = nullptr;

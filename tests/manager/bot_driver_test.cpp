@@ -11,8 +11,10 @@
 #include "database/dbs_caccessor.h"
 #include "foundation/chk_cload.h"
 #include "foundation/fs_cfiletools.h"
+#include "foundation/log.h"
 #include "support/test_support.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -207,10 +209,22 @@ TEST_F(DriverTest, TwoRunsWithOneSeedGiveTheSameDatabaseAndLog)
     std::string logs[2], databases[2];
     for (int run = 0; run < 2; ++run)
     {
-        const size_t before = m_oLog.Text().size();
+        // The log of a year can pass the rotation size: read every file of it in order.
+        const auto wholeLog = [this] {
+            std::string text;
+            for (int index = 0;; ++index)
+            {
+                const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
+                if (!std::filesystem::exists(name))
+                    break;
+                text += ReadFile(name);
+            }
+            return text;
+        };
+        const size_t before = wholeLog().size();
         options.m_sSavePath = m_oDir.File("run.wdb");
         ASSERT_TRUE(GM2_RunCareerDriver(options).m_bOk);
-        logs[run] = WithoutTimes(m_oLog.Text().substr(before));
+        logs[run] = WithoutTimes(wholeLog().substr(before));
         databases[run] = ReadFile(options.m_sSavePath);
     }
     EXPECT_FALSE(databases[0].empty());
@@ -260,12 +274,24 @@ TEST_F(DriverTest, TheGeneratedSeasonWorldPlaysAYearTheSameWayTwice)
     std::string logs[2], databases[2];
     for (int run = 0; run < 2; ++run)
     {
-        const size_t before = m_oLog.Text().size();
+        // The log of a year can pass the rotation size: read every file of it in order.
+        const auto wholeLog = [this] {
+            std::string text;
+            for (int index = 0;; ++index)
+            {
+                const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
+                if (!std::filesystem::exists(name))
+                    break;
+                text += ReadFile(name);
+            }
+            return text;
+        };
+        const size_t before = wholeLog().size();
         const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
         ASSERT_TRUE(result.m_bOk) << result.m_sError;
         EXPECT_EQ(result.m_iDaysPlayed, 365);
         EXPECT_GT(result.m_iStagesPlayed, 0);
-        logs[run] = WithoutTimes(m_oLog.Text().substr(before));
+        logs[run] = WithoutTimes(wholeLog().substr(before));
         databases[run] = ReadFile(options.m_sSavePath);
     }
     EXPECT_EQ(databases[0], databases[1]);

@@ -219,7 +219,8 @@ protected:
     static bool RecordsRuns(const std::string& slot)
     {
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
-                                        "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace"};
+                                        "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
+                                        "Calendar"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
