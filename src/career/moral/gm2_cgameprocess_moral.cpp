@@ -5,6 +5,8 @@
 #include "foundation/cassert.h"
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
+#include "foundation/timer_ctime.h"
+#include "manager/gm2_cnews.h"
 
 #include <algorithm>
 #include <set>
@@ -21,7 +23,12 @@ bool ClearsAll(int32_t _iImpact)
 }
 }
 
-GM2_CGameProcess_Moral::GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager) : GM2_CGameProcess(_poManager)
+GM2_CGameProcess_Moral::GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager)
+    : GM2_CGameProcess(_poManager), m_oOnInit(this, &GM2_CGameProcess_Moral::OnInit),
+      m_oOnYearTurn(this, &GM2_CGameProcess_Moral::OnYearTurn), m_oOnMonthTurn(this, &GM2_CGameProcess_Moral::OnMonthTurn),
+      m_oOnWeekTurn(this, &GM2_CGameProcess_Moral::OnWeekTurn), m_oOnDayTurn(this, &GM2_CGameProcess_Moral::OnDayTurn),
+      m_oOnPreStage(this, &GM2_CGameProcess_Moral::OnPreStage), m_oOnPreStageRace(this, &GM2_CGameProcess_Moral::OnPreStageRace),
+      m_oOnEndStage(this, &GM2_CGameProcess_Moral::OnEndStage)
 {
     m_fn_vLoadImpacts();
     m_fn_vLoadCyclistImpacts();
@@ -119,8 +126,117 @@ void GM2_CGameProcess_Moral::m_fn_vRemoveAllCyclistImpacts()
     m_vecMoralCyclist.clear();
 }
 
-void GM2_CGameProcess_Moral::OnDayTurn(const CDateYMD& _oDate)
+CDateYMD GM2_CGameProcess_Moral::s_fn_oDateOf(const Timer_CTime* _poDate)
 {
+    // A date built from its parts is valid or the default date (1 January of year 0).
+    return _poDate ? _poDate->ToDateYMD() : CDateYMD();
+}
+
+void GM2_CGameProcess_Moral::m_fn_vFireTrigger(int32_t _iTrigger, int32_t _iValue)
+{
+    auto it = m_mapMoralTrigger.find(_iTrigger);
+    if (it == m_mapMoralTrigger.end())
+    {
+        // Every fired id should be loaded; a missing one is reported and skipped.
+        TWK_ASSERT_AS(2, false, "false", String_Format("STA_trigger_moral id %d not loaded", _iTrigger));
+        return;
+    }
+    it->second->m_fn_bEvaluate(_iValue, 0);
+}
+
+void GM2_CGameProcess_Moral::OnMonthTurn(Timer_CTime* _poDate)
+{
+    const int32_t date = s_fn_oDateOf(_poDate).ToInt();
+    for (int32_t trigger = 20; trigger <= 25; ++trigger)
+        m_fn_vFireTrigger(trigger, date);
+}
+
+void GM2_CGameProcess_Moral::OnWeekTurn(Timer_CTime* _poDate)
+{
+    const CDateYMD day = s_fn_oDateOf(_poDate);
+    const int32_t date = day.ToInt();
+    const int32_t year = day.GetYear() * 10000;
+    if (date >= year + 501 && date <= year + 1031)
+    {
+        m_fn_vFireTrigger(2, date);
+        m_fn_vFireTrigger(3, date);
+    }
+    if (date >= year + 301 && date <= year + 930)
+        m_fn_vFireTrigger(4, date);
+    if (date < year + 115)
+        return;
+    m_fn_vFireTrigger(15, date);
+    if (date < year + 201)
+        return;
+    m_fn_vFireTrigger(16, date);
+    m_fn_vFireTrigger(17, date);
+}
+
+void GM2_CGameProcess_Moral::OnPreStageRace(int32_t _iRace)
+{
+    m_iImpactMoralBeforRace = static_cast<uint32_t>(m_vecMoralCyclist.size());
+    for (int32_t trigger = 5; trigger <= 14; ++trigger)
+        m_fn_vFireTrigger(trigger, _iRace);
+}
+
+void GM2_CGameProcess_Moral::OnPreStage(int32_t _iStage)
+{
+    const int32_t race = DBS_CAccessor(GetDatabase(), STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+    if (DBS_CAccessor(GetDatabase(), STA_race_fkIDfirst_stage).iGet(EROW_Key, race) != _iStage)
+        m_iImpactMoralBeforRace = static_cast<uint32_t>(m_vecMoralCyclist.size());
+}
+
+bool GM2_CGameProcess_Moral::m_fn_bIsRaceRider(int32_t _iCyclist, int32_t _iRace) const
+{
+    return _iRace != 0 && DBS_CAccessor(GetDatabase(), DYN_cyclist_fkIDrace).iGet(EROW_Key, _iCyclist) == _iRace;
+}
+
+void GM2_CGameProcess_Moral::OnEndStage(int32_t _iStage, void*)
+{
+    if (m_iImpactMoralBeforRace > m_vecMoralCyclist.size())
+    {
+        TWK_ASSERT_AS(2, false, "m_iImpactMoralBeforRace <= m_vecMoralCyclist.size()", "m_iImpactMoralBeforRace invalide value");
+        return;
+    }
+    m_fn_vFireTrigger(18, _iStage);
+    m_fn_vFireTrigger(19, _iStage);
+    const Timer_CTime now(RegSignal_GetCurrentDate::Fire());
+    const int32_t race = DBS_CAccessor(GetDatabase(), STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+    uint32_t position = 0;
+    for (size_t i = 0; i < m_vecMoralCyclist.size();)
+    {
+        ++position;
+        CMoralCyclistRecord& record = *m_vecMoralCyclist[i];
+        if (!record.m_bEnable || !record.bIsRaceImpact() || !m_fn_bIsRaceRider(record.m_iCyclist, race))
+        {
+            ++i;
+            continue;
+        }
+        record.CheckStageEnd(_iStage);
+        const bool given = position > m_iImpactMoralBeforRace;
+        if (!record.m_bEnable && given)
+        {
+            // Given during this stage and ended with it: removed without news.
+            record.RemoveOnDB();
+            m_vecMoralCyclist.erase(m_vecMoralCyclist.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (!record.m_bEnable)
+        {
+            m_fn_vSendImpactNews(record, now, false);
+            if (record.m_pImpact->m_bTargetTeam)
+                m_fn_vDisableTeamImpact(record.m_pImpact->m_iID, Team(record.m_iCyclist));
+        }
+        else if (given && record.m_iDayRevelation == 0)
+            m_fn_vSendImpactNews(record, now, true);
+        ++i;
+    }
+}
+
+void GM2_CGameProcess_Moral::OnDayTurn(Timer_CTime* _poDate)
+{
+    const CDateYMD day = s_fn_oDateOf(_poDate);
+    const Timer_CTime date = _poDate ? *_poDate : Timer_CTime(day);
     for (size_t i = 0; i < m_vecMoralCyclist.size();)
     {
         CMoralCyclistRecord& record = *m_vecMoralCyclist[i];
@@ -134,14 +250,14 @@ void GM2_CGameProcess_Moral::OnDayTurn(const CDateYMD& _oDate)
         if (!hidden || record.m_iDayRevelation > 0)
         {
             if (!record.m_bEnable)
-                m_fn_vSendImpactNews(record, _oDate, false);
+                m_fn_vSendImpactNews(record, date, false);
             ++i;
             continue;
         }
         CMoralTriggerEntry* trigger = record.m_pImpact ? record.m_pImpact->m_poTrigger : nullptr;
-        if (trigger && (trigger->m_bRace || trigger->m_fn_bEvaluate(_oDate.ToInt(), record.m_iCyclist)))
+        if (trigger && (trigger->m_bRace || trigger->m_fn_bEvaluate(day.ToInt(), record.m_iCyclist)))
         {
-            m_fn_vSendImpactNews(record, _oDate, true);
+            m_fn_vSendImpactNews(record, date, true);
             if (record.m_pImpact->m_bTargetTeam)
                 m_fn_vDisableTeamImpact(record.m_pImpact->m_iID, Team(record.m_iCyclist));
             ++i;
@@ -153,9 +269,48 @@ void GM2_CGameProcess_Moral::OnDayTurn(const CDateYMD& _oDate)
     }
 }
 
-void GM2_CGameProcess_Moral::m_fn_vSendImpactNews(const CMoralCyclistRecord&, const CDateYMD&, bool)
+void GM2_CGameProcess_Moral::m_fn_vSendImpactNews(const CMoralCyclistRecord& _oRecord, const Timer_CTime& _oDate, bool _bStart)
 {
-    // The moral news are posted by the news of this process (not yet connected).
+    std::shared_ptr<CMoralImpact> impact = Impact(_oRecord.iGetImpact());
+    if (!impact)
+    {
+        TWK_ASSERT_AS(2, false, "m_mapMoralImpact.find(_pImpactCyclist->iGetImpact()) != m_mapMoralImpact.end()",
+                      "STA_impact_moral.IDimpact_moral not found");
+        return;
+    }
+    // The text ids are kept in 16 bits; read back unsigned, so ids above 32767 (the world's
+    // moral texts) are not taken for "none".
+    const int32_t subject = static_cast<uint16_t>(_bStart ? impact->m_iLocNewsObjectStart : impact->m_iLocNewsObjectEnd);
+    const int32_t body = static_cast<uint16_t>(_bStart ? impact->m_iLocNewsStart : impact->m_iLocNewsEnd);
+    if (body < 1 || subject < 1)
+        return;
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    if (Team(_oRecord.m_iCyclist) != userTeam)
+        return;
+    GM2_CNews news(subject, body, 5);
+    news.m_fn_vSetDate(_oDate.GetTime());
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_LocalisedTeamService, userTeam);
+    auto text = [this](int32_t column, int32_t key) { return std::string(DBS_CAccessor(GetDatabase(), column).szGet(EROW_Key, key)); };
+    if (_oRecord.m_iCyclist >= 1)
+    {
+        news.m_fn_vSetTagInt("CYCLIST", _oRecord.m_iCyclist, false);
+        news.m_fn_vSetTag("CYCLISTNAME", text(DYN_cyclist_gene_sz_lastname, _oRecord.m_iCyclist), false);
+        news.m_fn_vSetTag("CYCLISTFIRSTNAME", text(DYN_cyclist_gene_sz_firstname, _oRecord.m_iCyclist), false);
+    }
+    if (_oRecord.m_iStage >= 1)
+    {
+        const int32_t race = DBS_CAccessor(GetDatabase(), STA_stage_fkIDrace).iGet(EROW_Key, _oRecord.m_iStage);
+        news.m_fn_vSetTagInt("STAGE", _oRecord.m_iStage, false);
+        // The stage's display name is its stage data's; the stage file name stands for it here.
+        news.m_fn_vSetTag("STAGENAME", text(STA_stage_gene_sz_filename, _oRecord.m_iStage), false);
+        news.m_fn_vSetTagInt("RACE", race, false);
+        news.m_fn_vSetTag("RACENAME", text(STA_race_gene_sz_race_name, race), false);
+    }
+    CDateYMD end = _oDate.ToDateYMD();
+    if (_oRecord.m_iDayRemaining != 0)
+        end.AddDay(_oRecord.m_iDayRemaining);
+    news.m_fn_vSetTag("DATEEND", end.GetFormatedDate(1), false);
+    news.m_fn_bSend();
 }
 
 bool GM2_CGameProcess_Moral::m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpact)
@@ -264,4 +419,45 @@ int32_t GM2_CGameProcess_Moral::iGetImpactMoralRemainingTimeThreshold(int32_t _i
     }
     const int32_t m = impact->m_iDurationMax;
     return m == 0 ? -1 : m < 15 ? 0 : m < 25 ? 1 : m < 90 ? 2 : 3;
+}
+
+int32_t GM2_CGameProcess_Moral::iGetTeamMoralByRole(int32_t _iTeam, int32_t _iRace, int32_t _iRole, int32_t& _iCount) const
+{
+    DBS_CAccessor riders(GetDatabase(), DYN_cyclist_IDcyclist);
+    DBS_CAccessor teams(GetDatabase(), DYN_cyclist_fkIDteam);
+    DBS_CAccessor races(GetDatabase(), DYN_cyclist_fkIDrace);
+    DBS_CAccessor roles(GetDatabase(), DYN_cyclist_fkIDcontract, DYN_contract_cyclist_fkIDrole);
+    _iCount = 0;
+    int32_t sum = 0;
+    for (int32_t row = 0; row < riders.GetNumRows(); ++row)
+    {
+        if (teams.iGet(EROW_Index, row) != _iTeam || races.iGet(EROW_Index, row) != _iRace || roles.iGet(EROW_Index, row) != _iRole)
+            continue;
+        ++_iCount;
+        sum += iGetCyclistMoral(riders.iGet(EROW_Index, row));
+    }
+    return sum;
+}
+
+float GM2_CGameProcess_Moral::fGetTeamMotivationValue(int32_t _iTeam, int32_t _iRace) const
+{
+    static constexpr float s_afWeight[7] = {5.0f, 5.0f, 4.0f, 4.0f, 2.0f, 1.5f, 1.0f};
+    float total = 0.0f;
+    int32_t count = 0;
+    for (int32_t role = 0; role < 7; ++role)
+    {
+        int32_t n = 0;
+        total += s_afWeight[role] * static_cast<float>(iGetTeamMoralByRole(_iTeam, _iRace, role, n));
+        count += n;
+    }
+    return count == 0 ? 0.0f : total / static_cast<float>(count);
+}
+
+int32_t GM2_CGameProcess_Moral::s_fn_eGetTeamMotivationThreshold(float _fValue)
+{
+    static constexpr float s_afBelow[6] = {-30.0f, -15.0f, -3.0f, 4.0f, 16.0f, 31.0f};
+    int32_t cls = 0;
+    while (cls < 6 && _fValue >= s_afBelow[cls])
+        ++cls;
+    return cls;
 }

@@ -6,10 +6,16 @@
 // -100..100, the sum is not clamped. InsertImpactMoral is the one way an impact reaches a rider:
 // limits per team and per rider, priority conflicts, then the new record is stored.
 //
-// Turn slots (connected by the career manager): INIT -> OnInit, YEAR -> OnYearTurn,
-// DAY -> OnDayTurn.
+// Slots (connected by the career manager): INIT -> m_oOnInit, YEAR -> m_oOnYearTurn,
+// MONTH -> m_oOnMonthTurn, WEEK -> m_oOnWeekTurn, DAY -> m_oOnDayTurn, PRESTAGE ->
+// m_oOnPreStage, PRESTAGE of a race's first stage -> m_oOnPreStageRace, end of stage with the
+// in-race server -> m_oOnEndStage. Triggers fired: WEEK 2, 3 (1 May..31 October), 4 (1 March..
+// 30 September), 15 (from 15 January), 16, 17 (from 1 February); MONTH 20..25; first stage of a
+// race 5..14; end of stage 18, 19. A fired trigger id that is not loaded is reported and skipped.
+// News of revealed and ended impacts go to the player's riders only (news type 5).
 #include "career/moral/cmoralcyclistrecord.h"
 #include "career/moral/cmoraltrigger.h"
+#include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
 #include <cstdint>
@@ -32,9 +38,29 @@ public:
     void m_fn_vLoadCyclistImpacts();
     CMoralTriggerEntry* m_fn_poFindTriggerOfImpact(int32_t _iImpact);
 
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnMonthTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStageRace;
+    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnEndStage;
+
     void OnInit() { m_fn_vRemoveAllCyclistImpacts(); }
-    void OnYearTurn() { m_fn_vRemoveAllCyclistImpacts(); }
-    void OnDayTurn(const CDateYMD& _oDate);
+    void OnYearTurn(Timer_CTime*) { m_fn_vRemoveAllCyclistImpacts(); }
+    void OnMonthTurn(Timer_CTime* _poDate);
+    void OnWeekTurn(Timer_CTime* _poDate);
+    void OnDayTurn(Timer_CTime* _poDate);
+    void OnPreStage(int32_t _iStage);
+    void OnPreStageRace(int32_t _iRace);
+    // _pvServer: the in-race server of the stage (its riders); without one the riders in the
+    // race (DYN_cyclist_fkIDrace of the stage's race) are taken.
+    void OnEndStage(int32_t _iStage, void* _pvServer);
+    // The riders of the race the stage belongs to (the end-of-stage pass considers only them).
+    bool m_fn_bIsRaceRider(int32_t _iCyclist, int32_t _iRace) const;
+    // The calendar date of a handler's date; 1 January of year 0 when it is no valid date.
+    static CDateYMD s_fn_oDateOf(const Timer_CTime* _poDate);
 
     void m_fn_vAddCyclistImpact(const CMoralCyclistRecord& _oRecord);
     void m_fn_vRemoveCyclistImpact(int32_t _iKey);
@@ -44,11 +70,16 @@ public:
     void InsertImpactMoral(int32_t _iCyclist, int32_t _iImpact);
     void m_fn_vDisableTeamImpact(int32_t _iImpact, int32_t _iTeam);
     // The news of a revealed (start) or ended record (posted by the moral news).
-    void m_fn_vSendImpactNews(const CMoralCyclistRecord& _oRecord, const CDateYMD& _oDate, bool _bStart);
+    void m_fn_vSendImpactNews(const CMoralCyclistRecord& _oRecord, const Timer_CTime& _oDate, bool _bStart);
+    // Fires trigger _iTrigger with (value, rider 0); a trigger not loaded is reported.
+    void m_fn_vFireTrigger(int32_t _iTrigger, int32_t _iValue);
 
     int32_t iGetCyclistMoral(int32_t _iCyclist) const;
     int32_t eGetCurrentCyclistMoralThreshold(int32_t _iCyclist) const;
     int32_t iGetImpactMoralRemainingTimeThreshold(int32_t _iImpact) const;
+    int32_t iGetTeamMoralByRole(int32_t _iTeam, int32_t _iRace, int32_t _iRole, int32_t& _iCount) const;
+    float fGetTeamMotivationValue(int32_t _iTeam, int32_t _iRace) const;
+    static int32_t s_fn_eGetTeamMotivationThreshold(float _fValue);
 
     std::map<int32_t, std::unique_ptr<CMoralTriggerEntry>> m_mapMoralTrigger;
     std::map<int32_t, std::shared_ptr<CMoralImpact>> m_mapMoralImpact;

@@ -2,11 +2,14 @@
 #include "career/moral/gm2_cgameprocess_moral.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
+#include "foundation/timer_ctime.h"
 #include "manager_test_support.h"
 #include "career/support/career_harness.h"
 #include "support/signal_answer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -15,8 +18,17 @@ using twktest::SignalAnswer;
 
 struct TestTrigger : CMoralTriggerEntry
 {
-    bool m_fn_bEvaluate(int32_t, int32_t) override { return m_bHolds; }
+    bool m_fn_bEvaluate(int32_t _iValue, int32_t _iCyclist) override
+    {
+        if (_iCyclist == 0 && m_pvFired)
+            m_pvFired->push_back(m_iID);
+        if (_iCyclist == 0 && m_fnFire)
+            m_fnFire(_iValue);
+        return m_bHolds;
+    }
     bool m_bHolds = true;
+    std::vector<int32_t>* m_pvFired = nullptr;
+    std::function<void(int32_t)> m_fnFire;
 };
 
 class MoralTest : public ManagerTest
@@ -70,7 +82,10 @@ protected:
     void Days(int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)
-            m_poMoral->OnDayTurn(m_oToday);
+        {
+            Timer_CTime date(m_oToday);
+            m_poMoral->OnDayTurn(&date);
+        }
     }
 
     CDateYMD m_oToday{2027, CMonth(3), 10};
@@ -140,7 +155,7 @@ TEST_F(MoralTest, RecordIsRevealedCountedAndEnds)
     EXPECT_EQ(15, m_poMoral->iGetCyclistMoral(m_aiRider[0]));
     EXPECT_FALSE(m_poMoral->m_vecMoralCyclist[0]->m_bEnable);
     EXPECT_EQ(0, DBS_CAccessor(m_poWorld, DYN_cyclist_impact_moral_value_b_enable).iGet(EROW_Key, m_poMoral->m_vecMoralCyclist[0]->m_ID));
-    m_poMoral->OnYearTurn();
+    m_poMoral->OnYearTurn(nullptr);
     EXPECT_EQ(0, StoredRows());
     EXPECT_TRUE(m_poMoral->m_vecMoralCyclist.empty());
 }
@@ -227,5 +242,135 @@ TEST_F(MoralTest, RemainingTimeClasses)
         Define(7, 0, c.duration, 0);
         EXPECT_EQ(c.cls, m_poMoral->iGetImpactMoralRemainingTimeThreshold(7)) << c.duration;
     }
+}
+
+TEST_F(MoralTest, WeekTurnFiresItsTriggersBySeason)
+{
+    std::vector<int32_t> fired;
+    for (int32_t id : {2, 3, 4, 15, 16, 17})
+    {
+        auto trigger = std::make_unique<TestTrigger>();
+        trigger->m_iID = static_cast<uint8_t>(id);
+        trigger->m_pvFired = &fired;
+        m_poMoral->m_fn_vAddTrigger(std::move(trigger));
+    }
+    const struct
+    {
+        int32_t month, day;
+        std::vector<int32_t> triggers;
+    } cases[] = {
+        {4, 30, {4, 15, 16, 17}}, {5, 1, {2, 3, 4, 15, 16, 17}}, {10, 1, {2, 3, 15, 16, 17}},
+        {1, 10, {}},              {1, 15, {15}},                 {2, 1, {15, 16, 17}},
+    };
+    for (const auto& c : cases)
+    {
+        fired.clear();
+        Timer_CTime date(CDateYMD(2027, CMonth(c.month), c.day));
+        m_poMoral->OnWeekTurn(&date);
+        EXPECT_EQ(c.triggers, fired) << c.month << "/" << c.day;
+    }
+}
+
+TEST_F(MoralTest, MissingFiredTriggersAreReported)
+{
+    Timer_CTime date(CDateYMD(2027, CMonth(6), 1));
+    m_poMoral->OnMonthTurn(&date);
+    EXPECT_TRUE(m_oLog.Contains("STA_trigger_moral id 20 not loaded"));
+    EXPECT_TRUE(m_oLog.Contains("STA_trigger_moral id 25 not loaded"));
+}
+
+TEST_F(MoralTest, NewsOnlyForThePlayersRiders)
+{
+    auto set = [&](int32_t column, int32_t value) { DBS_CAccessor(m_poWorld, column).iSet(EROW_Key, 7, value); };
+    Define(7, 20, 2, 0);
+    const int32_t news = DBS_CAccessor(m_poWorld, STA_impact_moral_fkIDloc_news_start).iGet(EROW_Key, 7);
+    ASSERT_GT(news, 0);
+    int32_t userRider = 0, otherRider = 0;
+    DBS_CAccessor teams(m_poWorld, DYN_cyclist_fkIDteam);
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        const int32_t team = teams.iGet(EROW_Index, row);
+        int32_t& rider = team == m_oCareer.UserTeam() ? userRider : otherRider;
+        if (rider == 0 && team != DYN_team_LOOSER_TEAM)
+            rider = teams.GetRow(row, EROW_Index, EROW_Key);
+    }
+    ASSERT_NE(0, userRider);
+    ASSERT_NE(0, otherRider);
+    SignalAnswer<RegSignal_GetUserTeamID> user{[this] { return m_oCareer.UserTeam(); }};
+    auto count = [&] { return DBS_CAccessor(m_poWorld, DYN_news).GetNumRows(); };
+    const struct
+    {
+        bool user, subject;
+        int32_t news; // start and end news posted
+    } cases[] = {{true, true, 2}, {false, true, 0}, {true, false, 1}};
+    for (const auto& c : cases)
+    {
+        set(STA_impact_moral_fkIDloc_news_object_start, c.subject ? news : 0);
+        m_poMoral->m_fn_vLoadImpacts();
+        m_poMoral->m_fn_vRemoveAllCyclistImpacts();
+        const int32_t before = count();
+        m_poMoral->InsertImpactMoral(c.user ? userRider : otherRider, 7);
+        ASSERT_EQ(1u, m_poMoral->m_vecMoralCyclist.size());
+        Days(4); // revealed, then two days, then ended
+        EXPECT_FALSE(m_poMoral->m_vecMoralCyclist[0]->m_bEnable);
+        EXPECT_EQ(before + c.news, count()) << c.user << c.subject;
+    }
+}
+
+TEST_F(MoralTest, RaceImpactsEndWithTheStage)
+{
+    auto race = std::make_unique<TestTrigger>();
+    race->m_iID = 18;
+    race->m_bRace = true;
+    race->m_vecImpactPercent = {{4, 100}};
+    TestTrigger* trigger = race.get();
+    m_poMoral->m_fn_vAddTrigger(std::move(race));
+    Define(4, -20, 0, 0); // impact 4 ends at its first end check
+    ASSERT_TRUE(m_poMoral->m_mapMoralImpact[4]->m_poTrigger == trigger);
+    const int32_t stage = DBS_CAccessor(m_poWorld, STA_stage_IDstage).iGet(EROW_Index, 0);
+    const int32_t raceId = DBS_CAccessor(m_poWorld, STA_stage_fkIDrace).iGet(EROW_Key, stage);
+    ASSERT_NE(0, raceId);
+    DBS_CAccessor(m_poWorld, DYN_cyclist_fkIDrace).iSet(EROW_Key, m_aiRider[0], raceId);
+    const struct
+    {
+        bool duringStage;
+        size_t kept; // records after the stage end
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases)
+    {
+        m_poMoral->m_fn_vRemoveAllCyclistImpacts();
+        if (!c.duringStage)
+        {
+            m_poMoral->InsertImpactMoral(m_aiRider[0], 4);
+            ASSERT_EQ(1u, m_poMoral->m_vecMoralCyclist.size());
+            EXPECT_EQ(0, m_poMoral->m_vecMoralCyclist[0]->m_iDayRevelation); // race impacts show at once
+            EXPECT_EQ(-20, m_poMoral->iGetCyclistMoral(m_aiRider[0]));
+            Days(3); // no remaining days and a race impact: the day turns leave it enabled
+            EXPECT_TRUE(m_poMoral->m_vecMoralCyclist[0]->m_bEnable);
+        }
+        m_poMoral->OnPreStageRace(raceId);
+        trigger->m_fnFire = [&](int32_t) {
+            if (c.duringStage)
+                m_poMoral->InsertImpactMoral(m_aiRider[0], 4);
+        };
+        m_poMoral->OnEndStage(stage, nullptr);
+        trigger->m_fnFire = nullptr;
+        ASSERT_EQ(c.kept, m_poMoral->m_vecMoralCyclist.size()) << c.duringStage;
+        EXPECT_EQ(static_cast<int32_t>(c.kept), StoredRows()) << c.duringStage;
+        EXPECT_EQ(0, m_poMoral->iGetCyclistMoral(m_aiRider[0])) << c.duringStage;
+    }
+}
+
+TEST_F(MoralTest, TeamMotivation)
+{
+    const int32_t team = DBS_CAccessor(m_poWorld, DYN_cyclist_fkIDteam).iGet(EROW_Key, m_aiRider[0]);
+    EXPECT_EQ(0.0f, m_poMoral->fGetTeamMotivationValue(team, 999999));
+    const struct
+    {
+        float value;
+        int32_t cls;
+    } cases[] = {{-30.5f, 0}, {-30.0f, 1}, {-15.0f, 2}, {-3.0f, 3}, {3.9f, 3}, {4.0f, 4}, {16.0f, 5}, {31.0f, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cls, GM2_CGameProcess_Moral::s_fn_eGetTeamMotivationThreshold(c.value)) << c.value;
 }
 } // namespace
