@@ -1,0 +1,93 @@
+#pragma once
+// The moral process (career only): the riders' moral impact records (DYN_cyclist_impact_moral),
+// their definitions (STA_impact_moral) and the triggers that give them. Records are loaded on
+// construction, counted down on the day turn (revealed, ended), all deleted on INIT and on the
+// year turn. A rider's moral is the sum of his enabled and revealed records; each record is
+// -100..100, the sum is not clamped. InsertImpactMoral is the one way an impact reaches a rider:
+// limits per team and per rider, priority conflicts, then the new record is stored.
+//
+// Slots (connected by the career manager): INIT -> m_oOnInit, YEAR -> m_oOnYearTurn,
+// MONTH -> m_oOnMonthTurn, WEEK -> m_oOnWeekTurn, DAY -> m_oOnDayTurn, PRESTAGE ->
+// m_oOnPreStage, PRESTAGE of a race's first stage -> m_oOnPreStageRace, end of stage with the
+// in-race server -> m_oOnEndStage. Triggers fired: WEEK 2, 3 (1 May..31 October), 4 (1 March..
+// 30 September), 15 (from 15 January), 16, 17 (from 1 February); MONTH 20..25; first stage of a
+// race 5..14; end of stage 18, 19. A fired trigger id that is not loaded is reported and skipped.
+// News of revealed and ended impacts go to the player's riders only (news type 5).
+#include "career/moral/cmoralcyclistrecord.h"
+#include "career/moral/cmoraltrigger.h"
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cgameprocess.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Timer_CTime;
+
+class GM2_CGameProcess_Moral : public GM2_CGameProcess
+{
+public:
+    explicit GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager);
+    ~GM2_CGameProcess_Moral() override;
+
+    // Triggers are kept by id (an id already present keeps its first trigger); the impacts are
+    // then reloaded so each definition finds its trigger.
+    void m_fn_vAddTrigger(std::unique_ptr<CMoralTriggerEntry> _poTrigger);
+    void m_fn_vLoadImpacts();
+    void m_fn_vLoadCyclistImpacts();
+    CMoralTriggerEntry* m_fn_poFindTriggerOfImpact(int32_t _iImpact);
+
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnMonthTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStageRace;
+    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnEndStage;
+
+    void OnInit() { m_fn_vRemoveAllCyclistImpacts(); }
+    void OnYearTurn(Timer_CTime*) { m_fn_vRemoveAllCyclistImpacts(); }
+    void OnMonthTurn(Timer_CTime* _poDate);
+    void OnWeekTurn(Timer_CTime* _poDate);
+    void OnDayTurn(Timer_CTime* _poDate);
+    void OnPreStage(int32_t _iStage);
+    void OnPreStageRace(int32_t _iRace);
+    // _pvServer: the in-race server of the stage (its riders); without one the riders in the
+    // race (DYN_cyclist_fkIDrace of the stage's race) are taken.
+    void OnEndStage(int32_t _iStage, void* _pvServer);
+    // The riders of the race the stage belongs to (the end-of-stage pass considers only them).
+    bool m_fn_bIsRaceRider(int32_t _iCyclist, int32_t _iRace) const;
+    // The calendar date of a handler's date; 1 January of year 0 when it is no valid date.
+    static CDateYMD s_fn_oDateOf(const Timer_CTime* _poDate);
+
+    void m_fn_vAddCyclistImpact(const CMoralCyclistRecord& _oRecord);
+    void m_fn_vRemoveCyclistImpact(int32_t _iKey);
+    void m_fn_vRemoveAllCyclistImpacts();
+
+    bool m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpact);
+    void InsertImpactMoral(int32_t _iCyclist, int32_t _iImpact);
+    void m_fn_vDisableTeamImpact(int32_t _iImpact, int32_t _iTeam);
+    // The news of a revealed (start) or ended record (posted by the moral news).
+    void m_fn_vSendImpactNews(const CMoralCyclistRecord& _oRecord, const Timer_CTime& _oDate, bool _bStart);
+    // Fires trigger _iTrigger with (value, rider 0); a trigger not loaded is reported.
+    void m_fn_vFireTrigger(int32_t _iTrigger, int32_t _iValue);
+
+    int32_t iGetCyclistMoral(int32_t _iCyclist) const;
+    int32_t eGetCurrentCyclistMoralThreshold(int32_t _iCyclist) const;
+    int32_t iGetImpactMoralRemainingTimeThreshold(int32_t _iImpact) const;
+    int32_t iGetTeamMoralByRole(int32_t _iTeam, int32_t _iRace, int32_t _iRole, int32_t& _iCount) const;
+    float fGetTeamMotivationValue(int32_t _iTeam, int32_t _iRace) const;
+    static int32_t s_fn_eGetTeamMotivationThreshold(float _fValue);
+
+    std::map<int32_t, std::unique_ptr<CMoralTriggerEntry>> m_mapMoralTrigger;
+    std::map<int32_t, std::shared_ptr<CMoralImpact>> m_mapMoralImpact;
+    std::vector<std::unique_ptr<CMoralCyclistRecord>> m_vecMoralCyclist;
+    bool m_bRevelationTest = false;
+    uint32_t m_iImpactMoralBeforRace = 0;
+
+private:
+    std::shared_ptr<CMoralImpact> Impact(int32_t _iImpact) const;
+    int32_t Team(int32_t _iCyclist) const;
+};
