@@ -87,6 +87,7 @@ GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
         cumulative += s_adFidelityWeights[i] / sum;
         m_adFidelityCumulative[i] = cumulative;
     }
+    BuildTeamEvaluation();
 }
 
 GameProcess_Contract::~GameProcess_Contract() = default;

@@ -15,7 +15,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 class GameProcess_ContractHooks
@@ -35,6 +37,15 @@ public:
     virtual void DecideRetirements(int32_t /*_iYear*/, bool /*_bNews*/) {}
     virtual void RemoveRetiredCyclists() {}
     virtual void ScoutTeamCyclists(int32_t /*_iTeamId*/) {}
+    // A rider's category 1..12 in his best rider type (1 when he has no characteristics).
+    virtual int32_t GetCyclistCategory(int32_t /*_iCyclistId*/) { return 1; }
+    // A rider's satisfaction on the satisfaction process's 0..100 scale; nothing when that
+    // process does not exist.
+    virtual std::optional<float> GetSatisfaction(int32_t /*_iCyclistId*/) { return std::nullopt; }
+    // A rider's current moral threshold 0..6; nothing when the moral process does not exist.
+    virtual std::optional<int32_t> GetMoralThreshold(int32_t /*_iCyclistId*/) { return std::nullopt; }
+    // The transfer market's base interest (percent) of a rider in the user's team.
+    virtual int32_t GetCyclistInterestBase(int32_t /*_iCyclistId*/) { return 0; }
 };
 
 class GameProcess_Contract : public GM2_CGameProcess
@@ -45,6 +56,16 @@ public:
     static constexpr int32_t s_iCriterionCount = 3;
     // The fallback preset for an id outside the table: every criterion at level 2.
     static constexpr int32_t s_iDefaultPreferencePreset = 7;
+    static constexpr int32_t s_iTeamEvalCategoryCount = 11;
+    static constexpr int32_t s_iTeamCategoryCount = 5;
+
+    // A rider's interest in the user's team (1.0 = 100 %) and the localised text id of its
+    // reason.
+    struct SInterest
+    {
+        float fInterest = 0.0f;
+        int32_t iReasonText = 0;
+    };
 
     explicit GameProcess_Contract(GM2_CAbstractGameManager* _poManager);
     ~GameProcess_Contract() override;
@@ -77,6 +98,33 @@ public:
     void DeleteEndedContracts();
     void CloseInterSeasonOffers();
 
+    // ---- Patience ----------------------------------------------------------------------------
+    int32_t GetCyclistContractPatienceCount(int32_t _iCyclistId);
+    bool IsCyclistInUserTeam(int32_t _iCyclistId);
+    // The patience from its parts: rank in the best rider type, free rider, satisfaction of a
+    // rider of a user's team (0..100 scale; nothing = not in a user's team), wants a human team.
+    static int32_t PatienceCount(int32_t _iRank, bool _bFree, std::optional<float> _fUserTeamSatisfaction, bool _bWantsHumanTeam);
+
+    // ---- Team evaluation, team points, interest ---------------------------------------------
+    static int32_t GetTeamEvalCategory(int32_t _iRank);
+    static int32_t GetTeamPointsCategory(int32_t _iRank, int32_t _iCyclistCategory);
+    static int32_t GetScorePoints(int32_t _iOffset);
+    static int32_t GetFidelityPoints(int32_t _iFidelity);
+    static float GetNationalityPoints(int32_t _iBond, int32_t _iPreference);
+    // The interest from its base (percent) and, for a rider of the user's team with a moral
+    // process, his moral threshold.
+    static SInterest InterestFromBase(double _dBase, std::optional<int32_t> _iMoralThreshold);
+    // Ranks the teams by strength (strongest first) into evaluation ranks and categories.
+    void BuildTeamEvaluation();
+    int32_t GetTeamEvalCategoryOfTeam(int32_t _iTeamId) const;
+    int32_t GetTeamEvalRank(int32_t _iTeamId) const;
+    void ComputeCompatriotCounts(int32_t _iCyclistId);
+    float GetTeamPointsForCyclist(int32_t _iTeamId);
+    // Team order for the rider last given to ComputeCompatriotCounts: more points first, then
+    // the stronger team, then the lower id.
+    bool CompareTeamsByPoints(int32_t _iTeamA, int32_t _iTeamB);
+    SInterest GetCyclistContractEvaluationInterest(int32_t _iCyclistId);
+
 private:
     GameProcess_ContractHooks& Hooks() { return *m_poHooks; }
     int32_t AddContractRow(int32_t _iCyclistId, int32_t _iTeamId, int32_t _iPreviousTeam, int32_t _iSalary);
@@ -84,4 +132,8 @@ private:
     std::unique_ptr<GameProcess_ContractHooks> m_poHooks;
     std::mt19937 m_oFidelityGenerator;
     std::array<double, s_iFidelityMax> m_adFidelityCumulative{};
+    std::map<int32_t, int32_t> m_mapTeamEvalCategory;
+    std::map<int32_t, int32_t> m_mapTeamEvalRank;
+    std::map<int32_t, int32_t> m_mapCompatriotCount;
+    int32_t m_iEvaluatedCyclist = 0;
 };
