@@ -191,6 +191,14 @@ int32_t GameProcess_Contract::AddContractRow(int32_t _iCyclistId, int32_t _iTeam
     return contract;
 }
 
+void GameProcess_Contract::MakeCurrentContract(int32_t _iCyclistId, int32_t _iContractId, int32_t _iTeamId)
+{
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, _iContractId, 1);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSet(EROW_Key, _iCyclistId, _iContractId);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, _iCyclistId, 0);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSet(EROW_Key, _iCyclistId, _iTeamId);
+}
+
 void GameProcess_Contract::ComputeContractLength(int32_t _iContractId, int32_t _iCyclistId, bool _bAtStart)
 {
     const int32_t team = DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDteam).iGet(EROW_Key, _iContractId);
@@ -268,10 +276,7 @@ void GameProcess_Contract::CreateContractFromOffer(int32_t _iOfferId, bool _bNow
         const int32_t old = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, cyclist);
         if (old > 0 && old != contract)
             DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, old, 0);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSet(EROW_Key, cyclist, team);
-        DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, contract, 1);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSet(EROW_Key, cyclist, contract);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, 0);
+        MakeCurrentContract(cyclist, contract, team);
     }
     else
     {
@@ -331,9 +336,7 @@ void GameProcess_Contract::Init()
             previous.iSet(EROW_Key, contract, team);
         const int32_t salary = u23Teams.iFind(EROW_Index, team) >= 0 ? 1000 : Hooks().GetWageDemand(cyclist);
         DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iSet(EROW_Key, contract, salary);
-        DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, contract, 1);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSet(EROW_Key, cyclist, contract);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, 0);
+        MakeCurrentContract(cyclist, contract, team);
         ComputeContractLength(contract, cyclist, true);
     }
     Hooks().InitMissingRoles();
@@ -377,10 +380,7 @@ void GameProcess_Contract::InterSeason()
         const int32_t earlier = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, cyclist);
         if (earlier > 0 && earlier != contract)
             active.iSet(EROW_Key, earlier, 0);
-        active.iSet(EROW_Index, row, 1);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSet(EROW_Key, cyclist, contract);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, 0);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSet(EROW_Key, cyclist, teams.iGet(EROW_Index, row));
+        MakeCurrentContract(cyclist, contract, teams.iGet(EROW_Index, row));
     }
     Hooks().DecideRetirements(year, false);
     DBS_CAccessor mainTeams(m_poDatabase, DYN_u23_link_fkIDmain_team);

@@ -127,6 +127,8 @@ public:
 
 private:
     GameProcess_ContractHooks& Hooks() { return *m_poHooks; }
+    // The contract becomes the rider's active current contract with its team; no next contract.
+    void MakeCurrentContract(int32_t _iCyclistId, int32_t _iContractId, int32_t _iTeamId);
     int32_t AddContractRow(int32_t _iCyclistId, int32_t _iTeamId, int32_t _iPreviousTeam, int32_t _iSalary);
 
     std::unique_ptr<GameProcess_ContractHooks> m_poHooks;

@@ -1,6 +1,6 @@
 // Team evaluation categories, team points, a rider's interest and patience.
 #include "career/contract/gameprocess_contract.h"
-#include "career/support/career_harness.h"
+#include "career/contract/career_world_fixture.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -115,25 +115,9 @@ TEST(ContractEvaluationTest, PatienceFromItsParts)
 
 namespace
 {
-class ContractWorldEvaluationTest : public ::testing::Test
+class ContractWorldEvaluationTest : public twkcareer::CareerWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        RegSignal_ResetAll();
-        Random_SeedSharedGenerator(3);
-        m_poCareer = std::make_unique<twkcareer::CareerHarness>(5);
-        m_poCareer->NewCareer();
-    }
-    void TearDown() override
-    {
-        m_poCareer.reset();
-        RegSignal_ResetAll();
-        twktest::ResetFoundationState();
-        Random_ResetSharedGenerator();
-    }
-    std::unique_ptr<twkcareer::CareerHarness> m_poCareer;
 };
 } // namespace
 

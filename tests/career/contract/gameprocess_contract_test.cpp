@@ -1,7 +1,7 @@
 // The Contracts process on the mini world: preference presets and fidelity, contracts at the
 // career start, contracts for next season, the inter-season and the year turn's deletions.
 #include "career/contract/gameprocess_contract.h"
-#include "career/support/career_harness.h"
+#include "career/contract/career_world_fixture.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -17,29 +17,19 @@
 
 namespace
 {
-class ContractTest : public ::testing::Test
+class ContractTest : public twkcareer::CareerWorldTest
 {
 protected:
     void SetUp() override
     {
-        twktest::ResetFoundationState();
-        RegSignal_ResetAll();
-        Random_SeedSharedGenerator(11);
-        m_poCareer = std::make_unique<twkcareer::CareerHarness>(5);
-        m_poCareer->NewCareer();
-        m_poDb = &m_poCareer->Database();
+        CareerWorldTest::SetUp();
         m_poProcess = std::make_unique<GameProcess_Contract>(&m_poCareer->Manager());
     }
     void TearDown() override
     {
         m_poProcess.reset();
-        m_poCareer.reset();
-        RegSignal_ResetAll();
-        twktest::ResetFoundationState();
-        Random_ResetSharedGenerator();
+        CareerWorldTest::TearDown();
     }
-    int32_t Get(int32_t _iColumn, int32_t _iKey) { return DBS_CAccessor(m_poDb, _iColumn).iGet(EROW_Key, _iKey); }
-    void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue) { DBS_CAccessor(m_poDb, _iColumn).iSet(EROW_Key, _iKey, _iValue); }
     // The first rider of a team other than the free riders' team.
     int32_t SomeContractedCyclist(int32_t _iSkip = 0)
     {
@@ -86,8 +76,6 @@ protected:
         }
     }
 
-    std::unique_ptr<twkcareer::CareerHarness> m_poCareer;
-    DBS_CDatabase* m_poDb = nullptr;
     std::unique_ptr<GameProcess_Contract> m_poProcess;
 };
 } // namespace

@@ -1,6 +1,6 @@
 // The available riders of the market, their base interest in the user's team and DApts base.
 #include "career/transfer/availablecyclists.h"
-#include "career/support/career_harness.h"
+#include "career/contract/career_world_fixture.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -61,28 +61,9 @@ TEST(AvailableCyclistsTest, DAptsByDivisionRankBandAndCategory)
 
 namespace
 {
-class AvailableCyclistsWorldTest : public ::testing::Test
+class AvailableCyclistsWorldTest : public twkcareer::CareerWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        RegSignal_ResetAll();
-        Random_SeedSharedGenerator(9);
-        m_poCareer = std::make_unique<twkcareer::CareerHarness>(5);
-        m_poCareer->NewCareer();
-        m_poDb = &m_poCareer->Database();
-    }
-    void TearDown() override
-    {
-        m_poCareer.reset();
-        RegSignal_ResetAll();
-        twktest::ResetFoundationState();
-        Random_ResetSharedGenerator();
-    }
-    int32_t Get(int32_t _iColumn, int32_t _iKey) { return DBS_CAccessor(m_poDb, _iColumn).iGet(EROW_Key, _iKey); }
-    std::unique_ptr<twkcareer::CareerHarness> m_poCareer;
-    DBS_CDatabase* m_poDb = nullptr;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 // The transfer tools: draft categories, market and negotiation checks, best rider of a team,
 // random days.
 #include "career/transfer/transfertools.h"
-#include "career/support/career_harness.h"
+#include "career/contract/career_world_fixture.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -20,27 +20,9 @@
 
 namespace
 {
-class TransferToolsTest : public ::testing::Test
+class TransferToolsTest : public twkcareer::CareerWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        twktest::ResetFoundationState();
-        RegSignal_ResetAll();
-        Random_SeedSharedGenerator(17);
-        m_poCareer = std::make_unique<twkcareer::CareerHarness>(5);
-        m_poCareer->NewCareer();
-        m_poDb = &m_poCareer->Database();
-    }
-    void TearDown() override
-    {
-        m_poCareer.reset();
-        RegSignal_ResetAll();
-        twktest::ResetFoundationState();
-        Random_ResetSharedGenerator();
-    }
-    std::unique_ptr<twkcareer::CareerHarness> m_poCareer;
-    DBS_CDatabase* m_poDb = nullptr;
 };
 } // namespace
 
