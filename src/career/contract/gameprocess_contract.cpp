@@ -351,6 +351,7 @@ void GameProcess_Contract::YearTurn()
     Hooks().RemoveRetiredCyclists();
     Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
     DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDatabase, GAM_career_data_value_f_value).fSet(EROW_Key, GAM_career_data_DAPTS, 0.0f);
 }
 
 void GameProcess_Contract::InterSeason()

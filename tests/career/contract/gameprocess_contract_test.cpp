@@ -312,3 +312,65 @@ TEST_F(ContractTest, ALengthForTheFreeRidersTeamIsRefused)
     EXPECT_TRUE(log.Contains("DYN_team_LOOSER_TEAM... Will be ignored!"));
     EXPECT_EQ(0, Get(DYN_contract_cyclist_iYearEnd, contract));
 }
+
+TEST_F(ContractTest, AMarketSeasonKeepsOneActiveContractPerRider)
+{
+    // Career start, then every rider whose contract ends this season either renews, moves to
+    // another team or leaves; the inter-season makes the moves current and the year turn
+    // deletes the ended contracts.
+    m_poProcess->Init();
+    ExpectContractInvariant();
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    std::vector<int32_t> teamIds;
+    DBS_CAccessor teamKeys(m_poDb, DYN_team_IDteam);
+    for (int32_t row = 0; row < teamKeys.GetNumRows(); ++row)
+        if (teamKeys.iGet(EROW_Index, row) != DYN_team_LOOSER_TEAM)
+            teamIds.push_back(teamKeys.iGet(EROW_Index, row));
+    ASSERT_FALSE(teamIds.empty());
+    std::map<int32_t, int32_t> expectedTeam;
+    DBS_CAccessor riders(m_poDb, DYN_cyclist_IDcyclist);
+    int32_t moves = 0;
+    for (int32_t row = 0; row < riders.GetNumRows(); ++row)
+    {
+        const int32_t cyclist = riders.iGet(EROW_Index, row);
+        const int32_t contract = Get(DYN_cyclist_fkIDcontract, cyclist);
+        const int32_t team = Get(DYN_cyclist_fkIDteam, cyclist);
+        if (contract <= 0 || Get(DYN_contract_cyclist_iYearEnd, contract) > year)
+        {
+            expectedTeam[cyclist] = team;
+            continue;
+        }
+        switch (row % 3)
+        {
+        case 0: // renews
+            m_poProcess->CreateContract(cyclist, team == DYN_team_LOOSER_TEAM ? teamIds.front() : team, true);
+            expectedTeam[cyclist] = team == DYN_team_LOOSER_TEAM ? teamIds.front() : team;
+            break;
+        case 1: // moves
+        {
+            const int32_t next = teamIds[static_cast<size_t>(row) % teamIds.size()];
+            m_poProcess->CreateContract(cyclist, next, true);
+            expectedTeam[cyclist] = next;
+            ++moves;
+            break;
+        }
+        default: // leaves
+            expectedTeam[cyclist] = DYN_team_LOOSER_TEAM;
+        }
+    }
+    EXPECT_GT(moves, 0);
+    ExpectContractInvariant();
+    m_poProcess->InterSeason();
+    ExpectContractInvariant();
+    for (const auto& [cyclist, team] : expectedTeam)
+        EXPECT_EQ(team, Get(DYN_cyclist_fkIDteam, cyclist)) << cyclist;
+    m_poProcess->YearTurn();
+    ExpectContractInvariant();
+    for (const auto& [cyclist, team] : expectedTeam)
+    {
+        const int32_t contract = Get(DYN_cyclist_fkIDcontract, cyclist);
+        if (team != DYN_team_LOOSER_TEAM)
+            EXPECT_TRUE(DBS_CAccessor(m_poDb, DYN_contract_cyclist).IsKey(contract)) << cyclist;
+    }
+    EXPECT_EQ(0, DBS_CAccessor(m_poDb, DYN_career_precontract_cyclist).GetNumRows());
+}
