@@ -74,7 +74,11 @@ void GameProcess_ContractHooks::InitRole(int32_t, int32_t) {}
 // ---- Construction ---------------------------------------------------------------------------
 
 GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager), m_poHooks(std::make_unique<GameProcess_ContractHooks>())
+    : GM2_CGameProcess(_poManager),
+      m_oOnInit(this, static_cast<void (GameProcess_Contract::*)()>(&GameProcess_Contract::Init)),
+      m_oOnYearTurn(this, static_cast<void (GameProcess_Contract::*)(Timer_CTime*)>(&GameProcess_Contract::YearTurn)),
+      m_oOnInterSeason(this, &GameProcess_Contract::InterSeason),
+      m_poHooks(std::make_unique<GameProcess_ContractHooks>())
 {
     m_sName = "Contracts";
     m_oFidelityGenerator.seed(static_cast<uint32_t>(s_fn_iGetRandomInt()));

@@ -11,6 +11,7 @@
 // retirements, scouting of the user's U23 team) is reached through GameProcess_ContractHooks;
 // the default hooks give a wage demand of 0, a contract length of 1 + floor(3 u) seasons (1 for a
 // retiring rider), no role change, no retirement and no scouting until that layer sets its own.
+#include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
 #include <array>
@@ -78,7 +79,14 @@ public:
     // ---- Turn handlers -------------------------------------------------------------------
     void Init();
     void YearTurn();
+    void YearTurn(Timer_CTime* /*_poNewDate*/) { YearTurn(); }
     void InterSeason();
+
+    // Connections for the mode's connection routine (init, year turn, inter-season; both the
+    // career and the pro-cyclist mode). The process never links them itself.
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+    GM2_CAbstractGameManager::VoidConnection m_oOnInterSeason;
 
     // ---- Fidelity, preference presets --------------------------------------------------------
     int32_t ComputeContractFidelity(int32_t _iCyclistId);

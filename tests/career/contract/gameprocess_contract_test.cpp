@@ -7,6 +7,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
+#include "foundation/signal.h"
 #include "manager/gm2_signals.h"
 #include "support/test_support.h"
 
@@ -373,4 +374,22 @@ TEST_F(ContractTest, AMarketSeasonKeepsOneActiveContractPerRider)
             EXPECT_TRUE(DBS_CAccessor(m_poDb, DYN_contract_cyclist).IsKey(contract)) << cyclist;
     }
     EXPECT_EQ(0, DBS_CAccessor(m_poDb, DYN_career_precontract_cyclist).GetNumRows());
+}
+
+TEST_F(ContractTest, TheConnectionsRunTheHandlersWhenAModeLinksThem)
+{
+    // A local signal stands in for the manager's: linking is the mode's connection routine's job.
+    Signal<void> init;
+    Signal<void> interSeason;
+    Connect(m_poProcess->m_oOnInit, init);
+    Connect(m_poProcess->m_oOnInterSeason, interSeason);
+    EXPECT_FALSE(m_poProcess->IsInit());
+    init.Emit();
+    EXPECT_TRUE(m_poProcess->IsInit());
+    const int32_t cyclist = SomeContractedCyclist();
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    Set(DYN_contract_cyclist_iYearEnd, Get(DYN_cyclist_fkIDcontract, cyclist), year);
+    interSeason.Emit();
+    EXPECT_EQ(DYN_team_LOOSER_TEAM, Get(DYN_cyclist_fkIDteam, cyclist));
+    ExpectContractInvariant();
 }
