@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
@@ -11,6 +12,8 @@
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
 
+#include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -42,16 +45,16 @@ public:
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
-        p.m_poFinance = MakeStandIn(m, "Finance");
+        p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
         p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
-        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
         p.m_poScout = MakeStandIn(m, "Scout");
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
-        p.m_poPopularity = MakeStandIn(m, "Popularity");
+        p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poCalendar = MakeStandIn(m, "Calendar");
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));

@@ -1,5 +1,6 @@
 #include "manager/gm2_cgamemanager_multi.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
@@ -25,7 +26,7 @@ public:
     void CreateModeProcesses(GM2_CAbstractGameManager& m) override
     {
         GM2_CModeProcesses& p = m_oProcesses;
-        m.m_poProcessTeamManager = p.m_poTeamManager = MakeStandIn(m, "TeamManager");
+        m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));

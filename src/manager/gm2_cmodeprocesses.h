@@ -34,6 +34,9 @@ class GM2_CGameProcess_RandomWeather;
 class GM2_CGameProcess_PrepareTeamsForStage;
 class GM2_CGameProcess_UpdateCyclistRace;
 class GM2_CGameProcess_RosterRace;
+class GM2_CGameProcess_Finance;
+class GM2_CGameProcess_Popularity;
+class GM2_CGameProcess_TeamManager;
 
 struct GM2_CModeProcesses
 {
@@ -60,16 +63,16 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
     GM2_CProcessStandIn* m_poProgramLeader = nullptr;
-    GM2_CProcessStandIn* m_poFinance = nullptr;
+    GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;
-    GM2_CProcessStandIn* m_poTeamManager = nullptr;
+    GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
     GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
-    GM2_CProcessStandIn* m_poPopularity = nullptr;
+    GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CProcessStandIn* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;

@@ -10,6 +10,7 @@
 #include "foundation/timer_ctime.h"
 
 #include <algorithm>
+#include <vector>
 #include <array>
 
 namespace
@@ -107,6 +108,35 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, 1.0);
         ++prize;
     }
+    // The prize lines the finance process pays from, one per class, source and type: stage
+    // (time, young, team), standings after a stage (time, mountain, points, young) and final
+    // rankings (the five types); the smaller classes pay half.
+    struct SPrizeLine
+    {
+        int32_t source, type;
+        std::vector<int32_t> prizes;
+    };
+    static const SPrizeLine s_aPrizeLines[] = {
+        {2, 1, {8000, 4000, 2000, 1000, 500}}, {2, 4, {1000, 500}},     {2, 5, {3000, 1500}},
+        {3, 1, {500, 250}},                    {3, 2, {300, 150}},      {3, 3, {300, 150}},
+        {3, 4, {200, 100}},                    {4, 1, {20000, 10000, 5000, 2500, 1000}},
+        {4, 2, {5000, 2500, 1000}},            {4, 3, {5000, 2500, 1000}}, {4, 4, {3000, 1500}},
+        {4, 5, {8000, 4000}},
+    };
+    for (const SClass& uciClass : s_aClasses)
+        for (const SPrizeLine& line : s_aPrizeLines)
+        {
+            const bool listed = line.source == 4 && line.type == 1 &&
+                                (uciClass.key == 1 || uciClass.key == 2 || uciClass.key == 4);
+            if (listed)
+                continue;
+            m_oTables.Set(STA_bonus_superprestige_fkIDUCI_class, prize, uciClass.key);
+            m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, line.source);
+            m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, line.type);
+            m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, line.prizes);
+            m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, uciClass.key <= 8 ? 1.0 : 0.5);
+            ++prize;
+        }
 
     // Rider states: 1 and 3 available and rosterable, the others not.
     for (int32_t state = 1; state <= 9; ++state)

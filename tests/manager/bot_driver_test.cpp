@@ -180,7 +180,7 @@ TEST_F(DriverTest, AYearOfDayTurnsOnTheFixtureWorld)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Calendar.DayTurn " + std::to_string(FIXTURE_YEAR) + "-12-31"),
               1);
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
-                            [](const std::string& s) { return s.rfind("TeamManager.MonthTurn", 0) == 0; }),
+                            [](const std::string& s) { return s.rfind("ProgramLeader.MonthTurn", 0) == 0; }),
               12);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Event.NewSeasonDate " + CDateYMD(FIXTURE_YEAR + 1, 1, 1).ToString(false) + " 1"), 1);
 

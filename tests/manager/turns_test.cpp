@@ -85,7 +85,8 @@ const std::vector<std::string> DAY = {"Calendar",     "ChooseWorldChampionship",
 // The slots that hold real processes, which write no journal.
 bool IsRealProcess(const std::string& _sSlot)
 {
-    return _sSlot == "Fitness" || _sSlot == "Injuries";
+    return _sSlot == "Fitness" || _sSlot == "Injuries" || _sSlot == "Finance" || _sSlot == "Popularity" ||
+           _sSlot == "TeamManager";
 }
 
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)

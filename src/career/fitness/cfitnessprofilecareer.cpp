@@ -1,5 +1,6 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
+#include "career/training/procyclisttools.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "database/databaseutility.h"
@@ -19,6 +20,7 @@ float Clamp(float _fValue, float _fMin, float _fMax)
     Math_fClamp(_fValue, _fMin, _fMax);
     return _fValue;
 }
+
 
 float Band(float _fX, float _fLo, float _fHi, float _fA, float _fB)
 {
@@ -147,15 +149,11 @@ void cFitnessProfileCareer::m_fn_vUpdateWeekState(sFitnessWeekState& _rState) co
                               : 0.0f;
     const float prep = _rState.m_fPreparation;
     const float p = average > prep ? std::min(prep + (average - prep) / 6.0f, 100.0f) : prep + (average - prep) / 3.0f;
-    float bonus = 0.0f;
-    if (p >= 96.0f)
-        bonus = Band(p, 96, 100, 4, 7);
-    else if (p >= 92.0f)
-        bonus = Band(p, 92, 96, 2, 4);
-    else if (p >= 88.0f)
-        bonus = Band(p, 88, 92, 1, 2);
-    else if (p >= 84.0f)
-        bonus = Band(p, 84, 88, 0, 1);
+    // The career bonus is the pro cyclist's table at skill level 1; the user's own pro cyclist
+    // follows the level of his fatigue-and-rest skill (3), and rests better at its top level.
+    const bool proCyclist = ProCyclistTools::IsProCyclist(m_iCyclistId);
+    const int32_t skill = proCyclist ? ProCyclistTools::GetSkillLevel(3) : 1;
+    const float bonus = ProCyclistTools::GetWeeklyFatigueBonus(skill, p);
     const float x = p - _rState.m_fPreparationAtWeekStart;
     float climb;
     if (x >= 3.5f)
@@ -165,7 +163,7 @@ void cFitnessProfileCareer::m_fn_vUpdateWeekState(sFitnessWeekState& _rState) co
     else
         climb = Band(x, 1.0f, 2.5f, 0, 2);
     float g = bonus + climb;
-    const float rest = -25.0f;
+    const float rest = proCyclist && skill == 3 ? -35.0f : -25.0f;
     if (_rState.m_iWeekCharge == 56)
         g += rest;
     else
@@ -197,8 +195,9 @@ float cFitnessProfileCareer::m_fn_fGetRaceLoad()
     for (int32_t i = 0; i <= 30; ++i)
         if (m_uiRaceDays & (1u << i))
             sum += std::min(static_cast<float>(i) / 20.0f, 1.0f);
-    const int32_t days =
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days_count).iGet(EROW_Key, m_iCyclistId);
+    // A rider without a satisfaction row has raced no day this season.
+    DBS_CAccessor satisfaction(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days_count);
+    const int32_t days = satisfaction.IsKey(m_iCyclistId) ? satisfaction.iGet(EROW_Key, m_iCyclistId) : 0;
     const float c = Math_fLerp(Math_fLinearStepInt(days, 0, 15), 10.0f, 5.0f);
     return std::min(sum / c, 1.0f);
 }

@@ -3,6 +3,7 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
 #include "career/fitness/cfitnessnewscollector.h"
+#include "career/training/procyclisttools.h"
 #include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -116,6 +117,8 @@ float cFitnessProfileCareer::m_fn_fGetDailyPeakGain()
     float e = std::max(1.0f - 0.2f * static_cast<float>(a), 0.0f) * m_fn_fGetFatigueFactor() * m_fn_fGetHealthFactor();
     if (m_bUserTeamBoost)
         e *= 1.5f;
+    if (ProCyclistTools::IsProCyclist(m_iCyclistId))
+        e *= 1.5f;
     const float cap = m_fn_fGetPeakCap();
     return m_fPeak + e > cap ? cap - m_fPeak : e;
 }
@@ -194,7 +197,8 @@ void cFitnessProfileCareer::m_fn_vUpdatePeakDay(const Timer_CTime& _oDate, const
 void cFitnessProfileCareer::m_fn_vStartFitPeak(const Timer_CTime& _oDate)
 {
     int32_t minN = 0, maxN = 0, endMin = 0, endMax = 0;
-    m_fn_vGetPeakLength(-1, minN, maxN, endMin, endMax);
+    m_fn_vGetPeakLength(ProCyclistTools::IsProCyclist(m_iCyclistId) ? ProCyclistTools::GetSkillLevel(1) : -1, minN, maxN, endMin,
+                        endMax);
     Random_CMersenneTwister* random = s_fn_poGetRandomGenerator();
     const int32_t n = static_cast<int32_t>(random->uiGetRange(static_cast<uint32_t>(minN), static_cast<uint32_t>(maxN)));
     const int32_t k = static_cast<int32_t>(random->uiGetRange(2, 4));

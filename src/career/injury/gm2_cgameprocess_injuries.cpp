@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int32_t ORIGIN_OTHER = 1;
 constexpr int32_t ORIGIN_INJURY = 2;
 constexpr int32_t ORIGIN_SICKNESS = 3;
 constexpr int32_t STATE_INJURED = 2;

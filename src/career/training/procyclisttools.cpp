@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ProCyclistTools
 {
@@ -149,6 +150,33 @@ void AddProCyclistCompetence(int32_t _iAmount)
 float GetRatingFactor(int32_t _iValue)
 {
     return Math_fLerp(Math_fLinearStepInt(_iValue, 50, 150), 0.8f, 1.0f);
+}
+
+bool IsProCyclist(int32_t _iCyclistId)
+{
+    return RegSignal_GetGameMode::Fire() == 2 && _iCyclistId != 0 && _iCyclistId == RegSignal_GetUserCyclistID::Fire();
+}
+
+float GetWeeklyFatigueBonus(int32_t _iSkillLevel, float _fPreparation)
+{
+    // Per skill level: (band start, lerp from, lerp to) from the top band down; a band of equal
+    // ends is a constant.
+    struct SBand
+    {
+        float m_fFrom, m_fLow, m_fHigh;
+    };
+    static const std::vector<SBand> s_aLevels[4] = {
+        {{96, 5, 9}, {92, 2, 5}, {88, 1, 2}, {84, 0, 1}},
+        {{96, 4, 7}, {92, 2, 4}, {88, 1, 2}, {84, 0, 1}},
+        {{96, 3, 6}, {92, 1, 3}, {88, 1, 1}},
+        {{96, 3, 5}, {92, 1, 3}, {88, 1, 1}},
+    };
+    if (_iSkillLevel < 0 || _iSkillLevel > 3)
+        return 0.0f;
+    for (const SBand& band : s_aLevels[_iSkillLevel])
+        if (_fPreparation >= band.m_fFrom)
+            return Math_fLerp(Math_fLinearStep(_fPreparation, band.m_fFrom, band.m_fFrom + 4.0f), band.m_fLow, band.m_fHigh);
+    return 0.0f;
 }
 
 int32_t GetSkillLevel(int32_t _iSkill)

@@ -32,4 +32,9 @@ void AddProCyclistCompetence(int32_t _iAmount);
 float GetRatingFactor(int32_t _iValue);
 // Level 0..3 of a pro-cyclist skill (its DYN_procyclist_skilltree row).
 int32_t GetSkillLevel(int32_t _iSkill);
+// True for the user's own rider in the pro-cyclist mode.
+bool IsProCyclist(int32_t _iCyclistId);
+// The pro cyclist's weekly fatigue bonus for a new preparation, by the level of skill 3
+// (fatigue and rest); 0 below the lowest band and from level 4 on.
+float GetWeeklyFatigueBonus(int32_t _iSkillLevel, float _fPreparation);
 } // namespace ProCyclistTools

@@ -112,7 +112,7 @@ TEST_F(CareerHarnessTest, SixtyDaysWithFitnessLive)
     std::sort(ranks.begin(), ranks.end());
     for (size_t i = 0; i < ranks.size(); ++i)
         EXPECT_EQ(static_cast<int32_t>(i + 1), ranks[i]);
-    EXPECT_FALSE(m_oLog.Contains("Cyclist not loaded")) << m_oLog.Text();
+    EXPECT_FALSE(m_oLog.Contains("ASSERT")) << m_oLog.Text().substr(0, 4000);
 }
 
 TEST_F(CareerHarnessTest, OneSeedGivesOneDatabase)

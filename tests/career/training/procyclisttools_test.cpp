@@ -1,4 +1,5 @@
 // Skill and progression helpers of the pro cyclist on the fixture world.
+#include "career/fitness/cfitnessprofilecareer.h"
 #include "career/training/procyclisttools.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -86,4 +87,45 @@ TEST_F(ProCyclistToolsTest, RatingFactor)
     EXPECT_FLOAT_EQ(0.8f, ProCyclistTools::GetRatingFactor(40));
     EXPECT_FLOAT_EQ(0.9f, ProCyclistTools::GetRatingFactor(100));
     EXPECT_FLOAT_EQ(1.0f, ProCyclistTools::GetRatingFactor(200));
+}
+
+TEST_F(ProCyclistToolsTest, WeeklyFatigueBonusBySkillLevel)
+{
+    struct Case { int32_t level; float preparation, bonus; };
+    for (const Case& c : std::initializer_list<Case>{{0, 100, 9}, {0, 96, 5}, {0, 94, 3.5f}, {0, 86, 0.5f}, {0, 83, 0},
+                                                     {1, 100, 7}, {1, 92, 2}, {1, 90, 1.5f}, {2, 98, 4.5f}, {2, 90, 1},
+                                                     {2, 86, 0}, {3, 100, 5}, {3, 88, 1}, {4, 100, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.preparation);
+        EXPECT_FLOAT_EQ(c.bonus, ProCyclistTools::GetWeeklyFatigueBonus(c.level, c.preparation));
+    }
+}
+
+TEST_F(ProCyclistToolsTest, TheProCyclistRestsBetterAtTheTopSkillLevel)
+{
+    struct Shell
+    {
+        int32_t Mode() { return 2; }
+        int32_t User() { return 21; }
+        RegSignal_GetGameMode::Connection m_oMode;
+        RegSignal_GetUserCyclistID::Connection m_oUser;
+    } shell;
+    RegSignal_GetGameMode::Connect(shell.m_oMode, &shell, &Shell::Mode);
+    RegSignal_GetUserCyclistID::Connect(shell.m_oUser, &shell, &Shell::User);
+    DBS_CAccessor(m_poWorld.get(), DYN_procyclist_skilltree).AddRow(EROW_Key, 3);
+    struct Case { int32_t rider, skill; float fatigue; };
+    for (const Case& c : std::initializer_list<Case>{{21, 3, 15}, {21, 2, 25}, {22, 3, 25}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rider << " " << c.skill);
+        DBS_CAccessor(m_poWorld.get(), DYN_procyclist_skilltree_value_i_level).iSet(EROW_Key, 3, c.skill);
+        cFitnessProfileCareer profile(m_poWorld.get(), c.rider, false, nullptr);
+        sFitnessWeekState state;
+        state.m_fPreparation = 60;
+        state.m_fPreparationAtWeekStart = 60;
+        state.m_fFatigue = 50;
+        state.m_iWeekCharge = 56;
+        state.m_aiLastWeeks = {60, 60, 60, 60};
+        profile.m_fn_vUpdateWeekState(state);
+        EXPECT_FLOAT_EQ(c.fatigue, state.m_fFatigue); // 50 minus the rest of a week at charge 8
+    }
 }

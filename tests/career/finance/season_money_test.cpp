@@ -1,0 +1,89 @@
+// A whole season (365 day turns) played by the career driver on the generated worlds with every
+// built process live: money is conserved (each balance line equals the opening balance plus the
+// lines booked since, and so does the final balance), and two runs give identical databases.
+#include "manager/gm2_ccareerdriver.h"
+#include "manager_test_support.h"
+
+#include "database/dbs_caccessor.h"
+#include "foundation/chk_cload.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace twkmanager;
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SeasonMoneyTest : public ManagerTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    twktest::TempDir m_oDir;
+};
+
+TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
+{
+#ifndef TWK_WORLD_SEASON_DIR
+    GTEST_SKIP() << "the world generator is not part of this build";
+#else
+    const std::string profile = GetParam();
+    GM2_SCareerDriverOptions options;
+    options.m_sWorldFile = (profile == "season" ? std::string(TWK_WORLD_SEASON_DIR) : std::string(TWK_WORLD_MINI_DIR)) +
+                           "/Database/OfficialRelease.wdb";
+    options.m_iDays = 365;
+    std::string saved[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        options.m_sSavePath = m_oDir.File("season" + std::to_string(run) + ".wdb");
+        const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
+        ASSERT_TRUE(result.m_bOk) << result.m_sError;
+        ASSERT_EQ(result.m_iDaysPlayed, 365);
+        saved[run] = ReadFile(options.m_sSavePath);
+    }
+    EXPECT_FALSE(saved[0].empty());
+    EXPECT_TRUE(saved[0] == saved[1]) << "two runs gave different databases";
+
+    DBS_CDatabaseData db;
+    Chk_CLoad load(nullptr);
+    ASSERT_EQ(load.vOpenFile(options.m_sSavePath.c_str(), nullptr, nullptr, 0), 0);
+    ASSERT_TRUE(db.Read(load, options.m_sSavePath.c_str()));
+    load.vCloseFile();
+
+    DBS_CAccessor kind(&db, DYN_finance_gene_i_kind);
+    DBS_CAccessor amount(&db, DYN_finance_value_i_amount);
+    ASSERT_GT(kind.GetNumRows(), 0);
+    ASSERT_EQ(kind.iGet(EROW_Index, 0), 3011) << "the opening balance line comes first";
+    int64_t running = amount.iGet(EROW_Index, 0);
+    int32_t balanceLines = 0, salaryLines = 0;
+    for (int32_t row = 1; row < kind.GetNumRows(); ++row)
+    {
+        if (kind.iGet(EROW_Index, row) == 3011)
+        {
+            ++balanceLines;
+            EXPECT_EQ(amount.iGet(EROW_Index, row), running) << "balance line " << row;
+        }
+        else
+            running += amount.iGet(EROW_Index, row);
+        salaryLines += kind.iGet(EROW_Index, row) == 2918;
+    }
+    EXPECT_EQ(balanceLines, 12); // one per month turn
+    EXPECT_GE(salaryLines, 12);
+    const float balance = DBS_CAccessor(&db, GAM_career_data_value_f_value).fGet(EROW_Key, GAM_career_data_SOLDE);
+    EXPECT_EQ(static_cast<int64_t>(balance), running);
+    EXPECT_EQ(static_cast<float>(running), balance);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SeasonMoneyTest, ::testing::Values("mini", "season"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+}
