@@ -1,0 +1,399 @@
+#include "career/contract/gameprocess_contract.h"
+
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/cassert.h"
+#include "foundation/random_cgenerator.h"
+#include "foundation/regsignal.h"
+#include "foundation/strings.h"
+#include "manager/gm2_signals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Level 1..3 of each contract criterion 0..2, per preset 1..7 (3 = most important).
+constexpr int32_t s_aaiPresetLevels[GameProcess_Contract::s_iPreferencePresetCount][GameProcess_Contract::s_iCriterionCount] = {
+    {1, 2, 3}, {2, 1, 3}, {1, 3, 2}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}, {2, 2, 2}};
+
+// Weight of fidelity i + 1.
+constexpr std::array<double, GameProcess_Contract::s_iFidelityMax> s_adFidelityWeights = {0.1, 0.2, 0.4, 0.2, 0.1};
+
+bool IsValidFidelity(int32_t _iFidelity)
+{
+    return _iFidelity > 0 && _iFidelity <= GameProcess_Contract::s_iFidelityMax;
+}
+
+bool IsValidPreset(int32_t _iPreset)
+{
+    return _iPreset > 0 && _iPreset <= GameProcess_Contract::s_iPreferencePresetCount;
+}
+
+// Deletes every row of a table for which _fnMatch(row index) holds, in one step.
+template <typename Match>
+void DeleteRowsWhere(DBS_CDatabase* _poDatabase, int32_t _iTable, Match&& _fnMatch)
+{
+    DBS_CAccessor table(_poDatabase, _iTable);
+    bool any = false;
+    for (int32_t row = 0; row < table.GetNumRows(); ++row)
+        if (_fnMatch(row))
+        {
+            table.DeleteRow(row, EROW_Index);
+            any = true;
+        }
+    if (any)
+        table.DeleteNow();
+}
+
+// The shared generator's raw value as a uniform float in [0, 1].
+float SharedUniform01()
+{
+    Random_CMersenneTwister* generator = s_fn_poGetRandomGenerator();
+    return static_cast<float>(generator->uiGet()) / static_cast<float>(generator->uiGetMax());
+}
+} // namespace
+
+// ---- Default hooks ------------------------------------------------------------------------
+
+int32_t GameProcess_ContractHooks::GetWageDemand(int32_t)
+{
+    return 0;
+}
+
+int32_t GameProcess_ContractHooks::DrawContractLength(float _fUniform, int32_t, int32_t, bool _bRetiring, bool)
+{
+    if (_bRetiring)
+        return 1;
+    return 1 + std::clamp(static_cast<int32_t>(std::floor(_fUniform * 3.0f)), 0, 2);
+}
+
+void GameProcess_ContractHooks::InitRole(int32_t, int32_t) {}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
+    : GM2_CGameProcess(_poManager),
+      m_oOnInit(this, static_cast<void (GameProcess_Contract::*)()>(&GameProcess_Contract::Init)),
+      m_oOnYearTurn(this, static_cast<void (GameProcess_Contract::*)(Timer_CTime*)>(&GameProcess_Contract::YearTurn)),
+      m_oOnInterSeason(this, &GameProcess_Contract::InterSeason),
+      m_poHooks(std::make_unique<GameProcess_ContractHooks>())
+{
+    m_sName = "Contracts";
+    m_oFidelityGenerator.seed(static_cast<uint32_t>(s_fn_iGetRandomInt()));
+    double sum = 0.0;
+    for (double weight : s_adFidelityWeights)
+        sum += weight;
+    double cumulative = 0.0;
+    for (size_t i = 0; i < s_adFidelityWeights.size(); ++i)
+    {
+        cumulative += s_adFidelityWeights[i] / sum;
+        m_adFidelityCumulative[i] = cumulative;
+    }
+    BuildTeamEvaluation();
+}
+
+GameProcess_Contract::~GameProcess_Contract() = default;
+
+void GameProcess_Contract::SetHooks(std::unique_ptr<GameProcess_ContractHooks> _poHooks)
+{
+    m_poHooks = _poHooks ? std::move(_poHooks) : std::make_unique<GameProcess_ContractHooks>();
+}
+
+// ---- Fidelity and preference presets ---------------------------------------------------------
+
+int32_t GameProcess_Contract::ComputeContractFidelity(int32_t _iCyclistId)
+{
+    const double x = std::generate_canonical<double, 53>(m_oFidelityGenerator);
+    const auto it = std::lower_bound(m_adFidelityCumulative.begin(), m_adFidelityCumulative.end(), x);
+    int32_t fidelity = static_cast<int32_t>(it - m_adFidelityCumulative.begin()) + 1;
+    TWK_ASSERT_AS(2, IsValidFidelity(fidelity), "iContractFidelity > 0 && iContractFidelity <= GameProcess_Contract::s_iFidelityMax",
+                  "GameProcess_Contract::ComputeContractFidelity: Bad random generation!");
+    fidelity = std::min(fidelity, s_iFidelityMax);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_iContract_fidelity).iSet(EROW_Key, _iCyclistId, fidelity);
+    return fidelity;
+}
+
+int32_t GameProcess_Contract::ComputeContractPreferencePreset(int32_t _iCyclistId)
+{
+    const int32_t preset = 1 + s_fn_iGetRandomInt() % s_iPreferencePresetCount;
+    TWK_ASSERT_AS(2, IsValidPreset(preset),
+                  "iIdContractPreferencePreset > 0 && iIdContractPreferencePreset <= GameProcess_Contract::s_iPreferencePresetCount",
+                  "GameProcess_Contract::ComputeContractPreferencePreset: Bad random generation!");
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract_preference_preset).iSet(EROW_Key, _iCyclistId, preset);
+    return preset;
+}
+
+int32_t GameProcess_Contract::GetContractFidelity(int32_t _iCyclistId)
+{
+    const int32_t fidelity = DBS_CAccessor(m_poDatabase, DYN_cyclist_iContract_fidelity).iGet(EROW_Key, _iCyclistId);
+    TWK_ASSERT_AS(2, IsValidFidelity(fidelity), "iContractFidelity > 0 && iContractFidelity <= GameProcess_Contract::s_iFidelityMax",
+                  String_Printf("GetContractFidelity: Invalid iContractFidelity=%d", fidelity));
+    return fidelity;
+}
+
+int32_t GameProcess_Contract::GetContractPreferencePreset(int32_t _iCyclistId)
+{
+    const int32_t preset = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract_preference_preset).iGet(EROW_Key, _iCyclistId);
+    if (IsValidPreset(preset))
+        return preset;
+    TWK_ASSERT_AS(2, false, "iIdContractPreferencePreset",
+                  String_Printf("GameProcess_Contract::GetContractPreferencePreset: Invalid iIdContractPreferencePreset=%d for "
+                                "_iIdCyclist=%d (InitContractPreferencesNew not called?)",
+                                preset, _iCyclistId));
+    return ComputeContractPreferencePreset(_iCyclistId);
+}
+
+int32_t GameProcess_Contract::GetPresetLevel(int32_t _iPreset, int32_t _iCriterion)
+{
+    if (_iCriterion < 0 || _iCriterion >= s_iCriterionCount)
+    {
+        TWK_ASSERT_AS(2, false, "iCriterion", String_Printf("contract criterion %d out of range", _iCriterion));
+        return 2;
+    }
+    if (!IsValidPreset(_iPreset))
+    {
+        TWK_ASSERT_AS(2, false, "iIdContractPreferencePreset", String_Printf("contract preference preset %d out of range", _iPreset));
+        _iPreset = s_iDefaultPreferencePreset;
+    }
+    return s_aaiPresetLevels[_iPreset - 1][_iCriterion];
+}
+
+int32_t GameProcess_Contract::GetContractPreference(int32_t _iCyclistId, int32_t _iCriterion)
+{
+    return GetPresetLevel(GetContractPreferencePreset(_iCyclistId), _iCriterion);
+}
+
+void GameProcess_Contract::InitContractPreferencesNew()
+{
+    DBS_CAccessor keys(m_poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor presets(m_poDatabase, DYN_cyclist_fkIDcontract_preference_preset);
+    DBS_CAccessor fidelities(m_poDatabase, DYN_cyclist_iContract_fidelity);
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+    {
+        const int32_t cyclist = keys.iGet(EROW_Index, row);
+        if (!IsValidPreset(presets.iGet(EROW_Index, row)))
+            ComputeContractPreferencePreset(cyclist);
+        if (!IsValidFidelity(fidelities.iGet(EROW_Index, row)))
+            ComputeContractFidelity(cyclist);
+    }
+}
+
+// ---- Contract lifecycle -----------------------------------------------------------------------
+
+int32_t GameProcess_Contract::AddContractRow(int32_t _iCyclistId, int32_t _iTeamId, int32_t _iPreviousTeam, int32_t _iSalary)
+{
+    const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_contract_cyclist).AddRow(EROW_Key, 0);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDcyclist).iSet(EROW_Key, contract, _iCyclistId);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDteam).iSet(EROW_Key, contract, _iTeamId);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDteam_previous).iSet(EROW_Key, contract, _iPreviousTeam);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iSet(EROW_Key, contract, _iSalary);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_gene_i_role).iSet(EROW_Key, contract, -1);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, contract, 0);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_marked).iSet(EROW_Key, contract, 0);
+    return contract;
+}
+
+void GameProcess_Contract::MakeCurrentContract(int32_t _iCyclistId, int32_t _iContractId, int32_t _iTeamId)
+{
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, _iContractId, 1);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSet(EROW_Key, _iCyclistId, _iContractId);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, _iCyclistId, 0);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSet(EROW_Key, _iCyclistId, _iTeamId);
+}
+
+void GameProcess_Contract::ComputeContractLength(int32_t _iContractId, int32_t _iCyclistId, bool _bAtStart)
+{
+    const int32_t team = DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDteam).iGet(EROW_Key, _iContractId);
+    if (team == DYN_team_LOOSER_TEAM)
+    {
+        TWK_ASSERT_AS(2, false, "iContractTeamId != DYN_team_LOOSER_TEAM",
+                      "Trying to compute contract length for DYN_team_LOOSER_TEAM... Will be ignored!");
+        return;
+    }
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    DBS_CAccessor yearEnd(m_poDatabase, DYN_contract_cyclist_iYearEnd);
+    const int32_t end = yearEnd.iGet(EROW_Key, _iContractId);
+    if (end >= year && end <= year + 2)
+        return;
+    int32_t seasons = 1;
+    const int32_t userCyclist = RegSignal_GetUserControlledCyclistID::Fire();
+    if (userCyclist == 0 || userCyclist != _iCyclistId)
+    {
+        const float u = SharedUniform01();
+        const int32_t age = RegSignal_GetCyclistAge::Fire(0, _iCyclistId);
+        const int32_t division = DBS_CAccessor(m_poDatabase, DYN_team_fkIDdivision).iGet(EROW_Key, team);
+        const bool retiring = DBS_CAccessor(m_poDatabase, DYN_cyclist_value_b_retiring).iGet(EROW_Key, _iCyclistId) != 0;
+        seasons = retiring ? 1 : std::max(1, Hooks().DrawContractLength(u, age, division, retiring, _bAtStart));
+    }
+    const int32_t begin = _bAtStart ? year : year + 1;
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearBegin).iSet(EROW_Key, _iContractId, begin);
+    yearEnd.iSet(EROW_Key, _iContractId, begin + seasons - 1);
+}
+
+int32_t GameProcess_Contract::CreateContract(int32_t _iCyclistId, int32_t _iTeamId, bool _bMayMark)
+{
+    const int32_t salary = Hooks().GetWageDemand(_iCyclistId);
+    const int32_t previous = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, _iCyclistId);
+    const int32_t contract = AddContractRow(_iCyclistId, _iTeamId, previous, salary);
+    Hooks().InitRole(contract, _iCyclistId);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, _iCyclistId, contract);
+    ComputeContractLength(contract, _iCyclistId, false);
+
+    bool marked = false;
+    if (_bMayMark && previous == DYN_team_LOOSER_TEAM)
+    {
+        const int32_t year = RegSignal_GetCurrentYear::Fire();
+        const int32_t birth = DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_i_birthdate).iGet(EROW_Key, _iCyclistId);
+        if (birth >= (year - 22) * 10000 + 101 && RegSignal_GetCurrentMonth::Fire() <= 7)
+            marked = s_fn_fGetRandom01() < 0.5f;
+    }
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_marked).iSet(EROW_Key, contract, marked ? 1 : 0);
+    return contract;
+}
+
+void GameProcess_Contract::CreateContractFromOffer(int32_t _iOfferId, bool _bNow, bool _bMarked)
+{
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    const int32_t cyclist = DBS_CAccessor(m_poDatabase, DYN_contract_offer_fkIDcyclist).iGet(EROW_Key, _iOfferId);
+    const int32_t team = DBS_CAccessor(m_poDatabase, DYN_contract_offer_fkIDteam).iGet(EROW_Key, _iOfferId);
+    if (cyclist <= 0 || team <= 0)
+    {
+        TWK_ASSERT_AS(2, false, "IsKey(iOfferId)", String_Printf("contract offer %d names no rider or team", _iOfferId));
+        return;
+    }
+    const int32_t salary = DBS_CAccessor(m_poDatabase, DYN_contract_offer_iSalary).iGet(EROW_Key, _iOfferId);
+    const int32_t role = DBS_CAccessor(m_poDatabase, DYN_contract_offer_value_i_role).iGet(EROW_Key, _iOfferId);
+    const int32_t years = std::max(1, DBS_CAccessor(m_poDatabase, DYN_contract_offer_value_i_years).iGet(EROW_Key, _iOfferId));
+    const int32_t previous = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, cyclist);
+
+    const int32_t contract = AddContractRow(cyclist, team, previous, salary);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearBegin).iSet(EROW_Key, contract, year + 1);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearEnd).iSet(EROW_Key, contract, year + years);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_gene_i_role).iSet(EROW_Key, contract, role);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_marked).iSet(EROW_Key, contract, _bMarked ? 1 : 0);
+    if (_bNow)
+    {
+        // Signed during the inter-season: the old current contract ends now, so the rider keeps
+        // exactly one active contract.
+        const int32_t old = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, cyclist);
+        if (old > 0 && old != contract)
+            DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, old, 0);
+        MakeCurrentContract(cyclist, contract, team);
+    }
+    else
+    {
+        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, contract);
+    }
+}
+
+void GameProcess_Contract::DeleteEndedContracts()
+{
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
+    DeleteRowsWhere(m_poDatabase, DYN_contract_cyclist, [&](int32_t row) { return ends.iGet(EROW_Index, row) <= year; });
+}
+
+void GameProcess_Contract::CloseInterSeasonOffers()
+{
+    DBS_CAccessor keys(m_poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor countdown(m_poDatabase, DYN_cyclist_value_i_offer_countdown);
+    DBS_CAccessor offerCyclist(m_poDatabase, DYN_contract_offer_fkIDcyclist);
+    DBS_CAccessor offerState(m_poDatabase, DYN_contract_offer_value_i_state);
+    std::vector<int32_t> closed;
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+    {
+        countdown.iSet(EROW_Index, row, std::max(countdown.iGet(EROW_Index, row) - 1, 0));
+        const int32_t offerRow = offerCyclist.iFind(EROW_Index, keys.iGet(EROW_Index, row));
+        if (offerRow >= 0)
+        {
+            offerState.iSet(EROW_Index, offerRow, 6);
+            closed.push_back(offerRow);
+        }
+    }
+    DeleteRowsWhere(m_poDatabase, DYN_contract_offer,
+                    [&](int32_t row) { return std::find(closed.begin(), closed.end(), row) != closed.end(); });
+}
+
+// ---- Turn handlers ------------------------------------------------------------------------------
+
+void GameProcess_Contract::Init()
+{
+    InitContractPreferencesNew();
+    DBS_CAccessor keys(m_poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor contractCyclist(m_poDatabase, DYN_contract_cyclist_fkIDcyclist);
+    DBS_CAccessor u23Teams(m_poDatabase, DYN_u23_link_fkIDu23team);
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+    {
+        const int32_t cyclist = keys.iGet(EROW_Index, row);
+        const int32_t team = teams.iGet(EROW_Index, row);
+        if (team == DYN_team_LOOSER_TEAM)
+            continue;
+        int32_t contract = contractCyclist.iFind(EROW_Key, cyclist);
+        if (contract <= 0)
+            contract = AddContractRow(cyclist, 0, 0, 0);
+        DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_fkIDteam).iSet(EROW_Key, contract, team);
+        DBS_CAccessor previous(m_poDatabase, DYN_contract_cyclist_fkIDteam_previous);
+        if (previous.iGet(EROW_Key, contract) <= 0)
+            previous.iSet(EROW_Key, contract, team);
+        const int32_t salary = u23Teams.iFind(EROW_Index, team) >= 0 ? 1000 : Hooks().GetWageDemand(cyclist);
+        DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iSet(EROW_Key, contract, salary);
+        MakeCurrentContract(cyclist, contract, team);
+        ComputeContractLength(contract, cyclist, true);
+    }
+    Hooks().InitMissingRoles();
+    Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
+    m_bInit = 1;
+}
+
+void GameProcess_Contract::YearTurn()
+{
+    DeleteEndedContracts();
+    InitContractPreferencesNew();
+    Hooks().RemoveRetiredCyclists();
+    Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
+    DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDatabase, GAM_career_data_value_f_value).fSet(EROW_Key, GAM_career_data_DAPTS, 0.0f);
+}
+
+void GameProcess_Contract::InterSeason()
+{
+    InitContractPreferencesNew();
+    CloseInterSeasonOffers();
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSetAllRows(DYN_team_LOOSER_TEAM);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSetAllRows(0);
+
+    DBS_CAccessor keys(m_poDatabase, DYN_contract_cyclist_IDcontract_cyclist);
+    DBS_CAccessor cyclists(m_poDatabase, DYN_contract_cyclist_fkIDcyclist);
+    DBS_CAccessor teams(m_poDatabase, DYN_contract_cyclist_fkIDteam);
+    DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
+    DBS_CAccessor active(m_poDatabase, DYN_contract_cyclist_value_b_active);
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+    {
+        const int32_t contract = keys.iGet(EROW_Index, row);
+        const int32_t cyclist = cyclists.iGet(EROW_Index, row);
+        if (ends.iGet(EROW_Index, row) <= year)
+        {
+            active.iSet(EROW_Index, row, 0);
+            continue;
+        }
+        // A rider with two running contracts keeps the later one: the earlier one is no longer
+        // active, so he has exactly one active contract.
+        const int32_t earlier = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, cyclist);
+        if (earlier > 0 && earlier != contract)
+            active.iSet(EROW_Key, earlier, 0);
+        MakeCurrentContract(cyclist, contract, teams.iGet(EROW_Index, row));
+    }
+    Hooks().DecideRetirements(year, false);
+    DBS_CAccessor mainTeams(m_poDatabase, DYN_u23_link_fkIDmain_team);
+    DBS_CAccessor u23Teams(m_poDatabase, DYN_u23_link_fkIDu23team);
+    for (int32_t row = 0; row < mainTeams.GetNumRows(); ++row)
+        if (RegSignal_IsUserTeam::Fire(mainTeams.iGet(EROW_Index, row)))
+        {
+            Hooks().ScoutTeamCyclists(u23Teams.iGet(EROW_Index, row));
+            break;
+        }
+}
