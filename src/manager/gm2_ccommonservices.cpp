@@ -1,5 +1,7 @@
 #include "manager/gm2_ccommonservices.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -7,6 +9,7 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/cyclisttools.h"
+#include "manager/gametools.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "services/usermanager.h"
 
@@ -31,6 +34,14 @@ struct GM2_CCommonServices::SConnections
     RegSignal_GetNumberText::Connection m_oGetNumberText;
     RegSignal_GetMonthName::Connection m_oGetMonthName;
     RegSignal_GetDateText::Connection m_oGetDateText;
+    RegSignal_IsInterSeason::Connection m_oIsInterSeason;
+    RegSignal_GetCyclistForme::Connection m_oGetCyclistForme;
+    RegSignal_SetCyclistCarac::Connection m_oSetCyclistCarac;
+    RegSignal_GetCyclistCaracManagerForStage::Connection m_oGetCyclistCaracManagerForStage;
+    RegSignal_GetCyclistFitnessProfile::Connection m_oGetCyclistFitnessProfile;
+    RegSignal_GetCyclistRiderTypeScore::Connection m_oGetCyclistRiderTypeScore;
+    RegSignal_GetCyclistRiderType::Connection m_oGetCyclistRiderType;
+    RegSignal_GetCyclistMainRiderType::Connection m_oGetCyclistMainRiderType;
 };
 
 GM2_CCommonServices::GM2_CCommonServices(GM2_CAbstractGameManager* _poManager)
@@ -55,6 +66,15 @@ GM2_CCommonServices::GM2_CCommonServices(GM2_CAbstractGameManager* _poManager)
     RegSignal_GetNumberText::Connect(c.m_oGetNumberText, this, &S::GetNumberText);
     RegSignal_GetMonthName::Connect(c.m_oGetMonthName, this, &S::GetMonthName);
     RegSignal_GetDateText::Connect(c.m_oGetDateText, this, &S::GetDateText);
+    RegSignal_IsInterSeason::Connect(c.m_oIsInterSeason, this, &S::IsInterSeason);
+    RegSignal_GetCyclistForme::Connect(c.m_oGetCyclistForme, this, &S::GetCyclistForme);
+    RegSignal_SetCyclistCarac::Connect(c.m_oSetCyclistCarac, this, &S::SetCyclistCarac);
+    RegSignal_GetCyclistCaracManagerForStage::Connect(c.m_oGetCyclistCaracManagerForStage, this,
+                                                      &S::GetCyclistCaracManagerForStage);
+    RegSignal_GetCyclistFitnessProfile::Connect(c.m_oGetCyclistFitnessProfile, this, &S::GetCyclistFitnessProfile);
+    RegSignal_GetCyclistRiderTypeScore::Connect(c.m_oGetCyclistRiderTypeScore, this, &S::GetCyclistRiderTypeScore);
+    RegSignal_GetCyclistRiderType::Connect(c.m_oGetCyclistRiderType, this, &S::GetCyclistRiderType);
+    RegSignal_GetCyclistMainRiderType::Connect(c.m_oGetCyclistMainRiderType, this, &S::GetCyclistRiderType);
 }
 
 GM2_CCommonServices::~GM2_CCommonServices() = default;
@@ -211,6 +231,77 @@ std::string GM2_CCommonServices::GetDateText(RegSignalTime _i64Time, int32_t _iS
     default:
         return String_Printf("%d/%d/%d", time.GetDay(), time.GetMonth(), time.GetYear());
     }
+}
+
+bool GM2_CCommonServices::IsInterSeason(RegSignalTime _i64Time)
+{
+    bool hasEventProcess = false;
+    for (const auto& process : m_poManager->GetProcesses())
+        hasEventProcess = hasEventProcess || dynamic_cast<GM2_CGameProcess_Event*>(process.get()) != nullptr;
+    if (!hasEventProcess)
+        return false;
+    const Timer_CTime time(static_cast<int64_t>(_i64Time));
+    const bool valid = CDateYMD::CheckDate(time.GetYear(), time.GetMonth(), time.GetDay(), false);
+    const CDateYMD date = valid ? CDateYMD(time.GetYear(), CMonth(time.GetMonth()), time.GetDay())
+                                : CDateYMD(0, CMonth(1), 1);
+    return IsEventAtDate(EDATEDEVENT_InterSeason, date);
+}
+
+// ---- Through the fitness process --------------------------------------------------------------
+
+GM2_CGameProcess_Fitness* GM2_CCommonServices::ReadyFitness() const
+{
+    auto* fitness = dynamic_cast<GM2_CGameProcess_Fitness*>(m_poManager->m_poProcessFitness);
+    return fitness != nullptr && GM2_CGameProcess::m_fn_bIsReady(fitness) ? fitness : nullptr;
+}
+
+float GM2_CCommonServices::GetCyclistForme(int32_t _iCyclistId)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    return fitness ? fitness->m_fn_fGetCyclistForme(_iCyclistId) : 0.0f;
+}
+
+void GM2_CCommonServices::SetCyclistCarac(int32_t _iCyclistId, int32_t _eCarac, int32_t _iValue)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    if (fitness == nullptr)
+        return;
+    fitness->m_fn_vSetCyclistCarac(_iCyclistId, _eCarac, _iValue);
+    if (fitness->GetCaracManagers().count(_iCyclistId) != 0)
+        fitness->m_fn_vComputeCyclistRiderTypes(_iCyclistId);
+}
+
+cCaracManager* GM2_CCommonServices::GetCyclistCaracManagerForStage(int32_t _iCyclistId, int32_t _iStageId)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    return fitness ? fitness->m_fn_poComputeRaceCaracs(_iCyclistId, _iStageId) : nullptr;
+}
+
+cFitnessProfile* GM2_CCommonServices::GetCyclistFitnessProfile(int32_t _iCyclistId)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    return fitness ? fitness->m_fn_poGetFitnessProfile(_iCyclistId) : nullptr;
+}
+
+float GM2_CCommonServices::GetCyclistRiderTypeScore(int32_t _iCyclistId, int32_t _eType)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    if (fitness == nullptr)
+        return 0.0f;
+    const auto found = fitness->GetCaracManagers().find(_iCyclistId);
+    if (found == fitness->GetCaracManagers().end())
+        return fitness->m_fn_fGetCyclistRiderTypeScore(_iCyclistId, _eType); // reports, answers 0
+    cCaracManager& manager = *found->second;
+    const float score = manager.m_fn_fGetRiderTypeScore(_eType);
+    if (score == 0.0f)
+        manager.m_fn_vSetRiderTypeScore(_eType, 0.0f); // a type read once stays in the map
+    return score;
+}
+
+int32_t GM2_CCommonServices::GetCyclistRiderType(int32_t _iCyclistId)
+{
+    GM2_CGameProcess_Fitness* fitness = ReadyFitness();
+    return fitness ? fitness->m_fn_iGetCyclistRiderType(_iCyclistId, false) : 0;
 }
 
 // ---- Criteria and scores ----------------------------------------------------------------------

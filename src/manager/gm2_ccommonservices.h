@@ -11,8 +11,12 @@
 // types (STA_type_sprint 0x99, name 0x01), and in the multiplayer mode the local player row of
 // the local database (0x3C08). A missing row reads as 0.
 //
-// The answers of the fitness process (characteristics, fitness profiles) and of the event
-// process (inter-season) belong to those processes; the services here fire their signals.
+// Rider form, characteristics, fitness profiles and rider types are answered by the manager's
+// fitness process, the inter-season test by the event list of its event process (both found
+// in the manager's process list). Without such a process, or while the fitness process is not
+// initialised, they answer 0 (false, null) without calling it. The int and float
+// characteristics (RegSignal_GetCyclistCarac, RegSignal_GetCyclistCaracValue) the fitness
+// process answers itself; the services here fire them.
 #include "foundation/regsignal.h"
 #include "manager/gm2_signals.h"
 
@@ -22,6 +26,7 @@
 
 class DBS_CDatabase;
 class GM2_CAbstractGameManager;
+class GM2_CGameProcess_Fitness;
 
 class GM2_CCommonServices
 {
@@ -54,12 +59,29 @@ public:
     std::string GetMonthName(int32_t _iMonth);
     // Style 1 "5 March", 2 "5 March 2021", other "5/3/2021" (UTC fields of the time value).
     std::string GetDateText(RegSignalTime _i64Time, int32_t _iStyle);
+    // Whether an inter-season event runs on the date (UTC fields of the time value).
+    bool IsInterSeason(RegSignalTime _i64Time);
+
+    // ---- Through the fitness process ----------------------------------------------------------
+    float GetCyclistForme(int32_t _iCyclistId);
+    // Sets the characteristic, then recomputes the rider's rider types.
+    void SetCyclistCarac(int32_t _iCyclistId, int32_t _eCarac, int32_t _iValue);
+    // The rider's characteristic manager after computing the race profile of the stage.
+    cCaracManager* GetCyclistCaracManagerForStage(int32_t _iCyclistId, int32_t _iStageId);
+    cFitnessProfile* GetCyclistFitnessProfile(int32_t _iCyclistId);
+    // The score of the type in the rider's score map (a missing type is added with 0).
+    float GetCyclistRiderTypeScore(int32_t _iCyclistId, int32_t _eType);
+    // The main rider type of the rider's characteristic manager (also answers
+    // RegSignal_GetCyclistMainRiderType).
+    int32_t GetCyclistRiderType(int32_t _iCyclistId);
 
 private:
     // The players-table row of the user in the multiplayer mode (0 when none).
     int32_t FindUserRow();
     // The user's value of a players-table column (see the header comment).
     int32_t GetUserValue(uint16_t _uiColumn);
+    // The manager's fitness process when it is initialised, else null.
+    GM2_CGameProcess_Fitness* ReadyFitness() const;
 
     GM2_CAbstractGameManager* m_poManager;
     struct SConnections;

@@ -10,6 +10,8 @@
 #include <vector>
 
 class GM2_CGameProcess;
+class cCaracManager;
+class cFitnessProfile;
 
 // The rider ids of a roster, in roster order; passed and answered by value.
 using GM2_CyclistIdList = std::vector<int32_t>;
@@ -53,6 +55,14 @@ TWK_REGSIGNAL(MakeDateTime, RegSignalTime, int32_t, int32_t, int32_t)   // day, 
 TWK_REGSIGNAL(GetSprintTypeID, int32_t, std::string)                    // sprint type name
 TWK_REGSIGNAL(GetRampFactor, float, float)
 TWK_REGSIGNAL(GetMonthName, std::string, int32_t)                       // month 1..12
+TWK_REGSIGNAL(IsInterSeason, bool, RegSignalTime)                      // date; the event process's list
+// Through the fitness process: 0 (null) when there is none, it is not ready or does not hold the rider.
+TWK_REGSIGNAL(GetCyclistForme, float, int32_t)                          // rider; current form 0..100
+TWK_REGSIGNAL(SetCyclistCarac, void, int32_t, int32_t, int32_t)         // rider, characteristic, value
+TWK_REGSIGNAL(GetCyclistCaracManagerForStage, cCaracManager*, int32_t, int32_t) // rider, stage
+TWK_REGSIGNAL(GetCyclistFitnessProfile, cFitnessProfile*, int32_t)      // rider
+TWK_REGSIGNAL(GetCyclistRiderTypeScore, float, int32_t, int32_t)        // rider, rider type
+TWK_REGSIGNAL(GetCyclistRiderType, int32_t, int32_t)                    // rider; main rider type
 
 // Answered by the fitness process (characteristic of a rider as float): fired here.
 TWK_REGSIGNAL(GetCyclistCaracValue, float, int32_t, int32_t)            // characteristic, rider

@@ -3,7 +3,13 @@
 #include "manager/gm2_ccommonservices.h"
 #include "manager_test_support.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "database/ccaracmanager.h"
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/random_cgenerator.h"
+#include "manager/gametools.h"
 
 #include <gtest/gtest.h>
 
@@ -153,5 +159,109 @@ TEST_F(CommonServicesTest, ListMembershipAndUserName)
     EXPECT_FALSE(IsInCyclistIntList(11, 30, m_poWorld.get()));
     EXPECT_FALSE(IsInCyclistIntList(99, 10, m_poWorld.get()));
     EXPECT_EQ("Korvane", GetCurrentUserName());
+}
+
+// ---- Answers of the fitness and event processes -----------------------------------------------
+
+// What every answer that goes through a process gives when there is none to ask.
+void ExpectNeutralAnswers(int32_t _iRider)
+{
+    EXPECT_FLOAT_EQ(0.0f, RegSignal_GetCyclistForme::Fire(_iRider));
+    EXPECT_EQ(nullptr, RegSignal_GetCyclistCaracManagerForStage::Fire(_iRider, 1010));
+    EXPECT_EQ(nullptr, RegSignal_GetCyclistFitnessProfile::Fire(_iRider));
+    EXPECT_FLOAT_EQ(0.0f, RegSignal_GetCyclistRiderTypeScore::Fire(_iRider, ERiderType_Sprint));
+    EXPECT_EQ(0, RegSignal_GetCyclistRiderType::Fire(_iRider));
+    EXPECT_EQ(0, RegSignal_GetCyclistMainRiderType::Fire(_iRider));
+    RegSignal_SetCyclistCarac::Fire(_iRider, ECarac_SP, 85);
+}
+
+TEST_F(CommonServicesTest, WithoutProcessesTheAnswersAreNeutralAndNothingIsAsked)
+{
+    // The fixture's manager has no process at all.
+    ExpectNeutralAnswers(11);
+    EXPECT_FALSE(RegSignal_IsInterSeason::Fire(Timer_CTime::MakeDate(2027, 10, 25)));
+    EXPECT_FALSE(m_oLog.Contains("Cyclist not loaded"));
+    EXPECT_FALSE(m_oLog.Contains("not initialized"));
+}
+
+class CommonServicesFitnessTest : public CommonServicesTest
+{
+protected:
+    CommonServicesFitnessTest()
+    {
+        Random_SeedSharedGenerator(77);
+        cCaracManager::ResetRiderTypeWeightsForTests();
+        DBS_CAccessor(m_poWorld.get(), STA_type_rider).AddRow(EROW_Key, 4);
+        DBS_CAccessor(m_poWorld.get(), STA_type_rider_value_f_weight_sprint).fSet(EROW_Key, 4, 1.0f);
+        m_poFitness = m_poManager->m_fn_poAdd(std::make_unique<GM2_CGameProcess_Fitness>(m_poManager.get()));
+        m_poManager->m_poProcessFitness = m_poFitness;
+    }
+    ~CommonServicesFitnessTest() override { cCaracManager::ResetRiderTypeWeightsForTests(); }
+
+    GM2_CGameProcess_Fitness* m_poFitness = nullptr;
+};
+
+TEST_F(CommonServicesFitnessTest, ANotInitialisedProcessIsNotAsked)
+{
+    ExpectNeutralAnswers(11);
+    EXPECT_TRUE(m_oLog.Contains("not initialized"));
+    EXPECT_FALSE(m_oLog.Contains("Cyclist not loaded"));
+}
+
+TEST_F(CommonServicesFitnessTest, AnswersAreTheFitnessProcesssOwn)
+{
+    m_poFitness->m_fn_vInit();
+    for (const int32_t rider : {11, 24})
+    {
+        SCOPED_TRACE(rider);
+        cCaracManager* manager = m_poFitness->m_fn_poGetCaracManager(rider);
+        ASSERT_NE(nullptr, manager);
+        EXPECT_FLOAT_EQ(m_poFitness->m_fn_fGetCyclistForme(rider), RegSignal_GetCyclistForme::Fire(rider));
+        EXPECT_EQ(m_poFitness->m_fn_poGetFitnessProfile(rider), RegSignal_GetCyclistFitnessProfile::Fire(rider));
+        EXPECT_NE(nullptr, RegSignal_GetCyclistFitnessProfile::Fire(rider));
+        EXPECT_EQ(manager, RegSignal_GetCyclistCaracManagerForStage::Fire(rider, 1010));
+        EXPECT_EQ(manager->m_fn_iGetMainRiderType(), RegSignal_GetCyclistRiderType::Fire(rider));
+        EXPECT_EQ(manager->m_fn_iGetMainRiderType(), RegSignal_GetCyclistMainRiderType::Fire(rider));
+        EXPECT_FLOAT_EQ(manager->m_fn_fGetRiderTypeScore(ERiderType_Sprint),
+                        RegSignal_GetCyclistRiderTypeScore::Fire(rider, ERiderType_Sprint));
+        EXPECT_FLOAT_EQ(0.0f, RegSignal_GetCyclistRiderTypeScore::Fire(rider, 42)); // a type never scored
+    }
+    EXPECT_FALSE(m_oLog.Contains("Cyclist not loaded"));
+}
+
+TEST_F(CommonServicesFitnessTest, SettingACharacteristicRecomputesTheRidersTypes)
+{
+    m_poFitness->m_fn_vInit();
+    const float before = RegSignal_GetCyclistRiderTypeScore::Fire(11, ERiderType_Sprint);
+    ASSERT_LT(RegSignal_GetCyclistCarac::Fire(11, ECarac_SP), 80);
+    RegSignal_SetCyclistCarac::Fire(11, ECarac_SP, 80);
+    EXPECT_EQ(80, RegSignal_GetCyclistCarac::Fire(11, ECarac_SP));
+    EXPECT_GT(RegSignal_GetCyclistRiderTypeScore::Fire(11, ERiderType_Sprint), before);
+}
+
+TEST_F(CommonServicesFitnessTest, ARiderTheProcessDoesNotHoldGetsTheNeutralAnswers)
+{
+    m_poFitness->m_fn_vInit();
+    ExpectNeutralAnswers(9999);
+    EXPECT_TRUE(m_oLog.Contains("Cyclist not loaded, error"));
+    EXPECT_TRUE(m_oLog.Contains("No fitnessProfile for rider 9999"));
+}
+
+TEST_F(CommonServicesTest, InterSeasonIsAskedOfTheEventList)
+{
+    ResetEventList();
+    AddEvent(GM2_CEvent(EDATEDEVENT_InterSeason, 0, CDateYMD(2027, CMonth(10), 25), CDateYMD(2027, CMonth(10), 31)));
+    // Without an event process in the manager the list is not consulted.
+    EXPECT_FALSE(RegSignal_IsInterSeason::Fire(Timer_CTime::MakeDate(2027, 10, 25)));
+    m_poManager->m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(m_poManager.get()));
+    const struct
+    {
+        int32_t month, day;
+        bool inter;
+    } cases[] = {{10, 24, false}, {10, 25, true}, {10, 28, true}, {10, 31, true}, {11, 1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.inter, RegSignal_IsInterSeason::Fire(Timer_CTime::MakeDate(2027, c.month, c.day)))
+            << c.month << "/" << c.day;
+    ResetEventList();
 }
 }

@@ -29,8 +29,7 @@ class CTStageData;
 class DBS_CDatabase;
 class Timer_CTime;
 
-// The rider's current form, 0..100 (answered by the fitness process).
-TWK_REGSIGNAL(GetCyclistForme, float, int32_t)
+// RegSignal_GetCyclistForme: manager/gm2_signals.h.
 
 struct GM2_SStageFacts
 {
