@@ -159,6 +159,19 @@ protected:
     {
         return std::regex_replace(text, std::regex("[0-9]{1,2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?"), "T");
     }
+    // The whole program log: a year of turns can pass the rotation size, so every file of it in order.
+    std::string WholeLog() const
+    {
+        std::string text;
+        for (int index = 0;; ++index)
+        {
+            const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
+            if (!std::filesystem::exists(name))
+                break;
+            text += ReadFile(name);
+        }
+        return text;
+    }
     twktest::TempDir m_oDir;
 };
 
@@ -209,22 +222,10 @@ TEST_F(DriverTest, TwoRunsWithOneSeedGiveTheSameDatabaseAndLog)
     std::string logs[2], databases[2];
     for (int run = 0; run < 2; ++run)
     {
-        // The log of a year can pass the rotation size: read every file of it in order.
-        const auto wholeLog = [this] {
-            std::string text;
-            for (int index = 0;; ++index)
-            {
-                const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
-                if (!std::filesystem::exists(name))
-                    break;
-                text += ReadFile(name);
-            }
-            return text;
-        };
-        const size_t before = wholeLog().size();
+        const size_t before = WholeLog().size();
         options.m_sSavePath = m_oDir.File("run.wdb");
         ASSERT_TRUE(GM2_RunCareerDriver(options).m_bOk);
-        logs[run] = WithoutTimes(wholeLog().substr(before));
+        logs[run] = WithoutTimes(WholeLog().substr(before));
         databases[run] = ReadFile(options.m_sSavePath);
     }
     EXPECT_FALSE(databases[0].empty());
@@ -274,24 +275,12 @@ TEST_F(DriverTest, TheGeneratedSeasonWorldPlaysAYearTheSameWayTwice)
     std::string logs[2], databases[2];
     for (int run = 0; run < 2; ++run)
     {
-        // The log of a year can pass the rotation size: read every file of it in order.
-        const auto wholeLog = [this] {
-            std::string text;
-            for (int index = 0;; ++index)
-            {
-                const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
-                if (!std::filesystem::exists(name))
-                    break;
-                text += ReadFile(name);
-            }
-            return text;
-        };
-        const size_t before = wholeLog().size();
+        const size_t before = WholeLog().size();
         const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
         ASSERT_TRUE(result.m_bOk) << result.m_sError;
         EXPECT_EQ(result.m_iDaysPlayed, 365);
         EXPECT_GT(result.m_iStagesPlayed, 0);
-        logs[run] = WithoutTimes(wholeLog().substr(before));
+        logs[run] = WithoutTimes(WholeLog().substr(before));
         databases[run] = ReadFile(options.m_sSavePath);
     }
     EXPECT_EQ(databases[0], databases[1]);
