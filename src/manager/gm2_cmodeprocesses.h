@@ -21,6 +21,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class GM2_CGameProcess_Bot;
 class GM2_CGameProcess_Fitness;
@@ -95,6 +97,9 @@ struct GM2_CModeProcesses
 // A stand-in for the slot (its display name from the table of process names), added to the
 // manager's process list.
 GM2_CProcessStandIn* MakeStandIn(GM2_CAbstractGameManager& _oManager, const char* _szSlot);
+// The filled slots of a mode, in the table's order: slot name and the process object (the object
+// its connections are bound to).
+std::vector<std::pair<std::string, const void*>> GM2_ListSlots(const GM2_CModeProcesses& _oProcesses);
 // The display name a process of that slot gives itself ("" for the ones that keep UNNAMED).
 const char* GM2_GetProcessDisplayName(const char* _szSlot);
 
