@@ -1,5 +1,6 @@
 // The run order of every mode: each member signal fired once, the stand-ins in every slot
 // recording who heard it, in calling order, against the order each mode must have.
+#include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "manager/gm2_cgamemanager_career.h"
@@ -56,7 +57,7 @@ void Fire(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, ESignal sign
     case ESignal::StageEnd: m.m_oSignalStageEnd.Emit(1); break;
     case ESignal::ClassificationResult:
         if (p.m_poClassification != nullptr)
-            p.m_poClassification->m_oSignalResult.Emit(1, 2, 3);
+            p.m_poClassification->m_sigResultCode.Emit(1, 2, 3);
         break;
     }
 }
@@ -220,7 +221,7 @@ protected:
     {
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
                                         "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
-                                        "Calendar"};
+                                        "Calendar", "Classification", "ClassifPalmares"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
