@@ -15,6 +15,8 @@
 
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -231,8 +233,8 @@ void SFLB_GM2_CGameManager_Career_ConnectProcesses(GM2_CAbstractGameManager& m, 
     Connect(p.m_poFitness->m_oOnStageEnd, m.m_oSignalStageEnd);
 
     // Between processes.
-    Connect(p.m_poSponsors->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
-    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poSponsors->m_oOnClassificationResult, p.m_poClassification->m_sigResultCode);
+    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_sigResultCode);
     Connect(p.m_poPopularity->m_oOnRacePalmares, p.m_poRacePalmares->m_oSignalPalmares);
 
     // The test bot's process last on the four turns.

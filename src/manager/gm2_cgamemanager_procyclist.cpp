@@ -16,6 +16,8 @@
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -201,7 +203,7 @@ void SFLB_GM2_CGameManager_ProCyclist_ConnectProcesses(GM2_CAbstractGameManager&
     Connect(p.m_poFitness->m_oOnStageEnd, m.m_oSignalStageEnd);
 
     // Between processes (no Sponsors link in this mode).
-    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_sigResultCode);
     Connect(p.m_poPopularity->m_oOnRacePalmares, p.m_poRacePalmares->m_oSignalPalmares);
 
     Connect(p.m_poBot->m_oOnDayTurn, m.m_oSignalDayTurn);

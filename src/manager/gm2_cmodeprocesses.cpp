@@ -1,6 +1,8 @@
 #include "manager/gm2_cmodeprocesses.h"
 
+#include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -96,8 +98,10 @@ GM2_CProcessStandIn* MakeStandIn(GM2_CAbstractGameManager& _oManager, const char
 void GM2_CModeFactory::CreateCommonProcesses(GM2_CAbstractGameManager& _oManager)
 {
     GM2_CModeProcesses& p = m_oProcesses;
-    _oManager.m_poProcessClassification = p.m_poClassification = MakeStandIn(_oManager, "Classification");
-    _oManager.m_poProcessClassifPalmares = p.m_poClassifPalmares = MakeStandIn(_oManager, "ClassifPalmares");
+    _oManager.m_poProcessClassification = p.m_poClassification =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Classification>(&_oManager));
+    _oManager.m_poProcessClassifPalmares = p.m_poClassifPalmares =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ClassifPalmares>(&_oManager));
     _oManager.m_poProcessFitness = p.m_poFitness =
         _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Fitness>(&_oManager));
     _oManager.m_poProcessEquipments = p.m_poEquipments = MakeStandIn(_oManager, "Equipments");

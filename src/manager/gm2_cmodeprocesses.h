@@ -25,6 +25,8 @@
 #include <vector>
 
 class GM2_CGameProcess_Bot;
+class GM2_CGameProcess_Classification;
+class GM2_CGameProcess_ClassifPalmares;
 class GM2_CGameProcess_Fitness;
 class GM2_CGameProcess_Injuries;
 // The race entry and race-day processes (src/career/calendar, src/career/race).
@@ -44,8 +46,8 @@ class GM2_CGameProcess_TeamManager;
 struct GM2_CModeProcesses
 {
     // Created for every mode, in this order.
-    GM2_CProcessStandIn* m_poClassification = nullptr;
-    GM2_CProcessStandIn* m_poClassifPalmares = nullptr;
+    GM2_CGameProcess_Classification* m_poClassification = nullptr;
+    GM2_CGameProcess_ClassifPalmares* m_poClassifPalmares = nullptr;
     GM2_CGameProcess_Fitness* m_poFitness = nullptr;
     GM2_CProcessStandIn* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
@@ -103,7 +105,7 @@ std::vector<std::pair<std::string, const void*>> GM2_ListSlots(const GM2_CModePr
 // The display name a process of that slot gives itself ("" for the ones that keep UNNAMED).
 const char* GM2_GetProcessDisplayName(const char* _szSlot);
 
-// The factory base of the five modes: the four common processes (stand-ins for now), the slot
+// The factory base of the five modes: the four common processes, the slot
 // table, and the mode's name for the log tags.
 class GM2_CModeFactory : public GM2_CProcessFactory
 {

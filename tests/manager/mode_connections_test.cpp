@@ -1,5 +1,6 @@
 // The run order of every mode: for each member signal, the processes linked on it in calling
 // order against the order each mode must have.
+#include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "manager/gm2_cgamemanager_career.h"
@@ -56,7 +57,7 @@ std::vector<const void*> Listeners(GM2_CAbstractGameManager& m, const GM2_CModeP
     case ESignal::StageEnd: return m.m_oSignalStageEnd.GetListenerObjects();
     case ESignal::ClassificationResult:
         if (p.m_poClassification != nullptr)
-            return p.m_poClassification->m_oSignalResult.GetListenerObjects();
+            return p.m_poClassification->m_sigResultCode.GetListenerObjects();
         break;
     }
     return {};
