@@ -14,6 +14,8 @@
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
 
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
@@ -32,7 +34,7 @@ public:
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
         p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
         p.m_poTrainer = MakeStandIn(m, "Trainer");
@@ -65,7 +67,7 @@ public:
         p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poMoral = MakeStandIn(m, "Moral");
-        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+        p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

@@ -15,6 +15,8 @@
 
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
@@ -32,7 +34,7 @@ public:
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
@@ -64,7 +66,7 @@ public:
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
-        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+        p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

@@ -38,6 +38,9 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+// The result processes (src/career/results).
+class GM2_CGameProcess_CyclistRaceStats;
+class GM2_CGameProcess_NewsRaceResults;
 
 struct GM2_CModeProcesses
 {
@@ -50,7 +53,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
-    GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
+    GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
     GM2_CProcessStandIn* m_poTrainer = nullptr;
@@ -83,7 +86,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
     GM2_CProcessStandIn* m_poMoral = nullptr;
-    GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
+    GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
