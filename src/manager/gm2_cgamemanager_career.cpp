@@ -16,6 +16,8 @@
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
 #include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
@@ -55,8 +57,8 @@ public:
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
         p.m_poScout = MakeStandIn(m, "Scout");
-        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
-        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
+        p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");

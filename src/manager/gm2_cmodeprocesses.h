@@ -41,6 +41,8 @@ class GM2_CGameProcess_TeamManager;
 // The result processes (src/career/results).
 class GM2_CGameProcess_CyclistRaceStats;
 class GM2_CGameProcess_NewsRaceResults;
+class GM2_CGameProcess_RacePalmares;
+class GM2_CGameProcess_StarOfTheYear;
 
 struct GM2_CModeProcesses
 {
@@ -74,8 +76,8 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
-    GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
-    GM2_CProcessStandIn* m_poRacePalmares = nullptr;
+    GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
+    GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;

@@ -204,6 +204,7 @@ void WorldGen_CGenerator::Generate()
     GenerateCareerRows();
     SignRiders();
     GenerateUsers();
+    GenerateResultRows();
     // Last: the localised texts hold every text the steps above stored.
     GenerateLocal();
 }

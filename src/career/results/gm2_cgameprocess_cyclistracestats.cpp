@@ -4,6 +4,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/strings.h"
 #include "manager/gm2_gamelinks.h"
+#include "career/race/gm2_raceseams.h"
 #include "race/irs2_cabstractrace.h"
 
 #include <array>
@@ -70,8 +71,9 @@ GM2_CGameProcess_CyclistRaceStats::~GM2_CGameProcess_CyclistRaceStats()
         m_poDebugRoot->RemoveAction("cyclistRaceStats");
 }
 
-void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnSeasonStart(CDateYMD, int32_t _iYearTurn)
+void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iYearTurn)
 {
+    GM2_RecordRun("CyclistRaceStats", "NewSeasonDate " + _oDate.ToString(false) + " " + std::to_string(_iYearTurn));
     DBS_CDatabase* db = m_poDatabase;
     DBS_CAccessor stats(db, DYN_cyclist_racestats);
     if (_iYearTurn == 0)
@@ -90,8 +92,10 @@ void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnSeasonStart(CDateYMD, int32_t _i
             DBS_CAccessor(db, column).iSet(EROW_Index, row, 0);
 }
 
-void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnDayTurn(Timer_CTime*)
+void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
+    if (_poDate != nullptr)
+        GM2_RecordRun("CyclistRaceStats", GM2_TurnText("DayTurn", _poDate));
     DBS_CDatabase* db = m_poDatabase;
     DBS_CAccessor injuries(db, DYN_cyclist_fkIDinjury);
     DBS_CAccessor recovery(db, DYN_injury_value_b_recovery);
@@ -109,6 +113,7 @@ void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnDayTurn(Timer_CTime*)
 
 void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnEndStage(int32_t _iStageID, void* _poRace)
 {
+    GM2_RecordRun("CyclistRaceStats", "StageEndRace " + std::to_string(_iStageID));
     if (_poRace != nullptr)
         m_fn_vCountStage(_iStageID, *static_cast<const IRS2_CAbstractRace*>(_poRace));
 }

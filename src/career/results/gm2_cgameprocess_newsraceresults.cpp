@@ -43,6 +43,7 @@ GM2_CGameProcess_NewsRaceResults::GM2_CGameProcess_NewsRaceResults(GM2_CAbstract
 
 void GM2_CGameProcess_NewsRaceResults::m_fn_vOnEndStage(int32_t _iStageID, void* _poRace)
 {
+    GM2_RecordRun("NewsRaceResults", "StageEndRace " + std::to_string(_iStageID));
     if (_poRace != nullptr)
         m_fn_vSendRaceResultsNews(_iStageID);
 }

@@ -184,9 +184,10 @@ int32_t GM2_CGameProcess_RacePalmares::s_fn_iGetRaceWinner(DBS_CDatabase* _poDat
 {
     if (_poDatabase == nullptr)
         return -1;
-    const SPalmaresEntry* best = Best(Entries(_poDatabase, [&](const SPalmaresEntry& e) {
+    const std::vector<SPalmaresEntry> entries = Entries(_poDatabase, [&](const SPalmaresEntry& e) {
         return e.m_iRace == _iRaceID && e.m_iYear == _iYear && e.m_iType == _iPalmaresType && e.m_iRank == 1;
-    }));
+    });
+    const SPalmaresEntry* best = Best(entries);
     return best != nullptr ? best->m_iCyclist : -1;
 }
 
@@ -199,9 +200,10 @@ int32_t GM2_CGameProcess_RacePalmares::s_fn_iGetYearWinner(DBS_CDatabase* _poDat
 {
     if (_poDatabase == nullptr)
         return -1;
-    const SPalmaresEntry* best = Best(Entries(_poDatabase, [&](const SPalmaresEntry& e) {
+    const std::vector<SPalmaresEntry> entries = Entries(_poDatabase, [&](const SPalmaresEntry& e) {
         return e.m_iType == TYPE_SEASON && e.m_iRank == 1 && e.m_iYear == _iYear && (_bTeam ? e.m_iTeam > 0 : e.m_iTeam == 0);
-    }));
+    });
+    const SPalmaresEntry* best = Best(entries);
     if (best == nullptr)
         return -1;
     return _bTeam ? best->m_iTeam : best->m_iCyclist;

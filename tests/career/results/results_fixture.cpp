@@ -15,6 +15,7 @@ void ResultsFixture::SetUp()
     RegSignal_GetGameDatabase::Connect(m_oGame, this, &ResultsFixture::GameDatabase);
     RegSignal_GetCurrentYear::Connect(m_oYear, this, &ResultsFixture::Year);
     RegSignal_GetGameMode::Connect(m_oGameMode, this, &ResultsFixture::GameMode);
+    RegSignal_GetLocText::Connect(m_oLocText, this, &ResultsFixture::LocText);
     DBS_CAccessor(&m_oDatabase, GAM_user_profile).AddRow(EROW_Key, 1);
     m_poPalmares = std::make_unique<GM2_CGameProcess_ClassifPalmares>(m_poManager.get());
 }
@@ -28,6 +29,11 @@ void ResultsFixture::TearDown()
 DBS_CDatabase* ResultsFixture::LocalDatabase()
 {
     return worldtest::Shared("mini").local.get();
+}
+
+const char* ResultsFixture::LocText(int32_t _iId)
+{
+    return DBS_CAccessor(LocalDatabase(), STA_LOC_gene_sz_text).szGet(EROW_Key, _iId);
 }
 
 void ResultsFixture::SetUserTeam(int32_t _iTeamID)

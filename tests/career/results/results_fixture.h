@@ -55,6 +55,8 @@ private:
     int32_t Year() { return m_iYearNow; }
     int32_t GameMode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
     RegSignal_GetGameMode::Connection m_oGameMode;
+    const char* LocText(int32_t _iId);
+    RegSignal_GetLocText::Connection m_oLocText;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
     RegSignal_GetGameDatabase::Connection m_oGame;
     RegSignal_GetCurrentYear::Connection m_oYear;
