@@ -14,6 +14,10 @@
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
 
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
@@ -34,7 +38,7 @@ public:
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
         p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
         p.m_poTrainer = MakeStandIn(m, "Trainer");
@@ -55,8 +59,8 @@ public:
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
         p.m_poScout = MakeStandIn(m, "Scout");
-        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
-        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
+        p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
@@ -67,7 +71,7 @@ public:
         p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poMoral = MakeStandIn(m, "Moral");
-        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+        p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

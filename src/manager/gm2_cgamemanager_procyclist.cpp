@@ -15,6 +15,10 @@
 
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
@@ -34,7 +38,7 @@ public:
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
@@ -53,8 +57,8 @@ public:
         p.m_poContract = MakeStandIn(m, "Contract");
         p.m_poTransfers = MakeStandIn(m, "Transfers");
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
-        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
-        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
+        p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
@@ -66,7 +70,7 @@ public:
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
-        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+        p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

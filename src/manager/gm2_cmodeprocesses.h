@@ -42,6 +42,11 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+// The result processes (src/career/results).
+class GM2_CGameProcess_CyclistRaceStats;
+class GM2_CGameProcess_NewsRaceResults;
+class GM2_CGameProcess_RacePalmares;
+class GM2_CGameProcess_StarOfTheYear;
 
 struct GM2_CModeProcesses
 {
@@ -54,7 +59,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
-    GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
+    GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
     GM2_CProcessStandIn* m_poTrainer = nullptr;
@@ -75,8 +80,8 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
-    GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
-    GM2_CProcessStandIn* m_poRacePalmares = nullptr;
+    GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
+    GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
@@ -87,7 +92,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
     GM2_CProcessStandIn* m_poMoral = nullptr;
-    GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
+    GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;

@@ -753,3 +753,35 @@ std::string WorldGen_CGenerator::UsersText() const
 {
     return Header(m_rProfile, "Users database") + m_oTables.Text(UsersTables());
 }
+
+// ---- Results: country name texts and the rider-of-the-year points -------------------------------
+
+void WorldGen_CGenerator::GenerateResultRows()
+{
+    // The localised name of every country (its text ids come after every other generated text,
+    // so adding them moved no earlier id).
+    for (int32_t country : m_rProfile.m_vecCountries)
+        m_oTables.Set(STA_country_fkIDloc_name, country,
+                      AddText(String_Printf("COUNTRY_NAME_%d", country), m_mapCountryName.at(country)));
+    // What a win of the season's great races is worth to the journalists of each country: the
+    // three grand tours most, then the championships, then the five great one-day races.
+    int32_t key = 0;
+    for (int32_t country : m_rProfile.m_vecCountries)
+        for (const WorldGen_SRace& race : m_rProfile.m_vecRaces)
+        {
+            int32_t points = 0;
+            switch (race.m_iKey)
+            {
+            case 135: case 25: case 18: points = 30; break;
+            case 175: case 248: points = 20; break;
+            case 77: case 11: case 4: case 87: case 172: points = 10; break;
+            default: break;
+            }
+            if (points == 0)
+                continue;
+            ++key;
+            m_oTables.Set(STA_trophy_prepoints_fkIDcountry, key, country);
+            m_oTables.Set(STA_trophy_prepoints_fkIDrace, key, race.m_iKey);
+            m_oTables.Set(STA_trophy_prepoints_value_i_points, key, points);
+        }
+}

@@ -3,6 +3,11 @@
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -270,6 +275,33 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
     EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
     EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+}
+
+// The result processes of the career-like modes: real in both, linked where the run orders
+// name them, the race records heard by the popularity.
+TEST_F(ModeConnectionsTest, ResultProcessesAreLinkedInTheCareerLikeModes)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    for (GM2_CAbstractGameManager* m : {static_cast<GM2_CAbstractGameManager*>(&career), static_cast<GM2_CAbstractGameManager*>(&pro)})
+    {
+        SCOPED_TRACE(m->GetGameMode());
+        const GM2_CModeProcesses& p = static_cast<const GM2_CModeFactory*>(m->GetProcessFactory())->m_oProcesses;
+        ASSERT_NE(p.m_poCyclistRaceStats, nullptr);
+        ASSERT_NE(p.m_poNewsRaceResults, nullptr);
+        ASSERT_NE(p.m_poRacePalmares, nullptr);
+        ASSERT_NE(p.m_poStarOfTheYear, nullptr);
+        EXPECT_EQ(p.m_poCyclistRaceStats->GetName(), "UNNAMED");
+        EXPECT_EQ(p.m_poNewsRaceResults->GetName(), "News Race Results");
+        EXPECT_EQ(p.m_poRacePalmares->GetName(), "Race Palmares");
+        EXPECT_EQ(p.m_poStarOfTheYear->GetName(), "Star Of The Year");
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnNewSeasonDate.IsLinkedTo(&m->m_oSignalNewSeasonDate));
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnDayTurn.IsLinkedTo(&m->m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnStageEndRace.IsLinkedTo(&m->m_oSignalStageEndRace));
+        EXPECT_TRUE(p.m_poNewsRaceResults->m_oOnStageEndRace.IsLinkedTo(&m->m_oSignalStageEndRace));
+        EXPECT_TRUE(p.m_poStarOfTheYear->m_oOnDayTurn.IsLinkedTo(&m->m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poPopularity->m_oOnRacePalmares.IsLinkedTo(&p.m_poRacePalmares->m_oSignalPalmares));
+    }
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)
