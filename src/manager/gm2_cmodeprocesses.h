@@ -38,6 +38,9 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+// The leaders' processes (src/career/leaders).
+class Process_ProgramMaker;
+class GM2_CGameProcess_FindLeaderTypes;
 
 struct GM2_CModeProcesses
 {
@@ -59,7 +62,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
     GM2_CProcessStandIn* m_poRosterSeason = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
+    GM2_CGameProcess_FindLeaderTypes* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
@@ -80,7 +83,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poContract = nullptr;
     GM2_CProcessStandIn* m_poTransfers = nullptr;
     GM2_CProcessStandIn* m_poDayFeelings = nullptr;
-    GM2_CProcessStandIn* m_poProgramMaker = nullptr;
+    Process_ProgramMaker* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
     GM2_CProcessStandIn* m_poMoral = nullptr;
     GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
