@@ -41,6 +41,7 @@ class GM2_CGameProcess_TeamManager;
 // The leaders' processes (src/career/leaders).
 class Process_ProgramMaker;
 class GM2_CGameProcess_FindLeaderTypes;
+class GM2_CGameProcess_ProgramLeader;
 
 struct GM2_CModeProcesses
 {
@@ -66,7 +67,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
-    GM2_CProcessStandIn* m_poProgramLeader = nullptr;
+    GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;

@@ -220,7 +220,8 @@ protected:
     {
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
                                         "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
-                                        "Calendar", "ProgramMaker", "FindLeaderTypes"};
+                                        "Calendar", "ProgramMaker", "FindLeaderTypes",
+                                        "ProgramLeader"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)

@@ -94,7 +94,17 @@ TEST(SeasonProgrammesTest, TheCareerPlansLeadersAndTeamMatesAndPlansThemAgainAtT
         const int32_t stale = DBS_CAccessor(db, DYN_cyclist_objective).GetRow(0, EROW_Index, EROW_Key);
         DBS_CAccessor(db, DYN_cyclist_objective_value_i_mate).iSet(EROW_Key, stale, 7);
 
-        career.PlayDays(365); // to 1 January of the second season
+        // On 1 May the leaders with programmes have the month's races (race 18 in the mini world).
+        career.PlayDays(120);
+        DBS_CAccessor programmeRiders(db, DYN_leader_program_fkIDcyclist);
+        ASSERT_GT(programmeRiders.GetNumRows(), 0);
+        for (int32_t row = 0; row < programmeRiders.GetNumRows(); ++row)
+        {
+            const int32_t type = DBS_CAccessor(db, DYN_cyclist_fkIDtype_leader).iGet(EROW_Key, programmeRiders.iGet(EROW_Index, row));
+            EXPECT_TRUE((type >= 14 && type <= 17) || (type >= 21 && type <= 23)) << type;
+            EXPECT_EQ(18, DBS_CAccessor(db, DYN_leader_program_fkIDrace).iGet(EROW_Index, row));
+        }
+        career.PlayDays(245); // to 1 January of the second season
         EXPECT_EQ(2028, RegSignal_GetCurrentYear::Fire());
         const SObjectives second = ReadObjectives(db);
         EXPECT_EQ(0, second.iFaults);
