@@ -6,6 +6,7 @@
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/leaders/gm2_cgameprocess_findleadertypes.h"
+#include "career/leaders/gm2_cgameprocess_findleaderspecialisation.h"
 #include "career/leaders/gm2_cgameprocess_programleader.h"
 #include "career/leaders/process_programmaker.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
@@ -36,7 +37,7 @@ public:
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
-        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
+        p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
         p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
         p.m_poTrainer = MakeStandIn(m, "Trainer");

@@ -42,6 +42,7 @@ class GM2_CGameProcess_TeamManager;
 class Process_ProgramMaker;
 class GM2_CGameProcess_FindLeaderTypes;
 class GM2_CGameProcess_ProgramLeader;
+class GM2_CGameProcess_FindLeaderSpecialisation;
 
 struct GM2_CModeProcesses
 {
@@ -56,7 +57,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
+    GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
     GM2_CProcessStandIn* m_poTrainer = nullptr;
     GM2_CProcessStandIn* m_poTraining = nullptr;
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;

@@ -221,7 +221,7 @@ protected:
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
                                         "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
                                         "Calendar", "ProgramMaker", "FindLeaderTypes",
-                                        "ProgramLeader"};
+                                        "ProgramLeader", "FindLeaderSpecialisation"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
