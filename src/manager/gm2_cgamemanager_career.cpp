@@ -5,6 +5,10 @@
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/leaders/gm2_cgameprocess_findleadertypes.h"
+#include "career/leaders/gm2_cgameprocess_findleaderspecialisation.h"
+#include "career/leaders/gm2_cgameprocess_programleader.h"
+#include "career/leaders/process_programmaker.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
 #include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
@@ -40,18 +44,18 @@ public:
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
-        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
+        p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
         p.m_poTrainer = MakeStandIn(m, "Trainer");
         p.m_poTraining = MakeStandIn(m, "Training");
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
-        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
-        p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
+        p.m_poProgramLeader = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ProgramLeader>(&m));
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
         p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
@@ -68,7 +72,7 @@ public:
         p.m_poContract = MakeStandIn(m, "Contract");
         p.m_poTransfers = MakeStandIn(m, "Transfers");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
-        p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
+        p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poMoral = MakeStandIn(m, "Moral");
         p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));

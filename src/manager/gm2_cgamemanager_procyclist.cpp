@@ -5,6 +5,10 @@
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/leaders/gm2_cgameprocess_findleadertypes.h"
+#include "career/leaders/gm2_cgameprocess_findleaderspecialisation.h"
+#include "career/leaders/gm2_cgameprocess_programleader.h"
+#include "career/leaders/process_programmaker.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
 #include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
@@ -39,8 +43,8 @@ public:
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
-        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
-        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
+        p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
         p.m_poTrainer = MakeStandIn(m, "Trainer");
         p.m_poTraining = MakeStandIn(m, "Training");
@@ -49,7 +53,7 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
-        p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
+        p.m_poProgramLeader = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ProgramLeader>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
@@ -66,7 +70,7 @@ public:
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
-        p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
+        p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));

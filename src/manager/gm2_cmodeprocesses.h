@@ -47,6 +47,11 @@ class GM2_CGameProcess_CyclistRaceStats;
 class GM2_CGameProcess_NewsRaceResults;
 class GM2_CGameProcess_RacePalmares;
 class GM2_CGameProcess_StarOfTheYear;
+// The leaders' processes (src/career/leaders).
+class Process_ProgramMaker;
+class GM2_CGameProcess_FindLeaderTypes;
+class GM2_CGameProcess_ProgramLeader;
+class GM2_CGameProcess_FindLeaderSpecialisation;
 
 struct GM2_CModeProcesses
 {
@@ -61,18 +66,18 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
+    GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
     GM2_CProcessStandIn* m_poTrainer = nullptr;
     GM2_CProcessStandIn* m_poTraining = nullptr;
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
     GM2_CProcessStandIn* m_poRosterSeason = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
+    GM2_CGameProcess_FindLeaderTypes* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
-    GM2_CProcessStandIn* m_poProgramLeader = nullptr;
+    GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;
@@ -89,7 +94,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poContract = nullptr;
     GM2_CProcessStandIn* m_poTransfers = nullptr;
     GM2_CProcessStandIn* m_poDayFeelings = nullptr;
-    GM2_CProcessStandIn* m_poProgramMaker = nullptr;
+    Process_ProgramMaker* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
     GM2_CProcessStandIn* m_poMoral = nullptr;
     GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
