@@ -16,6 +16,7 @@
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -42,7 +43,7 @@ public:
         p.m_poKnowledge = MakeStandIn(m, "Knowledge");
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
-        p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
+        p.m_poRosterSeason = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterSeason>(&m));
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));

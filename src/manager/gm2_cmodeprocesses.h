@@ -38,6 +38,7 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+class GM2_CGameProcess_RosterSeason;
 
 struct GM2_CModeProcesses
 {
@@ -58,7 +59,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
-    GM2_CProcessStandIn* m_poRosterSeason = nullptr;
+    GM2_CGameProcess_RosterSeason* m_poRosterSeason = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
