@@ -374,7 +374,7 @@ GM2_CRoster GM2_CGameProcess_RosterSeason::m_fn_oGetBusyCyclists(int32_t _iTeamI
             continue;
         const int32_t race = races.iGet(EROW_Index, row);
         if (RaceBegin(race) <= end && RaceEnd(race) >= begin)
-            for (int32_t rider : GM2_GetTeamRaceRoster(teams.GetRow(row, EROW_Index, EROW_Key)).GetSet())
+            for (int32_t rider : GM2_GetTeamRaceRoster(teams.GetRow(row, EROW_Index, EROW_Key)).m_fn_oGetCyclists())
                 busy.m_fn_vAddCyclist(rider);
     }
     return busy;
@@ -391,7 +391,7 @@ void GM2_CGameProcess_RosterSeason::m_fn_vPlanPreRaceRoster(GM2_CRoster& _oRoste
     const int32_t minimum = RegSignal_GetRaceCyclistByTeam::Fire(_iRaceId, 0);
     const int32_t maximum = RegSignal_GetRaceCyclistByTeam::Fire(_iRaceId, 1);
 
-    for (int32_t rider : GM2_CRoster(_oRoster).GetSet())
+    for (int32_t rider : _oRoster.m_fn_oGetCyclists())
         if (!IsAvailable(rider) || (youngRule && !IsYoung(rider)))
             _oRoster.m_fn_vRemoveCyclist(rider);
     if (_oRoster.m_fn_iGetNumCyclists() > maximum)
@@ -519,7 +519,7 @@ void GM2_CGameProcess_RosterSeason::SFLB12_RosterSeason_NationalRoster(GM2_CRost
         TWK_ASSERT_AS(2, false, "0", "Planif Roster has too many riders !");
         m_fn_vTrimRoster(*_poRoster, _iRaceId, maximum, score);
     }
-    for (int32_t rider : GM2_CRoster(*_poRoster).GetSet())
+    for (int32_t rider : _poRoster->m_fn_oGetCyclists())
         if (!IsAvailable(rider) || CountryOfCyclist(rider) != country)
             _poRoster->m_fn_vRemoveCyclist(rider);
     if (_poRoster->m_fn_iGetNumCyclists() == maximum || (IsCareer() && human && _poRoster->m_fn_iGetNumCyclists() >= minimum))

@@ -240,7 +240,7 @@ void GM2_CGameProcess_RosterSeason::m_fn_vPlanTeamRosters(const Timer_CTime& _oD
     for (int32_t key : _aiRunningKeys)
     {
         const int32_t race = raceOf.iGet(EROW_Key, key);
-        for (int32_t rider : GM2_GetTeamRaceRoster(key).GetSet())
+        for (int32_t rider : GM2_GetTeamRaceRoster(key).m_fn_oGetCyclists())
             BookCyclist(rider, RaceBegin(race), RaceEnd(race), book);
     }
     m_fn_vBookTrainingStageCyclists(_iTeamId, month, book);
