@@ -333,7 +333,8 @@ void GM2_CGameProcess_RosterSeason::m_fn_vComputeRaceLoadClasses(int32_t _iTeamI
         const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
         if (teams.iGet(EROW_Index, row) != _iTeamId || rider == own)
             continue;
-        riders.emplace_back(rider, days.iGet(EROW_Key, rider));
+        // A rider without a satisfaction row has raced no day yet.
+        riders.emplace_back(rider, days.IsKey(rider) ? days.iGet(EROW_Key, rider) : 0);
         sum += riders.back().second;
     }
     if (riders.empty())
