@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gametools.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 
@@ -48,7 +49,8 @@ private:
     std::string m_sRoot;
 };
 
-// What the application answers while the driver plays: the game mode and the client database.
+// What the application answers while the driver plays: the game mode, the client database and
+// the riders a team sends to a race.
 class CDriverAnswers
 {
 public:
@@ -56,15 +58,18 @@ public:
     {
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+        RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
     }
 
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
+    int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
+    RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
 };
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)

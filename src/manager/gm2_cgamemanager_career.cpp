@@ -25,6 +25,7 @@
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
+#include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -50,7 +51,7 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
-        p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
+        p.m_poRosterSeason = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterSeason>(&m));
         p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));

@@ -52,6 +52,7 @@ class Process_ProgramMaker;
 class GM2_CGameProcess_FindLeaderTypes;
 class GM2_CGameProcess_ProgramLeader;
 class GM2_CGameProcess_FindLeaderSpecialisation;
+class GM2_CGameProcess_RosterSeason;
 
 struct GM2_CModeProcesses
 {
@@ -72,7 +73,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
-    GM2_CProcessStandIn* m_poRosterSeason = nullptr;
+    GM2_CGameProcess_RosterSeason* m_poRosterSeason = nullptr;
     GM2_CGameProcess_FindLeaderTypes* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
