@@ -38,6 +38,9 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+class GM2_CGameProcess_Trainer;
+class GM2_CGameProcess_Training;
+class GM2_CGameProcess_Satisfaction;
 
 struct GM2_CModeProcesses
 {
@@ -53,8 +56,8 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
     GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
-    GM2_CProcessStandIn* m_poTrainer = nullptr;
-    GM2_CProcessStandIn* m_poTraining = nullptr;
+    GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
+    GM2_CGameProcess_Training* m_poTraining = nullptr;
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
@@ -75,7 +78,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
-    GM2_CProcessStandIn* m_poSatisfaction = nullptr;
+    GM2_CGameProcess_Satisfaction* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GM2_CProcessStandIn* m_poContract = nullptr;
     GM2_CProcessStandIn* m_poTransfers = nullptr;

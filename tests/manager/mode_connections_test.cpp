@@ -2,6 +2,9 @@
 // recording who heard it, in calling order, against the order each mode must have.
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/training/gm2_cgameprocess_trainer.h"
+#include "career/training/gm2_cgameprocess_training.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -284,6 +287,50 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
     EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
     EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+}
+
+// Training, coaches and satisfaction: the turns of each mode that creates them, and nothing else.
+TEST_F(ModeConnectionsTest, TrainingAndSatisfactionAreLinkedOnTheirModesSignals)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& c = career.GetModeProcesses();
+    ASSERT_NE(c.m_poTraining, nullptr);
+    ASSERT_NE(c.m_poTrainer, nullptr);
+    ASSERT_NE(c.m_poSatisfaction, nullptr);
+    EXPECT_EQ(c.m_poTraining->GetName(), "Training");
+    EXPECT_EQ(c.m_poTrainer->GetName(), "Trainer");
+    EXPECT_EQ(c.m_poSatisfaction->GetName(), "Satisfaction");
+    EXPECT_TRUE(c.m_poTraining->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poTraining->m_oOnWeekTurn.IsLinkedTo(&career.m_oSignalWeekTurn));
+    EXPECT_TRUE(c.m_poTraining->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_FALSE(c.m_poTraining->m_oOnMonthTurn.IsLinkedTo(&career.m_oSignalMonthTurn));
+    EXPECT_TRUE(c.m_poTrainer->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poTrainer->m_oOnWeekTurn.IsLinkedTo(&career.m_oSignalWeekTurn));
+    EXPECT_TRUE(c.m_poTrainer->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnWeekTurn.IsLinkedTo(&career.m_oSignalWeekTurn));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnMonthTurn.IsLinkedTo(&career.m_oSignalMonthTurn));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnPreStageRace.IsLinkedTo(&career.m_oSignalPreStageRace));
+    EXPECT_TRUE(c.m_poSatisfaction->m_oOnStageEndRace.IsLinkedTo(&career.m_oSignalStageEndRace));
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& p = pro.GetModeProcesses();
+    EXPECT_TRUE(p.m_poTraining->m_oOnMonthTurn.IsLinkedTo(&pro.m_oSignalMonthTurn));
+    EXPECT_TRUE(p.m_poTraining->m_oOnWeekTurn.IsLinkedTo(&pro.m_oSignalWeekTurn));
+    EXPECT_TRUE(p.m_poTrainer->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_TRUE(p.m_poSatisfaction->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_TRUE(p.m_poSatisfaction->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poSatisfaction->m_oOnStageEndRace.IsLinkedTo(&pro.m_oSignalStageEndRace));
+    EXPECT_FALSE(p.m_poSatisfaction->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+    EXPECT_FALSE(p.m_poSatisfaction->m_oOnPreStageRace.IsLinkedTo(&pro.m_oSignalPreStageRace));
+
+    GM2_CGameManager_Race race(m_poWorld.get());
+    const GM2_CModeProcesses& r = race.GetModeProcesses();
+    EXPECT_EQ(r.m_poTraining, nullptr);
+    EXPECT_TRUE(r.m_poSatisfaction->m_oOnInitBeforeTeamSelected.IsLinkedTo(&race.m_oSignalInitBeforeTeamSelected));
+    EXPECT_FALSE(r.m_poSatisfaction->m_oOnInit.IsLinkedTo(&race.m_oSignalInit));
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)
