@@ -4,6 +4,7 @@
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/training/gm2_cgameprocess_trainer.h"
 #include "career/training/gm2_cgameprocess_training.h"
+#include "career/training/gm2_cgameprocess_trainingstages.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -51,7 +52,7 @@ public:
         p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
-        p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
+        p.m_poTrainingStages = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrainingStages>(&m, p.m_poFitness));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");

@@ -41,6 +41,7 @@ class GM2_CGameProcess_TeamManager;
 class GM2_CGameProcess_Trainer;
 class GM2_CGameProcess_Training;
 class GM2_CGameProcess_Satisfaction;
+class GM2_CGameProcess_TrainingStages;
 
 struct GM2_CModeProcesses
 {
@@ -69,7 +70,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
-    GM2_CProcessStandIn* m_poTrainingStages = nullptr;
+    GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
