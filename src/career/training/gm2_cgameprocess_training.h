@@ -109,6 +109,10 @@ public:
     static float GetWorkplanSum(int32_t _iPacked, int32_t _iPeriods);
     // The column of rider type 1..7; 0 (no column) otherwise, after a report.
     static int32_t GetProgressionColumn(int32_t _iType);
+    // The score a history keeps: type 0 the overall score (the average characteristic when the
+    // manager keeps none), types 1..7 the rider-type score over the sum of the type's weights,
+    // so every history is on the characteristic scale whatever the weights of the data add up to.
+    float m_fn_fGetHistoryScore(int32_t _iCyclistId, int32_t _iType) const;
     // The seven numbers of "GetWorkplanValue" / "GetProgressionValue": "%f$%f$...$%f".
     std::string GetWorkplanValue(int32_t _iRow);
     std::string GetProgressionValue(int32_t _iRow, int32_t _iColumn);

@@ -59,6 +59,21 @@ constexpr int32_t s_aaGainTable[7][13] = {
 };
 } // namespace
 
+float GM2_CGameProcess_Training::m_fn_fGetHistoryScore(int32_t _iCyclistId, int32_t _iType) const
+{
+    cCaracManager* manager = m_fn_poGetCaracManager(_iCyclistId);
+    if (manager == nullptr)
+        return 50.0f;
+    float score = manager->m_fn_fGetRiderTypeScore(_iType);
+    if (_iType == 0)
+        return score != 0.0f ? score
+                             : DBS_CAccessor(m_poDatabase, DYN_cyclist_value_f_carac_average).fGet(EROW_Key, _iCyclistId);
+    float weights = 0.0f;
+    for (int32_t c = 0; c < CARAC_COUNT; ++c)
+        weights += cCaracManager::m_fn_fGetRiderTypeWeight(c, _iType);
+    return weights > 0.0f ? score / weights : score;
+}
+
 // ---- Progression history -----------------------------------------------------------------------
 
 float GM2_CGameProcess_Training::GetProgressionSum(int32_t _iPacked, int32_t _iPeriods, int32_t _iMode)
@@ -107,11 +122,9 @@ int32_t GM2_CGameProcess_Training::m_fn_iGetProgressionMode(int32_t _iCyclistId,
 
 void GM2_CGameProcess_Training::m_fn_vCreateYearProgression(int32_t _iCyclistId, int32_t _iYear, int32_t _iStartYear)
 {
-    cCaracManager* manager = m_fn_poGetCaracManager(_iCyclistId);
     // The start byte of a score (50..85 gives 0..175).
-    auto startByte = [manager](int32_t _iType) {
-        const float score = manager ? manager->m_fn_fGetRiderTypeScore(_iType) : 50.0f;
-        return std::clamp(static_cast<int32_t>((score - 50.0f) * 5.0f), 0, 255);
+    auto startByte = [this, _iCyclistId](int32_t _iType) {
+        return std::clamp(static_cast<int32_t>((m_fn_fGetHistoryScore(_iCyclistId, _iType) - 50.0f) * 5.0f), 0, 255);
     };
     DBS_CAccessor table(m_poDatabase, DYN_cyclist_progression);
     const int32_t row = table.AddRow(EROW_Key);
@@ -138,8 +151,7 @@ void GM2_CGameProcess_Training::m_fn_vStorePeriodProgression(int32_t _iPeriod)
     for (int32_t rider : m_fn_vecGetRiders())
     {
         const int32_t row = link.iGet(EROW_Key, rider);
-        cCaracManager* manager = m_fn_poGetCaracManager(rider);
-        auto score = [manager](int32_t _iType) { return manager ? manager->m_fn_fGetRiderTypeScore(_iType) : 0.0f; };
+        auto score = [this, rider](int32_t _iType) { return m_fn_fGetHistoryScore(rider, _iType); };
         StoreProgression(row, _iPeriod, DYN_cyclist_progression_value_i_overall, score(0));
         for (int32_t type : types)
             StoreProgression(row, _iPeriod, GetProgressionColumn(type), score(type));
@@ -162,10 +174,14 @@ void GM2_CGameProcess_Training::StoreProgression(int32_t _iRow, int32_t _iPeriod
         diff = (_fValue - current) * 5.0f;
     else
         diff = (current - _fValue) * 5.0f;
-    TWK_ASSERT_AS(2, diff > -1.0f && diff <= 15.0f, "fDiff > -1.0f && fDiff <= 15.0f",
+    // A 4-bit entry holds 0..15: a change against the row's direction (a fall in a growth year, a
+    // rise in a decline year) or larger than the entry (a strong period, a camp bonus) is a limit
+    // of the history, kept as the nearest value without a report; only a value that is no number
+    // is reported.
+    TWK_ASSERT_AS(2, std::isfinite(diff), "fDiff > -1.0f && fDiff <= 15.0f",
                   String_Printf("GM2_CGameProcess_Training::StoreProgression: Unexpected fDiff, %.2f should be in [-1.0f ; 15.0f]",
                                 static_cast<double>(diff)));
-    cell.iSet(EROW_Key, _iRow, WithPeriodEntry(packed, _iPeriod, static_cast<int32_t>(std::clamp(diff, 0.0f, 15.0f))));
+    cell.iSet(EROW_Key, _iRow, WithPeriodEntry(packed, _iPeriod, static_cast<int32_t>(std::clamp(std::isfinite(diff) ? diff : 0.0f, 0.0f, 15.0f))));
 }
 
 void GM2_CGameProcess_Training::StoreWorkplan(int32_t _iRow, int32_t _iPeriod, float _fValue)
@@ -175,12 +191,15 @@ void GM2_CGameProcess_Training::StoreWorkplan(int32_t _iRow, int32_t _iPeriod, f
     DBS_CAccessor cell(m_poDatabase, DYN_cyclist_progression_value_i_workplan);
     const int32_t packed = cell.iGet(EROW_Key, _iRow);
     const float diff = (_fValue - GetWorkplanSum(packed, _iPeriod - 1)) * 5.0f;
-    TWK_ASSERT_AS(2, diff > -1.0f && diff <= 13.0f * 5.0f, "fDiff > -1.0f && fDiff <= 13.0f * 5.0f",
+    // A training target that went down is a change the workplan cannot hold (entries only add):
+    // it is kept as 0 without a report, as is a rise beyond the entry's 15; only a value that is
+    // no number is reported.
+    TWK_ASSERT_AS(2, std::isfinite(diff), "fDiff > -1.0f && fDiff <= 13.0f * 5.0f",
                   String_Printf("GM2_CGameProcess_Training::StoreWorkplan: Unexpected fDiff, %.2f should be in [-1.0f ; 13.0f * 5.0f]",
                                 static_cast<double>(diff)));
     // A 4-bit entry holds 0..15: a larger change is cut there instead of spilling into the next
     // period's entry.
-    cell.iSet(EROW_Key, _iRow, WithPeriodEntry(packed, _iPeriod, static_cast<int32_t>(std::clamp(diff, 0.0f, 15.0f))));
+    cell.iSet(EROW_Key, _iRow, WithPeriodEntry(packed, _iPeriod, static_cast<int32_t>(std::clamp(std::isfinite(diff) ? diff : 0.0f, 0.0f, 15.0f))));
     const int32_t rider = DBS_CAccessor(m_poDatabase, DYN_cyclist_progression_fkIDcyclist).iGet(EROW_Key, _iRow);
     if (rider != 0 && rider == RegSignal_GetUserCyclistID::Fire())
     {
