@@ -80,8 +80,9 @@ void GM2_CGameProcess_Satisfaction::m_fn_vStoreValues()
 
 void GM2_CGameProcess_Satisfaction::m_fn_vUpdateLastDayOfSeason()
 {
-    CDateYMD to = CDateYMD::FromInt(99991231);
-    if (const GM2_CEvent* event = GetEvent(EDATEDEVENT_InterSeason, CDateYMD::FromInt(101), to))
+    // No date bounds: from the default date to 9999/12/31.
+    CDateYMD to(9999, CMonth(12), 31);
+    if (const GM2_CEvent* event = GetEvent(EDATEDEVENT_InterSeason, CDateYMD(), to))
         m_fLastDayOfSeason = static_cast<float>(Timer_CTime(event->GetStart()).GetDayOfYearFromZero());
     Log::WriteLine(String_Printf("GM2_CGameProcess_Satisfaction iThisYear=%d, (i32x)m_fLastDayOfSeason=%d",
                                  RegSignal_GetCurrentYear::Fire(), static_cast<int32_t>(m_fLastDayOfSeason)));
