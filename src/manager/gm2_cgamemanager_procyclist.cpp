@@ -1,6 +1,9 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/training/gm2_cgameprocess_trainer.h"
+#include "career/training/gm2_cgameprocess_training.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -47,8 +50,8 @@ public:
         p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
         p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
-        p.m_poTrainer = MakeStandIn(m, "Trainer");
-        p.m_poTraining = MakeStandIn(m, "Training");
+        p.m_poTrainer = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Trainer>(&m));
+        p.m_poTraining = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Training>(&m, p.m_poFitness, p.m_poTrainer));
         p.m_poSkillTree = MakeStandIn(m, "SkillTree");
         p.m_poKnowledge = MakeStandIn(m, "Knowledge");
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
@@ -68,7 +71,7 @@ public:
         p.m_poStaff = MakeStandIn(m, "Staff");
         p.m_poSponsors = MakeStandIn(m, "Sponsors");
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
-        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));

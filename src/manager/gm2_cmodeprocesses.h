@@ -53,6 +53,10 @@ class GM2_CGameProcess_FindLeaderTypes;
 class GM2_CGameProcess_ProgramLeader;
 class GM2_CGameProcess_FindLeaderSpecialisation;
 class GM2_CGameProcess_RosterSeason;
+class GM2_CGameProcess_Trainer;
+class GM2_CGameProcess_Training;
+class GM2_CGameProcess_Satisfaction;
+class GM2_CGameProcess_TrainingStages;
 
 struct GM2_CModeProcesses
 {
@@ -68,8 +72,8 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
     GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
-    GM2_CProcessStandIn* m_poTrainer = nullptr;
-    GM2_CProcessStandIn* m_poTraining = nullptr;
+    GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
+    GM2_CGameProcess_Training* m_poTraining = nullptr;
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
@@ -81,7 +85,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
-    GM2_CProcessStandIn* m_poTrainingStages = nullptr;
+    GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
     GM2_CProcessStandIn* m_poSponsors = nullptr;
@@ -90,7 +94,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
-    GM2_CProcessStandIn* m_poSatisfaction = nullptr;
+    GM2_CGameProcess_Satisfaction* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GM2_CProcessStandIn* m_poContract = nullptr;
     GM2_CProcessStandIn* m_poTransfers = nullptr;
