@@ -220,6 +220,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             break; // refused: nothing moves any more
         ++result.m_iDaysPlayed;
         ++monthDays;
+        if (_oOptions.m_fnAfterDay)
+            _oOptions.m_fnAfterDay(*manager);
         if (bar)
             DrawProgress(result.m_iDaysPlayed, total);
         const Timer_CTime& now = manager->GetGameTime();

@@ -2,6 +2,8 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
+#include "career/contract/gameprocess_contract.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
@@ -59,8 +61,8 @@ public:
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
-        p.m_poContract = MakeStandIn(m, "Contract");
-        p.m_poTransfers = MakeStandIn(m, "Transfers");
+        p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
         p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
         p.m_poJournal = MakeStandIn(m, "Journal");

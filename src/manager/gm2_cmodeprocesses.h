@@ -38,6 +38,9 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+// The contracts and the transfer market (src/career/contract, src/career/transfer).
+class GameProcess_Contract;
+class GM2_CGameProcess_Transfer;
 
 struct GM2_CModeProcesses
 {
@@ -77,8 +80,8 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CProcessStandIn* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
-    GM2_CProcessStandIn* m_poContract = nullptr;
-    GM2_CProcessStandIn* m_poTransfers = nullptr;
+    GameProcess_Contract* m_poContract = nullptr;
+    GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
     GM2_CProcessStandIn* m_poDayFeelings = nullptr;
     GM2_CProcessStandIn* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;

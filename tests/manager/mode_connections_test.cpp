@@ -1,6 +1,8 @@
 // The run order of every mode: each member signal fired once, the stand-ins in every slot
 // recording who heard it, in calling order, against the order each mode must have.
+#include "career/contract/gameprocess_contract.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
@@ -284,6 +286,40 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
     EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
     EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+}
+
+// The Contracts and Transfers processes are linked on the signals their modes give them, and on
+// no other: the career hears the contract calendar's day turn and season date, the pro cyclist
+// the market's month turn and stage end.
+TEST_F(ModeConnectionsTest, ContractsAndTransfersAreLinkedOnTheirModesSignals)
+{
+    struct SLinks
+    {
+        bool bContractDay, bContractSeason, bTransferMonth, bTransferStageEnd;
+    };
+    const auto check = [](GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, const SLinks& links) {
+        ASSERT_NE(p.m_poContract, nullptr);
+        ASSERT_NE(p.m_poTransfers, nullptr);
+        EXPECT_EQ(p.m_poContract->GetName(), "Contracts");
+        EXPECT_EQ(p.m_poTransfers->GetName(), "Transfers");
+        EXPECT_TRUE(p.m_poContract->m_oOnInit.IsLinkedTo(&m.m_oSignalInit));
+        EXPECT_TRUE(p.m_poContract->m_oOnYearTurn.IsLinkedTo(&m.m_oSignalYearTurn));
+        EXPECT_TRUE(p.m_poContract->m_oOnInterSeason.IsLinkedTo(&m.m_oSignalInterSeason));
+        EXPECT_EQ(p.m_poContract->m_oOnDayTurn.IsLinkedTo(&m.m_oSignalDayTurn), links.bContractDay);
+        EXPECT_EQ(p.m_poContract->m_oOnNewSeasonDate.IsLinkedTo(&m.m_oSignalNewSeasonDate), links.bContractSeason);
+        EXPECT_TRUE(p.m_poTransfers->m_oOnInit.IsLinkedTo(&m.m_oSignalInit));
+        EXPECT_TRUE(p.m_poTransfers->m_oOnDayTurn.IsLinkedTo(&m.m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poTransfers->m_oOnWeekTurn.IsLinkedTo(&m.m_oSignalWeekTurn));
+        EXPECT_TRUE(p.m_poTransfers->m_oOnYearTurn.IsLinkedTo(&m.m_oSignalYearTurn));
+        EXPECT_EQ(p.m_poTransfers->m_oOnMonthTurn.IsLinkedTo(&m.m_oSignalMonthTurn), links.bTransferMonth);
+        EXPECT_EQ(p.m_poTransfers->m_oOnStageEndRace.IsLinkedTo(&m.m_oSignalStageEndRace), links.bTransferStageEnd);
+        EXPECT_EQ(GM2_ListStandIns(m).find("Contract"), std::string::npos);
+        EXPECT_EQ(GM2_ListStandIns(m).find("Transfers"), std::string::npos);
+    };
+    GM2_CGameManager_Career career(m_poWorld.get());
+    check(career, career.GetModeProcesses(), {true, true, false, false});
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    check(pro, pro.GetModeProcesses(), {false, false, true, true});
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)
