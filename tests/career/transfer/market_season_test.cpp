@@ -9,6 +9,7 @@
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/regsignal.h"
+#include "foundation/strings.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "support/test_support.h"
 
@@ -76,13 +77,17 @@ std::map<int32_t, int32_t> NextSeasonSquads(DBS_CDatabase* _poDb, int32_t _iYear
     return squads;
 }
 
-// The fewest riders a team needs to start a race of the world.
+// The riders a team needs to start any race of the world: the largest minimum of the race rules
+// and of the UCI classes (the riders a team enters when a race has no rules of its own).
 int32_t RaceMinimum(DBS_CDatabase* _poDb)
 {
-    DBS_CAccessor minimum(_poDb, STA_race_rules_value_i_min_cyclists);
     int32_t value = 0;
-    for (int32_t row = 0; row < minimum.GetNumRows(); ++row)
-        value = std::max(value, minimum.iGet(EROW_Index, row));
+    for (int32_t column : {STA_race_rules_value_i_min_cyclists, STA_UCI_class_value_i_num_riders})
+    {
+        DBS_CAccessor minimum(_poDb, column);
+        for (int32_t row = 0; row < minimum.GetNumRows(); ++row)
+            value = std::max(value, minimum.iGet(EROW_Index, row));
+    }
     return value;
 }
 
@@ -103,6 +108,7 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
     std::map<int32_t, int32_t> squadsAfterDraft;
     std::map<int32_t, int32_t> divisions;
     std::map<int32_t, std::pair<int64_t, int64_t>> wagesAndBudgets; // AI team -> (next-season wages, budget)
+    std::map<int32_t, int64_t> wagesAtOpening;                      // team -> wages of this season
     int32_t wishesAtOpening = 0, renewalsWished = 0;
     std::map<int32_t, int32_t> timesTaken;
 
@@ -121,6 +127,12 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
             DBS_CAccessor renewal(db, DYN_transfer_available_cyclist_gene_b_wished_renewal);
             for (int32_t row = 0; row < renewal.GetNumRows(); ++row)
                 renewalsWished += renewal.iGet(EROW_Index, row) == 1;
+            DBS_CAccessor contractTeams(db, DYN_contract_cyclist_fkIDteam);
+            DBS_CAccessor salaries(db, DYN_contract_cyclist_iSalary);
+            DBS_CAccessor active(db, DYN_contract_cyclist_value_b_active);
+            for (int32_t row = 0; row < contractTeams.GetNumRows(); ++row)
+                if (active.iGet(EROW_Index, row) != 0)
+                    wagesAtOpening[contractTeams.iGet(EROW_Index, row)] += salaries.iGet(EROW_Index, row);
         }
         const SContractCheck check = CheckContracts(db);
         if (!check.asErrors.empty() && invariantFailures.insert(date).second && errors.size() < 10)
@@ -185,11 +197,13 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
         if (team == userTeam)
             continue;
         const auto& [wages, budget] = wagesAndBudgets[team];
-        if (budget > 0)
-            EXPECT_LE(wages, budget) << "team " << team << " signs beyond its budget";
+        EXPECT_LE(wagesAtOpening[team], budget) << "the world's budget of team " << team << " covers its wages";
+        EXPECT_LE(wages, budget) << "team " << team << " signs beyond its budget";
     }
     // Next-season contracts took effect at the inter-season: the squads on 2 January.
-    EXPECT_FALSE(log.Contains("not a key of LOC"));
+    // None of the market's news lacks its texts.
+    for (int32_t key : {18150, 18151, 18152, 18170, 18173, 18174, 18175, 7040, 4102})
+        EXPECT_FALSE(log.Contains(String_Printf("Key %d is not a key of LOC", key))) << key;
     EXPECT_FALSE(log.Contains("TeamRegions not found"));
     EXPECT_FALSE(log.Contains("Renewal cyclist wish is not available"));
 #endif
