@@ -6,6 +6,8 @@
 #include "career/training/gm2_cgameprocess_training.h"
 #include "career/training/gm2_cgameprocess_trainingstages.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
+#include "career/contract/gameprocess_contract.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
@@ -74,8 +76,8 @@ public:
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
-        p.m_poContract = MakeStandIn(m, "Contract");
-        p.m_poTransfers = MakeStandIn(m, "Transfers");
+        p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
         p.m_poJournal = MakeStandIn(m, "Journal");

@@ -57,6 +57,9 @@ class GM2_CGameProcess_Trainer;
 class GM2_CGameProcess_Training;
 class GM2_CGameProcess_Satisfaction;
 class GM2_CGameProcess_TrainingStages;
+// The contracts and the transfer market (src/career/contract, src/career/transfer).
+class GameProcess_Contract;
+class GM2_CGameProcess_Transfer;
 
 struct GM2_CModeProcesses
 {
@@ -96,8 +99,8 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
     GM2_CGameProcess_Satisfaction* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
-    GM2_CProcessStandIn* m_poContract = nullptr;
-    GM2_CProcessStandIn* m_poTransfers = nullptr;
+    GameProcess_Contract* m_poContract = nullptr;
+    GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
     GM2_CProcessStandIn* m_poDayFeelings = nullptr;
     Process_ProgramMaker* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;

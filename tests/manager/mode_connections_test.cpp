@@ -2,6 +2,7 @@
 // order against the order each mode must have.
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
