@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_career.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -15,6 +16,7 @@
 
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -51,7 +53,7 @@ public:
         p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
-        p.m_poSponsors = MakeStandIn(m, "Sponsors");
+        p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
         p.m_poScout = MakeStandIn(m, "Scout");
         p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
         p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");

@@ -38,6 +38,8 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+class GM2_CGameProcess_Sponsors;
+class GM2_CGameProcess_Equipments;
 
 struct GM2_CModeProcesses
 {
@@ -45,7 +47,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poClassification = nullptr;
     GM2_CProcessStandIn* m_poClassifPalmares = nullptr;
     GM2_CGameProcess_Fitness* m_poFitness = nullptr;
-    GM2_CProcessStandIn* m_poEquipments = nullptr;
+    GM2_CGameProcess_Equipments* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
@@ -69,7 +71,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
-    GM2_CProcessStandIn* m_poSponsors = nullptr;
+    GM2_CGameProcess_Sponsors* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
     GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
     GM2_CProcessStandIn* m_poRacePalmares = nullptr;
