@@ -1,5 +1,6 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/training/gm2_cgameprocess_trainer.h"
@@ -32,6 +33,7 @@
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -71,7 +73,7 @@ public:
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
-        p.m_poSponsors = MakeStandIn(m, "Sponsors");
+        p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");

@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_race.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"

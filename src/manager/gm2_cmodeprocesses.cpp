@@ -1,6 +1,7 @@
 #include "manager/gm2_cmodeprocesses.h"
 
 #include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 
@@ -104,7 +105,8 @@ void GM2_CModeFactory::CreateCommonProcesses(GM2_CAbstractGameManager& _oManager
         _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ClassifPalmares>(&_oManager));
     _oManager.m_poProcessFitness = p.m_poFitness =
         _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Fitness>(&_oManager));
-    _oManager.m_poProcessEquipments = p.m_poEquipments = MakeStandIn(_oManager, "Equipments");
+    _oManager.m_poProcessEquipments = p.m_poEquipments =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Equipments>(&_oManager));
 }
 
 void GM2_UpdateCareerCyclistStates(DBS_CDatabase* _poDatabase)

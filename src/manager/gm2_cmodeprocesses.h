@@ -60,6 +60,8 @@ class GM2_CGameProcess_TrainingStages;
 // The contracts and the transfer market (src/career/contract, src/career/transfer).
 class GameProcess_Contract;
 class GM2_CGameProcess_Transfer;
+class GM2_CGameProcess_Sponsors;
+class GM2_CGameProcess_Equipments;
 
 struct GM2_CModeProcesses
 {
@@ -67,7 +69,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Classification* m_poClassification = nullptr;
     GM2_CGameProcess_ClassifPalmares* m_poClassifPalmares = nullptr;
     GM2_CGameProcess_Fitness* m_poFitness = nullptr;
-    GM2_CProcessStandIn* m_poEquipments = nullptr;
+    GM2_CGameProcess_Equipments* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
@@ -91,7 +93,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
-    GM2_CProcessStandIn* m_poSponsors = nullptr;
+    GM2_CGameProcess_Sponsors* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
     GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
     GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;

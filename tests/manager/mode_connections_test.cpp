@@ -1,6 +1,8 @@
 // The run order of every mode: for each member signal, the processes linked on it in calling
 // order against the order each mode must have.
 #include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
@@ -269,6 +271,24 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(p.m_poFitness->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
     EXPECT_TRUE(p.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
     EXPECT_EQ(career.m_oSignalDayTurn.GetLinkCount(), 23u);
+    // The sponsors process on its eight career links, the equipment process on its four.
+    ASSERT_NE(p.m_poSponsors, nullptr);
+    EXPECT_EQ(p.m_poSponsors->GetName(), "Sponsors");
+    EXPECT_TRUE(p.m_poSponsors->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnMonthTurn.IsLinkedTo(&career.m_oSignalMonthTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnPreStageRace.IsLinkedTo(&career.m_oSignalPreStageRace));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnClassificationResult.IsLinkedTo(&p.m_poClassification->m_oSignalResult));
+    ASSERT_NE(p.m_poEquipments, nullptr);
+    EXPECT_EQ(career.GetProcesses()[3].get(), static_cast<GM2_CGameProcess*>(p.m_poEquipments));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
+    EXPECT_FALSE(p.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
 
     GM2_CGameManager_Race race(m_poWorld.get());
     const GM2_CModeProcesses& r = race.GetModeProcesses();
@@ -276,6 +296,15 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
     EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
     EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+    EXPECT_TRUE(r.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&race.m_oSignalInitBeforeTeamSelected));
+    EXPECT_FALSE(r.m_poEquipments->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& q = pro.GetModeProcesses();
+    EXPECT_TRUE(q.m_poSponsors->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_TRUE(q.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
+    EXPECT_TRUE(q.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_FALSE(q.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
 }
 
 // The result processes of the career-like modes: real in both, linked where the run orders
