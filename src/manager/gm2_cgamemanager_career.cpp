@@ -1,6 +1,8 @@
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
+#include "career/moral/gm2_cgameprocess_moral.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -61,10 +63,14 @@ public:
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = MakeStandIn(m, "Contract");
         p.m_poTransfers = MakeStandIn(m, "Transfers");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        // Day feelings read the moral process, created right after them.
+        GM2_CGameProcess_DayFeelings* dayFeelings =
+            m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
+        p.m_poDayFeelings = dayFeelings;
         p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
         p.m_poJournal = MakeStandIn(m, "Journal");
-        p.m_poMoral = MakeStandIn(m, "Moral");
+        p.m_poMoral = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Moral>(&m, p.m_poFitness));
+        dayFeelings->m_fn_vSetMoral(p.m_poMoral);
         p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
     }
 

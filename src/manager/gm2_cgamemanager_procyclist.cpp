@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -59,7 +60,7 @@ public:
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");

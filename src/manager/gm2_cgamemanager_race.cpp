@@ -1,4 +1,5 @@
 #include "manager/gm2_cgamemanager_race.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -38,7 +39,7 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poJournal = MakeStandIn(m, "Journal");
     }
 

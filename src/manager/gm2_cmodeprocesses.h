@@ -38,6 +38,9 @@ class GM2_CGameProcess_RosterRace;
 class GM2_CGameProcess_Finance;
 class GM2_CGameProcess_Popularity;
 class GM2_CGameProcess_TeamManager;
+// Morale and day feelings (src/career/moral, src/career/dayfeelings).
+class GM2_CGameProcess_Moral;
+class GM2_CGameProcess_DayFeelings;
 
 struct GM2_CModeProcesses
 {
@@ -79,10 +82,10 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GM2_CProcessStandIn* m_poContract = nullptr;
     GM2_CProcessStandIn* m_poTransfers = nullptr;
-    GM2_CProcessStandIn* m_poDayFeelings = nullptr;
+    GM2_CGameProcess_DayFeelings* m_poDayFeelings = nullptr;
     GM2_CProcessStandIn* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
-    GM2_CProcessStandIn* m_poMoral = nullptr;
+    GM2_CGameProcess_Moral* m_poMoral = nullptr;
     GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;

@@ -220,7 +220,7 @@ protected:
     {
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
                                         "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
-                                        "Calendar"};
+                                        "Calendar", "Moral", "DayFeelings"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)

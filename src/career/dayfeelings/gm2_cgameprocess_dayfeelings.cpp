@@ -3,6 +3,7 @@
 #include "career/fitness/cfitnessprofile.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/moral/gm2_cgameprocess_moral.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -48,6 +49,12 @@ void GM2_CGameProcess_DayFeelings::m_fn_vSetWeather(int32_t _iTemperature, int32
 {
     m_iTemperature = _iTemperature;
     m_iWeatherKind = _iWeatherKind;
+}
+
+void GM2_CGameProcess_DayFeelings::OnPrepareStage(int32_t _iStage)
+{
+    GM2_RecordRun("DayFeelings", "PrepareStage " + std::to_string(_iStage));
+    m_fn_vPrepareStage(_iStage);
 }
 
 void GM2_CGameProcess_DayFeelings::m_fn_vPrepareStage(int32_t _iStage)
