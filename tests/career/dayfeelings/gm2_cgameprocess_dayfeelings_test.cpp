@@ -4,6 +4,7 @@
 #include "career/support/career_harness.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
+#include "foundation/random_cgenerator.h"
 #include "manager_test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,5 +85,38 @@ TEST_F(DayFeelingsTest, EveryRiderOfTheStageGetsAValueInBoundsAndKeepsIt)
     EXPECT_FALSE(m_poFeelings->m_fn_vGetDayFeeling(riders[0], record));
     EXPECT_EQ(0, m_poFeelings->m_fn_iGetDayFeelingValue(riders[0]));
     EXPECT_FLOAT_EQ(0.0f, m_poFeelings->m_fn_fGetRationalDayFeeling(riders[0]));
+}
+
+TEST_F(DayFeelingsTest, TheRandomPartFollowsTheGameSeedTheStageAndTheDay)
+{
+    DBS_CDatabase* db = &m_oCareer.Database();
+    DBS_CAccessor races(db, DYN_cyclist_fkIDrace);
+    std::vector<int32_t> riders;
+    for (int32_t row = 0; row < races.GetNumRows() && riders.size() < 12; ++row)
+    {
+        const int32_t rider = races.GetRow(row, EROW_Index, EROW_Key);
+        races.iSet(EROW_Key, rider, m_iRace);
+        riders.push_back(rider);
+    }
+    const int32_t otherStage = DBS_CAccessor(db, STA_stage_IDstage).iGet(EROW_Index, 1);
+    DBS_CAccessor(db, STA_stage_fkIDrace).iSet(EROW_Key, otherStage, m_iRace);
+    // The random parts of a stage preparation by a new process (seeded from the game's seed).
+    auto draws = [&](int32_t gameSeed, int32_t stage) {
+        Random_SeedSharedGenerator(gameSeed);
+        GM2_CGameProcess_DayFeelings feelings(&m_oCareer.Manager(), m_oCareer.Fitness(), m_poMoral.get());
+        Random_SeedSharedGenerator(gameSeed + 1000); // draws made meanwhile do not matter
+        feelings.OnPrepareStage(stage);
+        Random_SeedSharedGenerator(gameSeed);
+        std::vector<float> values;
+        for (int32_t rider : riders)
+            values.push_back(feelings.m_fn_fGetDayFeelingSubType(rider, 9));
+        return values;
+    };
+    const std::vector<float> first = draws(41, m_iStage);
+    EXPECT_EQ(first, draws(41, m_iStage));
+    EXPECT_NE(first, draws(42, m_iStage));
+    EXPECT_NE(first, draws(41, otherStage));
+    EXPECT_NE(GM2_CGameProcess_DayFeelings::s_fn_iStageSeed(41, m_iStage, 20270301),
+              GM2_CGameProcess_DayFeelings::s_fn_iStageSeed(41, m_iStage, 20280301));
 }
 } // namespace
