@@ -59,6 +59,10 @@ public:
     float m_fn_fGetTemperatureFeeling(int32_t _iCyclist, int32_t _iTemperature);
     float m_fn_fGetWeatherFeeling(int32_t _iCyclist, int32_t _iWeatherKind);
     float m_fn_fGetReconnaissanceFeeling(int32_t _iCyclist, int32_t _iStage);
+    // Career and pro cyclist only: the class of the rider's opinion of the race when it is his
+    // season target of its period (RegSignal_ComputeRiderOpinionFromSeasonTarget); 0 otherwise
+    // and while nothing answers the opinion.
+    float m_fn_fGetSeasonTargetFeeling(int32_t _iCyclist, int32_t _iRace);
 
 private:
     bool ListHolds(uint16_t _uiColumn, int32_t _iCyclist, int32_t _iValue, bool _bRanges);
