@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_multi.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
@@ -40,7 +41,7 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/training/gm2_cgameprocess_trainer.h"
@@ -77,7 +78,7 @@ public:
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");

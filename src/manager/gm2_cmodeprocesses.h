@@ -62,6 +62,9 @@ class GameProcess_Contract;
 class GM2_CGameProcess_Transfer;
 class GM2_CGameProcess_Sponsors;
 class GM2_CGameProcess_Equipments;
+// Morale and day feelings (src/career/moral, src/career/dayfeelings).
+class GM2_CGameProcess_Moral;
+class GM2_CGameProcess_DayFeelings;
 
 struct GM2_CModeProcesses
 {
@@ -103,10 +106,10 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GameProcess_Contract* m_poContract = nullptr;
     GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
-    GM2_CProcessStandIn* m_poDayFeelings = nullptr;
+    GM2_CGameProcess_DayFeelings* m_poDayFeelings = nullptr;
     Process_ProgramMaker* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
-    GM2_CProcessStandIn* m_poMoral = nullptr;
+    GM2_CGameProcess_Moral* m_poMoral = nullptr;
     GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
