@@ -99,7 +99,6 @@ TEST_F(GiveDossardTest, ThePlayersRiderStartingATopRaceUnlocksTheAchievement)
             m_vNames.push_back(_sName);
             return m_vNames.size() > 1;
         }
-        void ForwardAchievement(const std::string&, int32_t) override {}
         std::vector<std::string> m_vNames;
     } achievements;
     GM2_SetAchievements(&achievements);
