@@ -27,6 +27,7 @@
 #include "manager/gm2_cgameprocess.h"
 #include "manager/gm2_signals.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -272,6 +273,9 @@ private:
     void AddVictory(int32_t _iCyclistID, int32_t _iEntryKind);
     void RankEntries(int32_t _iRanking, int32_t _iEntryKind);
     void OnNationalChampionships() { m_fn_vOnNationalChampionships(); }
+    // Keys of the season ranking entries by (entry kind, id, ranking), rebuilt once per season step.
+    std::map<std::array<int32_t, 3>, int32_t> m_mapRankingIndex;
+    bool m_bRankingIndexValid = false;
     RegSignal_June21::Connection m_oConnNationalChampionships;
     RegSignal_GetDataFromClassificationRank::Connection m_oConnGetDataFromRank;
     RegSignal_ProvisionalClassification::Connection m_oConnProvisional;
