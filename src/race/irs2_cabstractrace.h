@@ -78,6 +78,8 @@ public:
     virtual float GetRaceClock() const = 0;
     virtual float GetStartClock() const = 0;
     virtual const std::vector<IRS2_SRaceGroup>& GetGroups() const = 0;
+    // The rider list of the race, one database id per slot (0 for an empty slot).
+    virtual const std::vector<int32_t>& GetCyclistIds() const = 0;
 };
 
 // A race filled by hand: the finished stage a test or a replay describes.
@@ -94,6 +96,7 @@ public:
     float GetRaceClock() const override { return m_fRaceClock; }
     float GetStartClock() const override { return m_fStartClock; }
     const std::vector<IRS2_SRaceGroup>& GetGroups() const override { return m_aGroups; }
+    const std::vector<int32_t>& GetCyclistIds() const override { return m_aiCyclistIds; }
 
     // Appends a record: riders in passing order with their times (ms).
     IRS2_SSprintRecord& AddSprint(int32_t _iKind, std::vector<int32_t> _aiCyclistIds, std::vector<int32_t> _aiTimes,
@@ -113,4 +116,5 @@ public:
     float m_fRaceClock = 0.0f;
     float m_fStartClock = 0.0f;
     std::vector<IRS2_SRaceGroup> m_aGroups;
+    std::vector<int32_t> m_aiCyclistIds;
 };
