@@ -27,15 +27,8 @@ protected:
     void SetUp() override
     {
         ClassifFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->LocalText(), m_oLocal, error)) << error;
-        RegSignal_GetLocalDatabase::Connect(m_oLocalSlot, this, &ClassificationSeasonTest::Local);
-        RegSignal_GetGameDatabase::Connect(m_oGameSlot, this, &ClassificationSeasonTest::Game);
-        RegSignal_GetGameMode::Connect(m_oModeSlot, this, &ClassificationSeasonTest::Mode);
+        AnswerNews();
     }
-    int32_t Mode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
-    DBS_CDatabase* Local() { return &m_oLocal; }
-    DBS_CDatabase* Game() { return &m_oDatabase; }
 
     // Race 4 (one stage) with the given class, twelve riders of four teams; the finish puts the
     // given rider first, the others in entry order a second apart.
@@ -95,10 +88,6 @@ protected:
         return DBS_CAccessor(&m_oDatabase, _uList).iListGet(EROW_Key, _iUCIClass, _iIndex);
     }
 
-    DBS_CDatabaseData m_oLocal;
-    RegSignal_GetLocalDatabase::Connection m_oLocalSlot;
-    RegSignal_GetGameDatabase::Connection m_oGameSlot;
-    RegSignal_GetGameMode::Connection m_oModeSlot;
     std::vector<int32_t> riders;
 };
 

@@ -25,13 +25,8 @@ protected:
     void SetUp() override
     {
         ClassifFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->LocalText(), m_oLocal, error)) << error;
-        RegSignal_GetLocalDatabase::Connect(m_oLocalSlot, this, &ClassifPalmaresSeasonTest::Local);
-        RegSignal_GetGameDatabase::Connect(m_oGameSlot, this, &ClassifPalmaresSeasonTest::Game);
-        RegSignal_GetGameMode::Connect(m_oModeSlot, this, &ClassifPalmaresSeasonTest::Mode);
+        AnswerNews();
         RegSignal_GetUserTeamID::Connect(m_oUserSlot, this, &ClassifPalmaresSeasonTest::UserTeam);
-        RegSignal_GetLocText::Connect(m_oTextSlot, this, &ClassifPalmaresSeasonTest::LocText);
         DBS_CAccessor teams(&m_oDatabase, DYN_cyclist_fkIDteam);
         for (int32_t row = 0; row < teams.GetNumRows(); ++row)
             if (teams.iGet(EROW_Index, row) > 0)
@@ -46,11 +41,7 @@ protected:
         m_poPalmares.reset();
         ClassifFixture::TearDown();
     }
-    int32_t Mode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
-    DBS_CDatabase* Local() { return &m_oLocal; }
-    DBS_CDatabase* Game() { return &m_oDatabase; }
     int32_t UserTeam() { return m_iUserTeam; }
-    const char* LocText(int32_t _iId) { return DBS_CAccessor(&m_oLocal, STA_LOC_gene_sz_text).szGet(EROW_Key, _iId); }
     int32_t Division(int32_t _iTeam) { return DBS_CAccessor(&m_oDatabase, DYN_team_fkIDdivision).iGet(EROW_Key, _iTeam); }
     // The teams of a division, in id order.
     std::vector<int32_t> TeamsOf(int32_t _iDivision)
@@ -118,12 +109,7 @@ protected:
     }
     int32_t NewsCount() { return DBS_CAccessor(&m_oDatabase, DYN_news).GetNumRows(); }
 
-    DBS_CDatabaseData m_oLocal;
-    RegSignal_GetLocalDatabase::Connection m_oLocalSlot;
-    RegSignal_GetGameDatabase::Connection m_oGameSlot;
-    RegSignal_GetGameMode::Connection m_oModeSlot;
     RegSignal_GetUserTeamID::Connection m_oUserSlot;
-    RegSignal_GetLocText::Connection m_oTextSlot;
     std::map<int32_t, std::vector<int32_t>> m_mapTeams;
     int32_t m_iUserTeam = 0;
     std::unique_ptr<GM2_CGameProcess_ClassifPalmares> m_poPalmares;
