@@ -11,6 +11,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_trackclassification.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -36,7 +37,7 @@ public:
         p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
-        p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
+        p.m_poTrackClassification = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrackClassification>(&m));
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
     }
 

@@ -43,6 +43,7 @@ class GM2_CGameProcess_CyclistRaceStats;
 class GM2_CGameProcess_NewsRaceResults;
 class GM2_CGameProcess_RacePalmares;
 class GM2_CGameProcess_StarOfTheYear;
+class GM2_CGameProcess_TrackClassification;
 
 struct GM2_CModeProcesses
 {
@@ -94,7 +95,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
     GM2_CProcessStandIn* m_poLeaderRequests = nullptr;
     GM2_CGameProcess_RosterRace* m_poRosterRace = nullptr;
-    GM2_CProcessStandIn* m_poTrackClassification = nullptr;
+    GM2_CGameProcess_TrackClassification* m_poTrackClassification = nullptr;
 };
 
 // A stand-in for the slot (its display name from the table of process names), added to the

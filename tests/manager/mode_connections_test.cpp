@@ -225,7 +225,8 @@ protected:
     {
         static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
                                         "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
-                                        "Calendar", "CyclistRaceStats", "NewsRaceResults", "StarOfTheYear"};
+                                        "Calendar", "CyclistRaceStats", "NewsRaceResults", "StarOfTheYear",
+                                        "TrackClassification"};
         return std::find(recording.begin(), recording.end(), slot) != recording.end();
     }
     static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)

@@ -67,7 +67,12 @@ GM2_CGameProcess_CyclistRaceStats::GM2_CGameProcess_CyclistRaceStats(GM2_CAbstra
 
 GM2_CGameProcess_CyclistRaceStats::~GM2_CGameProcess_CyclistRaceStats()
 {
-    if (m_poDebugRoot != nullptr && GM2_GetDebugRoot() == m_poDebugRoot)
+    // The root we registered in (it outlives the game's processes); only our own entry goes.
+    if (m_poDebugRoot == nullptr)
+        return;
+    const auto& actions = m_poDebugRoot->GetActions();
+    const auto it = actions.find("cyclistRaceStats");
+    if (it != actions.end() && it->second == &m_oDebugGroup)
         m_poDebugRoot->RemoveAction("cyclistRaceStats");
 }
 
