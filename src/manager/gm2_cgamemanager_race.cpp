@@ -11,6 +11,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_journal.h"
 #include "career/results/gm2_cgameprocess_trackclassification.h"
 
 #include "database/dbs_caccessor.h"
@@ -40,7 +41,7 @@ public:
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
-        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poJournal = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Journal>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override

@@ -44,6 +44,7 @@ class GM2_CGameProcess_NewsRaceResults;
 class GM2_CGameProcess_RacePalmares;
 class GM2_CGameProcess_StarOfTheYear;
 class GM2_CGameProcess_TrackClassification;
+class GM2_CGameProcess_Journal;
 
 struct GM2_CModeProcesses
 {
@@ -87,7 +88,7 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poTransfers = nullptr;
     GM2_CProcessStandIn* m_poDayFeelings = nullptr;
     GM2_CProcessStandIn* m_poProgramMaker = nullptr;
-    GM2_CProcessStandIn* m_poJournal = nullptr;
+    GM2_CGameProcess_Journal* m_poJournal = nullptr;
     GM2_CProcessStandIn* m_poMoral = nullptr;
     GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
