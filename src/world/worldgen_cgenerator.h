@@ -132,6 +132,8 @@ private:
     void GenerateTeams();
     void GenerateStaff();
     void GenerateRiders();
+    // Every team's sponsor budget covers its riders' wages with a tenth to spare.
+    void CoverTeamWages();
     void GenerateRaces();
     void GenerateStatics();
     void GenerateMorale();
