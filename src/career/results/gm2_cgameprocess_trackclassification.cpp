@@ -113,13 +113,13 @@ int32_t GM2_CGameProcess_TrackClassification::m_fn_iOnHeatFinished(const IRS2_CS
 
 void GM2_CGameProcess_TrackClassification::m_fn_vSendGameResults()
 {
-    GM2_ILobbyClient* lobby = GM2_GetLobbyClient();
+    GM2_IOnlineGame* lobby = GM2_GetOnlineGame();
     if (lobby == nullptr || !lobby->HasCurrentGame())
         return;
     DBS_CDatabase* db = m_poDatabase;
     GM2_CRequestData request("RequestGameDone");
     request.AddInt("id", lobby->GetCurrentGameId());
-    const std::vector<GM2_ILobbyClient::SParticipant> participants = lobby->GetParticipants();
+    const std::vector<GM2_IOnlineGame::SParticipant> participants = lobby->GetParticipants();
 
     // The players (rows with a name) and their track riders.
     struct SPlayer
@@ -179,5 +179,5 @@ void GM2_CGameProcess_TrackClassification::m_fn_vSendGameResults()
     }
     for (const auto& [rider, participant] : byRider)
         request.AppendToArray("ParticipantResults", participant);
-    lobby->SendRequest(request);
+    lobby->SendRequest(request.GetName(), request.ToJson());
 }

@@ -13,9 +13,9 @@
 //
 // End of a stage (the manager's end-of-stage signal): a track stage (id 1..999) is remembered
 // and, in a multiplayer game, the players' standings go to the lobby as "RequestGameDone"
-// (GM2_ILobbyClient; none installed or no current game: nothing is sent). Other stage ids are
+// (GM2_IOnlineGame; none installed or no current game: nothing is sent). Other stage ids are
 // the classification's.
-#include "career/results/gm2_lobbyrequests.h"
+#include "career/results/gm2_onlinegame.h"
 #include "foundation/regsignal.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"

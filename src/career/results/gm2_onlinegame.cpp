@@ -1,10 +1,10 @@
-#include "career/results/gm2_lobbyrequests.h"
+#include "career/results/gm2_onlinegame.h"
 
 #include "services/services_json.h"
 
 namespace
 {
-GM2_ILobbyClient* s_poLobbyClient = nullptr;
+GM2_IOnlineGame* s_poOnlineGame = nullptr;
 }
 
 GM2_CRequestData::SMember& GM2_CRequestData::Member(const std::string& _sName, bool _bArray)
@@ -61,22 +61,22 @@ std::string GM2_CRequestData::ToJson() const
     return json + "}";
 }
 
-GM2_ILobbyClient* GM2_SetLobbyClient(GM2_ILobbyClient* _poClient)
+GM2_IOnlineGame* GM2_SetOnlineGame(GM2_IOnlineGame* _poClient)
 {
-    GM2_ILobbyClient* previous = s_poLobbyClient;
-    s_poLobbyClient = _poClient;
+    GM2_IOnlineGame* previous = s_poOnlineGame;
+    s_poOnlineGame = _poClient;
     return previous;
 }
 
-GM2_ILobbyClient* GM2_GetLobbyClient()
+GM2_IOnlineGame* GM2_GetOnlineGame()
 {
-    return s_poLobbyClient;
+    return s_poOnlineGame;
 }
 
-int32_t GM2_GetParticipantUserId(const std::vector<GM2_ILobbyClient::SParticipant>& _aParticipants,
+int32_t GM2_GetParticipantUserId(const std::vector<GM2_IOnlineGame::SParticipant>& _aParticipants,
                                  const std::string& _sName)
 {
-    for (const GM2_ILobbyClient::SParticipant& participant : _aParticipants)
+    for (const GM2_IOnlineGame::SParticipant& participant : _aParticipants)
         if (participant.m_sName == _sName)
             return participant.m_iUserId;
     return 0;

@@ -1,8 +1,10 @@
 #pragma once
-// What the result processes need of the online lobby client, which is built later: its current
-// game (id and participants), the stage category of the current stage, and sending a named
-// request with its JSON text. Installed process-wide (install returns the previous client; null
-// restores "none"). None installed: there is no current game and nothing is sent.
+// The online game as the result processes reach it through the lobby client, which is built
+// later: the current game (id and participants), the squad category of the current stage, and
+// sending a named request with its JSON text (the form of the lobby client's SendRequest). The
+// lobby client implements it once it exists; installed process-wide (install returns the
+// previous one; null restores "none"). None installed: there is no current game and nothing is
+// sent.
 //
 // GM2_CRequestData is the request's data object: a JSON object whose members keep the order they
 // were added in; strings are escaped, so no text from the database can change the document.
@@ -41,7 +43,7 @@ private:
     std::vector<SMember> m_aMembers;
 };
 
-class GM2_ILobbyClient
+class GM2_IOnlineGame
 {
 public:
     struct SParticipant
@@ -49,18 +51,19 @@ public:
         int32_t m_iUserId = 0;
         std::string m_sName;
     };
-    virtual ~GM2_ILobbyClient() = default;
+    virtual ~GM2_IOnlineGame() = default;
     virtual bool HasCurrentGame() const = 0;
     virtual int32_t GetCurrentGameId() const = 0;
     virtual void SetCurrentGameId(int32_t _iId) = 0;
     virtual std::vector<SParticipant> GetParticipants() const = 0;
     // The squad category of the current stage (0 without stage data).
     virtual int32_t GetCurrentStageCategory() const = 0;
-    virtual void SendRequest(const GM2_CRequestData& _oRequest) = 0;
+    // A request whose class is _sName and whose text is the request's JSON.
+    virtual void SendRequest(const std::string& _sName, const std::string& _sJsonText) = 0;
 };
 
-GM2_ILobbyClient* GM2_SetLobbyClient(GM2_ILobbyClient* _poClient);
-GM2_ILobbyClient* GM2_GetLobbyClient();
+GM2_IOnlineGame* GM2_SetOnlineGame(GM2_IOnlineGame* _poClient);
+GM2_IOnlineGame* GM2_GetOnlineGame();
 // The user id of the participant with that name, 0 when none has it.
-int32_t GM2_GetParticipantUserId(const std::vector<GM2_ILobbyClient::SParticipant>& _aParticipants,
+int32_t GM2_GetParticipantUserId(const std::vector<GM2_IOnlineGame::SParticipant>& _aParticipants,
                                  const std::string& _sName);

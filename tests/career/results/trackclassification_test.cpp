@@ -10,7 +10,7 @@ namespace
 {
 using resultstest::ResultsFixture;
 
-class CLobby final : public GM2_ILobbyClient
+class CLobby final : public GM2_IOnlineGame
 {
 public:
     bool HasCurrentGame() const override { return m_bGame; }
@@ -18,7 +18,7 @@ public:
     void SetCurrentGameId(int32_t _iId) override { m_iGame = _iId; }
     std::vector<SParticipant> GetParticipants() const override { return m_aParticipants; }
     int32_t GetCurrentStageCategory() const override { return 0; }
-    void SendRequest(const GM2_CRequestData& _oRequest) override { m_asSent.push_back(_oRequest.GetName() + " " + _oRequest.ToJson()); }
+    void SendRequest(const std::string& _sName, const std::string& _sJson) override { m_asSent.push_back(_sName + " " + _sJson); }
 
     bool m_bGame = true;
     int32_t m_iGame = 41;
@@ -33,7 +33,7 @@ protected:
     {
         ResultsFixture::SetUp();
         RegSignal_GetTrackRaceMode::Connect(m_oMode, this, &TrackClassificationTest::Mode);
-        m_poPrevious = GM2_SetLobbyClient(&m_oLobby);
+        m_poPrevious = GM2_SetOnlineGame(&m_oLobby);
         DBS_CAccessor riders(&m_oDatabase, DYN_track_cyclist);
         riders.DeleteAllRows();
         for (int32_t key = 501; key <= 506; ++key)
@@ -44,7 +44,7 @@ protected:
     {
         m_poTrack.reset();
         m_poMulti.reset();
-        GM2_SetLobbyClient(m_poPrevious);
+        GM2_SetOnlineGame(m_poPrevious);
         ResultsFixture::TearDown();
     }
     void Make(int32_t _iMode)
@@ -71,7 +71,7 @@ protected:
     int32_t m_iMode = 2;
     RegSignal_GetTrackRaceMode::Connection m_oMode;
     CLobby m_oLobby;
-    GM2_ILobbyClient* m_poPrevious = nullptr;
+    GM2_IOnlineGame* m_poPrevious = nullptr;
     std::unique_ptr<GM2_CAbstractGameManager> m_poMulti;
     std::unique_ptr<GM2_CGameProcess_TrackClassification> m_poTrack;
 };
