@@ -11,18 +11,16 @@ namespace
 {
 using resultstest::ResultsFixture;
 
-class COnlineGame final : public GM2_IOnlineGame
+// The online game of these tests: game 17, one participant, squad category 6.
+struct COnlineGame
 {
-public:
-    bool HasCurrentGame() const override { return m_bGame; }
-    int32_t GetCurrentGameId() const override { return m_iGame; }
-    void SetCurrentGameId(int32_t _iId) override { m_iGame = _iId; }
-    std::vector<SParticipant> GetParticipants() const override { return {{900, "an\"na"}}; }
-    int32_t GetCurrentStageCategory() const override { return 6; }
-    void SendRequest(const std::string& _sName, const std::string& _sJson) override { m_asSent.push_back(_sName + " " + _sJson); }
-    bool m_bGame = true;
-    int32_t m_iGame = 17;
-    std::vector<std::string> m_asSent;
+    COnlineGame()
+    {
+        m_oGame.m_iGame = 17;
+        m_oGame.m_iCategory = 6;
+        m_oGame.m_aParticipants = {{900, "an\"na"}};
+    }
+    resultstest::COnlineGameRecorder m_oGame;
 };
 
 class GameResultsTest : public ResultsFixture
@@ -55,7 +53,8 @@ TEST_F(GameResultsTest, TheHumanTeamsTimesTeamResultAndSprintPlaces)
     race.AddSprint(9, finish, times);
     EndStage(race);
 
-    COnlineGame game;
+    COnlineGame online;
+    resultstest::COnlineGameRecorder& game = online.m_oGame;
     GM2_SetOnlineGame(&game);
     GM2_SendGameResults(&m_oDatabase, stage, &race.GetSprintManager());
     GM2_SetOnlineGame(nullptr);
@@ -86,7 +85,8 @@ TEST_F(GameResultsTest, TheHumanTeamsTimesTeamResultAndSprintPlaces)
 
 TEST_F(GameResultsTest, NothingIsSentWithoutACurrentGame)
 {
-    COnlineGame game;
+    COnlineGame online;
+    resultstest::COnlineGameRecorder& game = online.m_oGame;
     game.m_bGame = false;
     GM2_SetOnlineGame(&game);
     GM2_SendGameResults(&m_oDatabase, Stages(18)[0], nullptr);
@@ -97,7 +97,8 @@ TEST_F(GameResultsTest, NothingIsSentWithoutACurrentGame)
 
 TEST_F(GameResultsTest, AStageWithOnlyItsFinishHasNoSprintResults)
 {
-    COnlineGame game;
+    COnlineGame online;
+    resultstest::COnlineGameRecorder& game = online.m_oGame;
     IRS2_CSprintManager sprints;
     sprints.m_aSprints.push_back({9, 0.0f, {1}, {1}});
     const GM2_CRequestData request = GM2_BuildGameResults(&m_oDatabase, Stages(18)[0], &sprints, game);

@@ -10,21 +10,6 @@ namespace
 {
 using resultstest::ResultsFixture;
 
-class CLobby final : public GM2_IOnlineGame
-{
-public:
-    bool HasCurrentGame() const override { return m_bGame; }
-    int32_t GetCurrentGameId() const override { return m_iGame; }
-    void SetCurrentGameId(int32_t _iId) override { m_iGame = _iId; }
-    std::vector<SParticipant> GetParticipants() const override { return m_aParticipants; }
-    int32_t GetCurrentStageCategory() const override { return 0; }
-    void SendRequest(const std::string& _sName, const std::string& _sJson) override { m_asSent.push_back(_sName + " " + _sJson); }
-
-    bool m_bGame = true;
-    int32_t m_iGame = 41;
-    std::vector<SParticipant> m_aParticipants;
-    std::vector<std::string> m_asSent;
-};
 
 class TrackClassificationTest : public ResultsFixture
 {
@@ -33,6 +18,7 @@ protected:
     {
         ResultsFixture::SetUp();
         RegSignal_GetTrackRaceMode::Connect(m_oMode, this, &TrackClassificationTest::Mode);
+        m_oLobby.m_iGame = 41;
         m_poPrevious = GM2_SetOnlineGame(&m_oLobby);
         DBS_CAccessor riders(&m_oDatabase, DYN_track_cyclist);
         riders.DeleteAllRows();
@@ -70,7 +56,7 @@ protected:
 
     int32_t m_iMode = 2;
     RegSignal_GetTrackRaceMode::Connection m_oMode;
-    CLobby m_oLobby;
+    resultstest::COnlineGameRecorder m_oLobby;
     GM2_IOnlineGame* m_poPrevious = nullptr;
     std::unique_ptr<GM2_CAbstractGameManager> m_poMulti;
     std::unique_ptr<GM2_CGameProcess_TrackClassification> m_poTrack;
