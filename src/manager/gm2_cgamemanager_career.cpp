@@ -25,6 +25,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_journal.h"
 
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
@@ -87,7 +88,7 @@ public:
             m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poDayFeelings = dayFeelings;
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
-        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poJournal = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Journal>(&m));
         p.m_poMoral = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Moral>(&m, p.m_poFitness));
         dayFeelings->m_fn_vSetMoral(p.m_poMoral);
         p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));

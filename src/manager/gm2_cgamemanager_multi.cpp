@@ -15,6 +15,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_trackclassification.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -40,7 +41,7 @@ public:
         p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
-        p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
+        p.m_poTrackClassification = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrackClassification>(&m));
         p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
     }
 
