@@ -72,6 +72,7 @@ TEST(SeasonProgrammesTest, TheCareerPlansLeadersAndTeamMatesAndPlansThemAgainAtT
 {
     twktest::ResetFoundationState();
     {
+        twktest::CapturedLog log;
         twkcareer::CareerHarness career(17);
         DBS_CDatabase* db = &career.Database();
         ASSERT_NE(nullptr, career.Manager().GetModeProcesses().m_poProgramMaker);
@@ -115,6 +116,11 @@ TEST(SeasonProgrammesTest, TheCareerPlansLeadersAndTeamMatesAndPlansThemAgainAtT
             EXPECT_NE(7, kinds.iGet(EROW_Index, row));
         // The second season's calendar was built too.
         EXPECT_GT(CountTeamRaceRows(db), 0);
+        // On 2 January every rider with a first objective has a race there; riders without a
+        // team have none and no head start. Riders without race days read 0 race days.
+        career.PlayDays(1);
+        EXPECT_FALSE(log.Contains("First objective is not a race"));
+        EXPECT_FALSE(log.Contains("does not exist in table DYN_cyclist_satisfaction"));
     }
     RegSignal_ResetAll();
     twktest::ResetFoundationState();
