@@ -189,7 +189,7 @@ void GM2_CCalendarManager::m_fn_vAnswerInvitationRequests(std::vector<int32_t>* 
         std::sort(_pvRefused->begin(), _pvRefused->end());
 }
 
-void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist)
+std::string GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist)
 {
     DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
     DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
@@ -205,12 +205,12 @@ void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool 
                 divisions.iGet(EROW_Key, teams.iGet(EROW_Index, row)) == 10)
                 ++taken;
         GM2_CCalendarRace calendarRace(m_poDatabase, race, nullptr, nullptr, nullptr);
-        calendarRace.m_fn_vSelectWildcards(std::max(0, RegSignal_GetMaxTeamForRace::Fire(race) - taken), _bProCyclist);
+        return calendarRace.m_fn_vSelectWildcards(std::max(0, RegSignal_GetMaxTeamForRace::Fire(race) - taken), _bProCyclist);
     }
     else if (_oEvent.eKind == ECALENDAREVENT_PeriodClosing)
     {
         if (_oEvent.iValue < 0 || static_cast<size_t>(_oEvent.iValue) >= m_vPeriods.size())
-            return;
+            return "";
         const int64_t end = m_vPeriods[static_cast<size_t>(_oEvent.iValue)].i64End;
         const int32_t user = RegSignal_GetUserTeamID::Fire();
         for (int32_t row = 0; row < teams.GetNumRows(); ++row)
@@ -227,4 +227,5 @@ void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool 
                 states.iSet(EROW_Index, row, EINVITATION_FinallyRefused);
         }
     }
+    return "";
 }
