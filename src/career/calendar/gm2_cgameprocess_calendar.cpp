@@ -99,8 +99,7 @@ std::string DateText(const Timer_CTime* _poDate)
 void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 {
     Journal("InitBeforeTeamSelected");
-    // The pruning (m_fn_vPruneStaticRaceData) is not run here yet: the manager's fixture world
-    // has neither active flags nor tour types, and pruning would empty its calendar.
+    m_fn_vPruneStaticRaceData();
     DBS_CAccessor years(m_poDatabase, GAM_config_game_i_starting_year);
     if (years.GetNumRows() > 0)
         SFLB12_Calendar_FillVariants(years.iGet(EROW_Index, 0));
