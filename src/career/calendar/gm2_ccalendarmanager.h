@@ -19,6 +19,9 @@
 
 class DBS_CDatabase;
 
+// The division-10 teams entered in a race (rows in a participating state), in row order.
+std::vector<int32_t> GM2_GetDivisionTenEntrants(DBS_CDatabase* _poDatabase, int32_t _iRace);
+
 enum ECalendarEventKind : int32_t
 {
     ECALENDAREVENT_PeriodOpening,

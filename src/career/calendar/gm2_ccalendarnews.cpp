@@ -48,15 +48,8 @@ std::string GM2_CCalendarNews::DivisionTenName()
 std::vector<std::string> GM2_CCalendarNews::DivisionTenEntrants(int32_t _iRace)
 {
     std::vector<std::string> names;
-    DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor states(m_poDatabase, DYN_team_race_fkIDinvitation_state);
-    DBS_CAccessor participation(m_poDatabase, STA_invitation_state_value_i_participation);
-    DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
-    for (int32_t row = 0; row < races.GetNumRows(); ++row)
-        if (races.iGet(EROW_Index, row) == _iRace && participation.iGet(EROW_Key, states.iGet(EROW_Index, row)) == 1 &&
-            divisions.iGet(EROW_Key, teams.iGet(EROW_Index, row)) == 10)
-            names.push_back(DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, teams.iGet(EROW_Index, row)));
+    for (const int32_t team : GM2_GetDivisionTenEntrants(m_poDatabase, _iRace))
+        names.push_back(DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -61,11 +61,11 @@ STeamMateProfile MakeTeamMateProfile(const cCaracManager& _oCarac)
 
 GM2_SRiderProfile MakeRiderProfile(const cCaracManager& _oCarac)
 {
+    STeamMateProfile profile = MakeTeamMateProfile(_oCarac);
     GM2_SRiderProfile rider;
-    rider.iRider = _oCarac.m_fn_iGetRiderId();
-    rider.iRiderType = _oCarac.m_fn_iGetMainRiderType();
-    for (int32_t type = 0; type < ERiderType_Count; ++type)
-        rider.mapTypeScore[type] = _oCarac.m_fn_fGetRiderTypeScore(type);
+    rider.iRider = profile.iRider;
+    rider.iRiderType = profile.iMainType;
+    rider.mapTypeScore = std::move(profile.mapTypeScores);
     rider.iRankType0 = _oCarac.m_fn_iGetRiderTypeRank(0);
     return rider;
 }
@@ -207,7 +207,9 @@ void Process_ProgramMaker::MakeSeasonPrograms(bool _bInit)
     for (int32_t row = 0; row < teams.GetNumRows(); ++row)
         MakeTeamProgram(teams.GetRow(row, EROW_Index, EROW_Key), teams.iGet(EROW_Index, row), _bInit, userRider, userTeam);
 
-    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+    // The player's own rider plans his season himself (a pro-cyclist career without a rider of
+    // the player's has none to plan).
+    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST && userRider > 0)
         MakeLeaderProgram(CaracOf(userRider));
 
     ClearRaceTable();
