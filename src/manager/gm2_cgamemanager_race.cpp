@@ -1,4 +1,7 @@
 #include "manager/gm2_cgamemanager_race.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -38,7 +41,7 @@ public:
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
         p.m_poJournal = MakeStandIn(m, "Journal");
     }
