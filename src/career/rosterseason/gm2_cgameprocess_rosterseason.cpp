@@ -146,7 +146,8 @@ void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRosters()
 void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRoster(int32_t _iTeamId, int32_t _iRaceId)
 {
     const int32_t period = DatabaseUtility::GetRaceSeasonPeriod(m_poDatabase, _iRaceId);
-    GM2_CRoster roster = GM2_GetRaceRoster(_iRaceId, _iTeamId);
+    const GM2_CRoster stored = GM2_GetRaceRoster(_iRaceId, _iTeamId);
+    GM2_CRoster roster = stored;
     DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
     DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor rating(m_poDatabase, DYN_cyclist_value_f_rating);
@@ -169,7 +170,10 @@ void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRoster(int32_t _iTeamId,
     for (const SCandidate& mate : mates)
         if (roster.m_fn_iGetNumCyclists() < LEADER_RACE_MATES)
             roster.m_fn_vAddCyclist(mate.m_iCyclist);
-    GM2_SetRaceRoster(_iRaceId, _iTeamId, roster);
+    // A roster nobody joined is stored already: storing it again would only repeat the store's
+    // "not enough cyclists" report for a roster the monthly planning has still to fill.
+    if (roster.GetSet() != stored.GetSet())
+        GM2_SetRaceRoster(_iRaceId, _iTeamId, roster);
 }
 
 void GM2_CGameProcess_RosterSeason::m_fn_vGetTeamMatesOfLeader(int32_t _iLeader, int32_t _iRaceId, GM2_CRoster& _oRoster)
