@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,15 +101,30 @@ TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
     DBS_CAccessor kind(&db, DYN_finance_gene_i_kind);
     DBS_CAccessor amount(&db, DYN_finance_value_i_amount);
     ASSERT_GT(kind.GetNumRows(), 0);
-    ASSERT_EQ(kind.iGet(EROW_Index, 0), 3011) << "the opening balance line comes first";
-    int64_t running = amount.iGet(EROW_Index, 0);
+    // The game's start books the sponsor's first payment (the sponsors process runs first at
+    // init), then the opening balance line, which records the world's balance plus that payment.
+    int32_t opening = 0;
+    int64_t beforeOpening = 0;
+    for (; opening < kind.GetNumRows() && kind.iGet(EROW_Index, opening) != 3011; ++opening)
+    {
+        EXPECT_EQ(kind.iGet(EROW_Index, opening), 5484) << "only the sponsor's payment comes before the opening line";
+        beforeOpening += amount.iGet(EROW_Index, opening);
+    }
+    ASSERT_LT(opening, kind.GetNumRows()) << "an opening balance line";
+    EXPECT_GT(beforeOpening, 0) << "the sponsor's first payment";
+    EXPECT_EQ(amount.iGet(EROW_Index, opening), 500000 + beforeOpening) << "the world's opening balance is 500000";
+    int64_t running = amount.iGet(EROW_Index, opening);
     int32_t balanceLines = 0, salaryLines = 0;
-    for (int32_t row = 1; row < kind.GetNumRows(); ++row)
+    for (int32_t row = opening + 1; row < kind.GetNumRows(); ++row)
     {
         if (kind.iGet(EROW_Index, row) == 3011)
         {
             ++balanceLines;
-            EXPECT_EQ(amount.iGet(EROW_Index, row), running) << "balance line " << row;
+            // The balance is a float column: exact within +-16.7 M, beyond that within float
+            // rounding of the sum (a team whose wages outrun its sponsor goes far below zero).
+            EXPECT_NEAR(static_cast<double>(amount.iGet(EROW_Index, row)), static_cast<double>(running),
+                        std::fabs(static_cast<double>(running)) * 1e-6)
+                << "balance line " << row;
         }
         else
             running += amount.iGet(EROW_Index, row);
@@ -117,8 +133,9 @@ TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
     EXPECT_EQ(balanceLines, 12); // one per month turn
     EXPECT_GE(salaryLines, 12);
     const float balance = DBS_CAccessor(&db, GAM_career_data_value_f_value).fGet(EROW_Key, GAM_career_data_SOLDE);
-    EXPECT_EQ(static_cast<int64_t>(balance), running);
-    EXPECT_EQ(static_cast<float>(running), balance);
+    EXPECT_NEAR(static_cast<double>(balance), static_cast<double>(running), std::fabs(static_cast<double>(running)) * 1e-6);
+    if (std::fabs(static_cast<double>(running)) < 16777216.0)
+        EXPECT_EQ(static_cast<int64_t>(balance), running);
 
     // The season's rosters, as the last weekly autosave of the year holds them (the year turn
     // starts the next season's calendar): none above its race's maximum, no rider in two
