@@ -247,15 +247,7 @@ void GM2_CGameProcess_RosterSeason::m_fn_vPlanTeamRosters(const Timer_CTime& _oD
     m_fn_vBookInjuredCyclists(_oDate, _iTeamId, book);
 
     // 4. Team riders (the user's own rider excluded).
-    const int32_t own = RegSignal_GetUserCyclistID::Fire();
-    std::vector<int32_t> riders;
-    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
-    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
-    {
-        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Index, row) == _iTeamId && rider != own)
-            riders.push_back(rider);
-    }
+    const std::vector<int32_t> riders = TeamRiders(_iTeamId, true);
 
     struct SRaceFacts
     {
