@@ -115,6 +115,8 @@ public:
     virtual ~GM2_IAchievements() = default;
     // True when it was already completed.
     virtual bool UnlockAchievement(const std::string& _sName) = 0;
+    // Hands a named game event with its value to the achievements; the default drops it.
+    virtual void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) {}
 };
 GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements);
 GM2_IAchievements* GM2_GetAchievements();
