@@ -59,19 +59,29 @@ public:
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
         if (m_poLocal)
+        {
             RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
+            RegSignal_GetLocText::Connect(m_oLocText, this, &CDriverAnswers::GetLocText);
+        }
     }
 
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
     DBS_CDatabase* GetLocal() { return m_poLocal; }
+    // The text of a key of the local text table (null for an unknown key).
+    const char* GetLocText(int32_t _iId)
+    {
+        DBS_CAccessor texts(m_poLocal, STA_LOC_gene_sz_text);
+        return texts.IsKey(_iId) ? texts.szGet(EROW_Key, _iId) : nullptr;
+    }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
     DBS_CDatabase* m_poLocal;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
+    RegSignal_GetLocText::Connection m_oLocText;
 };
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)

@@ -55,7 +55,8 @@ GM2_CGameProcess_Transfer::GM2_CGameProcess_Transfer(GM2_CAbstractGameManager* _
       m_oOnYearTurn(this, &GM2_CGameProcess_Transfer::m_fn_vYearTurn),
       m_oOnStageEndRace(this, &GM2_CGameProcess_Transfer::m_fn_vStageEnd),
       m_poContract(_poContract),
-      m_oAvailable(m_poDatabase)
+      m_oAvailable(m_poDatabase),
+      m_oTransferNews(m_poDatabase)
 {
     m_sName = "Transfers";
     if (m_poContract)
@@ -117,7 +118,13 @@ void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
         switch (event->GetKind())
         {
         case EDATEDEVENT_MarketOpening: m_fn_vMarketOpening(); break;
-        case EDATEDEVENT_TransferDraft: m_fn_vTransferDraft(_poDate, event->GetIndex()); break;
+        case EDATEDEVENT_TransferDraft:
+            m_fn_vTransferDraft(_poDate, event->GetIndex());
+            if (IsLastStep(*event))
+                m_fn_vSendNewContractsSummaryNews();
+            break;
+        case EDATEDEVENT_CareerNews_WarningEndContracts: m_fn_vSendExpiringContractsNews(); break;
+        case EDATEDEVENT_CareerNews_MarketNearlyEnd: m_fn_vSendMarketNearlyEndNews(); break;
         default: break;
         }
     }
@@ -127,10 +134,14 @@ void GM2_CGameProcess_Transfer::m_fn_vMarketOpening()
 {
     switch (m_poManager->GetGameMode())
     {
-    case GM2_CAbstractGameManager::GAMEMODE_CAREER: PrepareAIProjectTeams(); break;
+    case GM2_CAbstractGameManager::GAMEMODE_CAREER:
+        PrepareAIProjectTeams();
+        m_fn_vSendMarketOpeningCareerNews();
+        break;
     case GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST:
         FillAvailableCyclists();
         PrepareAIProjectTeams();
+        m_fn_vSendMarketOpeningNews();
         break;
     default: break;
     }
@@ -312,8 +323,7 @@ void GM2_CGameProcess_Transfer::ApplyRiderTypeEvolution(ProjectTeams& _aspTeams,
 void GM2_CGameProcess_Transfer::SetBudgetEvolution(TransferProjectTeam& _oTeam, int32_t _iKind, int32_t _iYear)
 {
     _oTeam.m_fn_vSetBudgetEvolution(_iKind, _iYear);
-    if (_iKind != 2 && _iKind != 3 && _iKind != 4 && (_oTeam.m_iDivision < 10 || _oTeam.m_iDivision > 12))
-        TWK_ASSERT_AS(2, false, "iDivision", "We should not have budget evolution for team not in GS");
+    SendBudgetEvolutionNews(_oTeam.m_iTeamId, _oTeam.m_iDivision, _iKind);
 }
 
 void GM2_CGameProcess_Transfer::ApplyBudgetEvolution(ProjectTeams _aspTeams, int32_t _iYear)
@@ -408,7 +418,7 @@ int32_t GM2_CGameProcess_Transfer::SignTransfer(int32_t _iCyclistId, int32_t _iO
     return contract;
 }
 
-void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime*, int32_t _iRound)
+void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime* _poToday, int32_t _iRound)
 {
     DBS_CAccessor keys(m_poDatabase, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
     DBS_CAccessor renewal(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wished_renewal);
@@ -421,8 +431,9 @@ void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime*, int32_t _i
             continue;
         const int32_t cyclist = keys.iGet(EROW_Index, row);
         const int32_t team = teams.iGet(EROW_Key, cyclist);
-        SignTransfer(cyclist, team, team, false);
+        const int32_t contract = SignTransfer(cyclist, team, team, false);
         taken.push_back(cyclist);
+        m_fn_vSendTransferNews(_poToday, cyclist, contract, _iRound, drafts.iGet(EROW_Index, row), true);
     }
     DeleteKeys(m_poDatabase, DYN_transfer_available_cyclist, taken);
 }
@@ -637,7 +648,7 @@ void GM2_CGameProcess_Transfer::m_fn_vDraftDistribution(const Timer_CTime* _poTo
     }
 }
 
-void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime*, CyclistPool& _aspPool, WishList _aspWishes, int32_t,
+void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime* _poToday, CyclistPool& _aspPool, WishList _aspWishes, int32_t _iRound,
                                                     TeamRegionsMap& _mapRegions, const MinDraftCategoryMap& _mapCategories,
                                                     bool _bExcludeForbidden)
 {
@@ -670,7 +681,9 @@ void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime*, CyclistP
             if (_bExcludeForbidden && (*best)->m_iTransferScore >= TransferCyclist::s_iRegionPenalty)
                 continue;
             const std::shared_ptr<TransferCyclist> cyclist = *best;
-            SignTransfer(cyclist->m_iCyclistId, cyclist->m_iTeamId, wish->m_iTeamId, true);
+            const int32_t contract = SignTransfer(cyclist->m_iCyclistId, cyclist->m_iTeamId, wish->m_iTeamId, true);
+            m_fn_vSendTransferNews(_poToday, cyclist->m_iCyclistId, contract, _iRound, cyclist->m_iDraftCategory,
+                                   wish->m_iTeamId == cyclist->m_iTeamId);
             takenRiders.push_back(cyclist->m_iCyclistId);
             servedWishes.push_back(wish->m_iRowKey);
             _aspPool.erase(best);

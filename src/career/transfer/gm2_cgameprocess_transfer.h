@@ -25,6 +25,7 @@
 #include "career/transfer/availablecyclists.h"
 #include "career/transfer/teamregions.h"
 #include "career/transfer/transfercyclist.h"
+#include "career/transfer/transfernews.h"
 #include "career/transfer/transferprojectteam.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
@@ -123,6 +124,34 @@ public:
     std::shared_ptr<TransferCyclist> m_fn_spGetTransferCyclist(int32_t _iRowIndex);
     std::shared_ptr<TransferTeamWish> m_fn_spGetTeamWish(int32_t _iRowIndex);
 
+    // ---- News of the market ------------------------------------------------------------------------
+    void m_fn_vSendTransferNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId, int32_t _iRound,
+                                int32_t _iDraftCategory, bool _bSameTeam);
+    void m_fn_vSendNegotiatedCyclistNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId, bool _bSameTeam);
+    void m_fn_vSendOwnCyclistLeavesNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId);
+    void m_fn_vSendDraftTransferNews(const Timer_CTime* _poToday, int32_t _iRound, int32_t _iCyclistId, int32_t _iContractId,
+                                     bool _bSameTeam);
+    void m_fn_vSendNewContractsSummaryNews();
+    void m_fn_vSendMarketOpeningCareerNews();
+    void m_fn_vSendMarketOpeningNews();
+    void m_fn_vSendExpiringContractsNews();
+    void m_fn_vSendMarketNearlyEndNews();
+    void SendBudgetEvolutionNews(int32_t _iTeamId, int32_t _iDivision, int32_t _iKind);
+
+    // ---- The user's negotiations ----------------------------------------------------------------------
+    // A reminder dated between two thirds of the way and the day before the rider's draft day,
+    // when his interest in the user's team is above 0.5.
+    void SendCareerOngoingNegoHurryUpInterestNews(int32_t _iCyclistId);
+    void RemoveCareerOngoingNegoHurryUpInterestNews(int32_t _iCyclistId);
+    void RemoveAIInterestedCyclistNews(int32_t _iCyclistId);
+    // The pro cyclist spends a pre-contract token on an offer row.
+    void ProcyclistPreContractTokenUse(int32_t _iOfferId);
+    // Interest a team gains in a month for 0..4 tokens (2, 5, 9, 12, 14); another number reports
+    // and gives 0.
+    static int32_t ProcyclistPreContractInterestForToken(int32_t _iTokens);
+
+    TransferNews& News() { return m_oTransferNews; }
+
 private:
     bool IsCareer() const;
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
@@ -130,4 +159,5 @@ private:
 
     GameProcess_Contract* m_poContract;
     TransferAvailableCyclists m_oAvailable;
+    TransferNews m_oTransferNews;
 };
