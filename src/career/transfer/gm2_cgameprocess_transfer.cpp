@@ -137,6 +137,7 @@ void GM2_CGameProcess_Transfer::m_fn_vMarketOpening()
     case GM2_CAbstractGameManager::GAMEMODE_CAREER:
         PrepareAIProjectTeams();
         m_fn_vSendMarketOpeningCareerNews();
+        m_fn_vPreselectCyclistsForHumanTeam();
         break;
     case GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST:
         FillAvailableCyclists();

@@ -32,7 +32,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -137,6 +139,24 @@ public:
     void m_fn_vSendExpiringContractsNews();
     void m_fn_vSendMarketNearlyEndNews();
     void SendBudgetEvolutionNews(int32_t _iTeamId, int32_t _iDivision, int32_t _iKind);
+
+    // ---- AI preselection for the user's wishes --------------------------------------------------------
+    struct SPreselectionCandidate
+    {
+        int32_t iCyclistId = 0;
+        int32_t iDistance = 0;
+        int32_t iRegionImportance = 0;
+        float fInterest = 0.0f;
+    };
+    void m_fn_vPreselectCyclistsForHumanTeam();
+    // The rider picked for the wish (0: none); he joins _setChosen.
+    int32_t m_fn_vPreselectCyclistForHumanWish(const TransferTeamWish& _oWish, const TeamRegions& _oRegions, std::set<int32_t>& _setChosen);
+    void SendCareerSingleAIInterestedCyclistNews(int32_t _iCyclistId, const TransferTeamWish& _oWish);
+    // The best of the kept candidates: highest interest, then region importance, then distance.
+    static size_t s_fn_iBestCandidate(const std::vector<SPreselectionCandidate>& _aCandidates);
+    // The interest of a rider in the user's team (the Contracts process's evaluation; tests may
+    // replace it).
+    std::function<float(int32_t)> m_fnInterest;
 
     // ---- The user's negotiations ----------------------------------------------------------------------
     // A reminder dated between two thirds of the way and the day before the rider's draft day,

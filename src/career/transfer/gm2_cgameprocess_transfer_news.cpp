@@ -371,3 +371,122 @@ int32_t GM2_CGameProcess_Transfer::ProcyclistPreContractInterestForToken(int32_t
     }
     return s_aiInterest[_iTokens];
 }
+
+// ---- AI preselection for the user's wishes ------------------------------------------------------
+
+void GM2_CGameProcess_Transfer::m_fn_vPreselectCyclistsForHumanTeam()
+{
+    const std::shared_ptr<TransferProjectTeam> project = BuildHumanProjectTeam(RegSignal_GetCurrentYear::Fire());
+    if (!project)
+        return;
+    std::vector<int32_t> renewals;
+    WishList wishes;
+    project->m_fn_vComputeRenewalsAndWishes(renewals, wishes);
+    TeamRegionsMap regions;
+    m_fn_vBuildTeamRegionsMap(regions, false, 0);
+    const auto it = regions.find(project->m_iTeamId);
+    if (it == regions.end())
+    {
+        TWK_ASSERT_AS(2, false, "itTeamRegions != end", String_Printf("No sponsor regions for team %d : ", project->m_iTeamId));
+        return;
+    }
+    const TeamRegions teamRegions = it->second;
+    std::set<int32_t> chosen;
+    for (const auto& wish : wishes)
+        m_fn_vPreselectCyclistForHumanWish(*wish, teamRegions, chosen);
+}
+
+size_t GM2_CGameProcess_Transfer::s_fn_iBestCandidate(const std::vector<SPreselectionCandidate>& _aCandidates)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < _aCandidates.size(); ++i)
+    {
+        const SPreselectionCandidate& a = _aCandidates[i];
+        const SPreselectionCandidate& b = _aCandidates[best];
+        if (a.fInterest != b.fInterest ? a.fInterest > b.fInterest
+                                       : a.iRegionImportance != b.iRegionImportance ? a.iRegionImportance > b.iRegionImportance
+                                                                                    : a.iDistance < b.iDistance)
+            best = i;
+    }
+    return best;
+}
+
+int32_t GM2_CGameProcess_Transfer::m_fn_vPreselectCyclistForHumanWish(const TransferTeamWish& _oWish, const TeamRegions& _oRegions,
+                                                                      std::set<int32_t>& _setChosen)
+{
+    DBS_CAccessor keys(m_poDatabase, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
+    DBS_CAccessor types(m_poDatabase, DYN_transfer_available_cyclist_fkIDtype_rider);
+    DBS_CAccessor drafts(m_poDatabase, DYN_transfer_available_cyclist_gene_i_draft_category);
+    DBS_CAccessor renewal(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wished_renewal);
+    DBS_CAccessor ranks(m_poDatabase, DYN_transfer_available_cyclist_gene_i_type_rider_rank);
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    std::vector<SPreselectionCandidate> candidates;
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+    {
+        const int32_t cyclist = keys.iGet(EROW_Index, row);
+        if (teams.iGet(EROW_Key, cyclist) == _oWish.m_iTeamId || types.iGet(EROW_Index, row) != _oWish.m_iRiderType ||
+            renewal.iGet(EROW_Index, row) != 0 || drafts.iGet(EROW_Index, row) != _oWish.m_iDraftCategory || _setChosen.count(cyclist) != 0)
+            continue;
+        candidates.push_back({cyclist, std::abs(ranks.iGet(EROW_Index, row) - _oWish.m_iRiderTypeRank),
+                              _oRegions.m_fn_iGetCountryOrRegionImportance(regions.iGet(EROW_Key, cyclist)), 0.0f});
+    }
+    const size_t kept = std::min<size_t>(candidates.size(), 10);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end(),
+                      [](const SPreselectionCandidate& a, const SPreselectionCandidate& b) {
+                          return a.iRegionImportance != b.iRegionImportance ? a.iRegionImportance > b.iRegionImportance
+                                                                            : a.iDistance < b.iDistance;
+                      });
+    candidates.resize(kept);
+    if (candidates.empty())
+        return 0;
+    for (SPreselectionCandidate& candidate : candidates)
+        candidate.fInterest = m_fnInterest ? m_fnInterest(candidate.iCyclistId)
+                              : m_poContract ? m_poContract->GetCyclistContractEvaluationInterest(candidate.iCyclistId).fInterest
+                                             : 0.0f;
+    const SPreselectionCandidate& best = candidates[s_fn_iBestCandidate(candidates)];
+    _setChosen.insert(best.iCyclistId);
+    if (best.fInterest >= 1.0f)
+        SendCareerSingleAIInterestedCyclistNews(best.iCyclistId, _oWish);
+    return best.iCyclistId;
+}
+
+void GM2_CGameProcess_Transfer::SendCareerSingleAIInterestedCyclistNews(int32_t _iCyclistId, const TransferTeamWish& _oWish)
+{
+    const int32_t category = DBS_CAccessor(m_poDatabase, DYN_transfer_available_cyclist_gene_i_draft_category).iGet(EROW_Key, _iCyclistId);
+    if (category < 0)
+        TWK_ASSERT_AS(2, false, "iDraftCategory >= 0", "Transfers : A DraftCategoryEvent must not be the first event");
+    GM2_CEvent* draft = DraftEvent();
+    if (draft == nullptr)
+    {
+        TWK_ASSERT_AS(2, false, "pEvent", "SendCareerSingleAIInterestedCyclistNews: event not found");
+        return;
+    }
+    const auto step = [&](int32_t _iIndex) {
+        GM2_CEvent* record = draft->GetRepetitions().empty() ? draft : draft->GetRepetition(_iIndex);
+        return Timer_CTime(record->GetStart());
+    };
+    const Timer_CTime end(step(category).GetTime() - s_i64Day);
+    GM2_CEvent* opening = FirstEvent(EDATEDEVENT_MarketOpening);
+    const Timer_CTime start = category > 0 ? step(category - 1) : (opening ? Timer_CTime(opening->GetStart()) : end);
+    const int32_t half = static_cast<int32_t>(std::llabs(end.GetTime() - start.GetTime()) / (2 * s_i64Day));
+
+    m_oTransferNews.m_fn_vLoadNews(5, GM2_CNews::ESENDER_Cyclist, _iCyclistId);
+    if (m_oTransferNews.HasNews())
+    {
+        m_oTransferNews.m_fn_vSetTag(TransferNews::Cyclist, _iCyclistId);
+        m_oTransferNews.m_fn_vSetTag(TransferNews::NewTeam, _oWish.m_iTeamId);
+        m_oTransferNews.m_fn_vSetTag(TransferNews::Contract, _iCyclistId);
+        m_oTransferNews.m_fn_vSendNews(DaysLater(start, RandomDays(half)));
+    }
+    Timer_CTime middle = start;
+    middle.AddDays(half + 1);
+    m_oTransferNews.m_fn_vLoadNews(6, GM2_CNews::ESENDER_Cyclist, _iCyclistId);
+    if (m_oTransferNews.HasNews())
+    {
+        m_oTransferNews.m_fn_vSetTag(TransferNews::Cyclist, _iCyclistId);
+        m_oTransferNews.m_fn_vSetTag(TransferNews::Contract, _iCyclistId);
+        m_oTransferNews.m_fn_vSendNews(DaysLater(middle, RandomDays(std::llabs(end.GetTime() - middle.GetTime()) / s_i64Day)));
+    }
+    DBS_CAccessor(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wants_human_team).iSet(EROW_Key, _iCyclistId, 1);
+}

@@ -358,3 +358,78 @@ TEST_F(TransferProcessTest, AWholeMarketKeepsOneContractPerRider)
         EXPECT_EQ(Get(DYN_cyclist_fkIDteam, transfers.iGet(EROW_Index, row)),
                   DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, row));
 }
+
+TEST(TransferPreselectionTest, TheMostInterestedRiderThenRegionThenDistance)
+{
+    using C = GM2_CGameProcess_Transfer::SPreselectionCandidate;
+    struct SCase
+    {
+        const char* szName;
+        std::vector<C> aCandidates;
+        size_t iBest;
+    };
+    const SCase cases[] = {
+        {"interest first", {{1, 0, 3, 0.9f}, {2, 9, 0, 1.2f}}, 1},
+        {"equal interest: region importance", {{1, 0, 0, 1.3f}, {2, 5, 2, 1.3f}}, 1},
+        {"then the smaller distance", {{1, 7, 2, 1.0f}, {2, 3, 2, 1.0f}}, 1},
+        {"then the earlier one", {{1, 3, 2, 1.0f}, {2, 3, 2, 1.0f}}, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_iBestCandidate(c.aCandidates), c.iBest) << c.szName;
+}
+
+TEST_F(TransferProcessTest, ThePreselectionAnnouncesOnlyARiderKeenEnough)
+{
+    UpdateEvent(1, m_iYear);
+    m_poTransfers->FillAvailableCyclists();
+    // Twelve riders of type 1 and draft category 3, none of the user's team.
+    std::vector<int32_t> candidates;
+    for (int32_t cyclist : Available())
+    {
+        if (Get(DYN_cyclist_fkIDteam, cyclist) == m_poCareer->UserTeam() || candidates.size() == 12)
+            continue;
+        Set(DYN_transfer_available_cyclist_fkIDtype_rider, cyclist, 1);
+        Set(DYN_transfer_available_cyclist_gene_i_draft_category, cyclist, 3);
+        Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, cyclist, 0);
+        candidates.push_back(cyclist);
+    }
+    ASSERT_EQ(candidates.size(), 12u);
+    const TransferTeamWish wish{0, m_poCareer->UserTeam(), 1, 10, 3};
+    const TeamRegions regions(m_poDb, m_poCareer->UserTeam());
+    struct SCase
+    {
+        float fInterest;
+        bool bAnnounced;
+    };
+    for (const SCase& c : {SCase{0.99f, false}, SCase{1.0f, true}})
+    {
+        int32_t asked = 0;
+        m_poTransfers->m_fnInterest = [&](int32_t) {
+            ++asked;
+            return c.fInterest;
+        };
+        std::set<int32_t> chosen;
+        const int32_t news = DBS_CAccessor(m_poDb, DYN_news).GetNumRows();
+        const int32_t picked = m_poTransfers->m_fn_vPreselectCyclistForHumanWish(wish, regions, chosen);
+        EXPECT_EQ(asked, 10) << "only the ten best candidates are asked";
+        ASSERT_NE(picked, 0);
+        EXPECT_EQ(chosen.count(picked), 1u);
+        EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_news).GetNumRows() - news, c.bAnnounced ? 2 : 0);
+        EXPECT_EQ(Get(DYN_transfer_available_cyclist_gene_b_wants_human_team, picked), c.bAnnounced ? 1 : 0);
+        if (c.bAnnounced)
+        {
+            // Both news fall between the second and the third draft day (category 3 starts at step 3).
+            DBS_CAccessor dates(m_poDb, DYN_news_gene_i_date);
+            for (int32_t row = news; row < dates.GetNumRows(); ++row)
+            {
+                const CDateYMD day = Timer_CTime(Timer_CTime::FromCell(dates.iGet(EROW_Index, row))).ToDateYMD();
+                EXPECT_GE(day.ToInt(), m_iYear * 10000 + 826);
+                EXPECT_LT(day.ToInt(), m_iYear * 10000 + 905);
+            }
+        }
+        // A chosen rider is not picked again by a later wish.
+        const int32_t again = m_poTransfers->m_fn_vPreselectCyclistForHumanWish(wish, regions, chosen);
+        EXPECT_NE(again, picked);
+    }
+    m_poTransfers->m_fnInterest = nullptr;
+}
