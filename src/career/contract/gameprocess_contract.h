@@ -14,6 +14,7 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "foundation/random_cgenerator.h"
+#include "services/debugactiongroup.h"
 
 #include <array>
 #include <functional>
@@ -58,7 +59,7 @@ public:
     virtual void PlanPreContractNews(const CDateYMD& /*_oDate*/) {}
 };
 
-class GameProcess_Contract : public GM2_CGameProcess
+class GameProcess_Contract : public GM2_CGameProcess, public DebugActionGroup
 {
 public:
     static constexpr int32_t s_iFidelityMax = 5;
@@ -134,6 +135,10 @@ public:
     // The pro cyclist accepts an offer of DYN_procyclist_contract_offer: a one-season contract
     // for next season; the other open offers expire.
     void ValidateProcyclistContract(int32_t _iOfferId);
+    // The "contract" console group: "setDApts value", "setCyclistDApts rider value",
+    // "CyclistClose rider" (toggles a negotiation closed: its DApts value and interest change
+    // sign). Values outside -32768..32767 and unknown riders change nothing.
+    std::string Execute(const std::string& _sCommand) override;
     // The DApts stock of the career's pre-contract negotiation (GAM_career_data_DAPTS).
     float GetDApts() const;
     void SetDApts(float _fValue);

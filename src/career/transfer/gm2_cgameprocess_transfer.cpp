@@ -11,6 +11,7 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/cyclisttools.h"
+#include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -103,11 +104,52 @@ void GM2_CGameProcess_Transfer::m_fn_vYearTurn(Timer_CTime*)
 void GM2_CGameProcess_Transfer::m_fn_vProcessSeasonEvents()
 {
     for (GM2_CEvent* event : GetAllEvents())
+    {
         if (event->GetKind() == EDATEDEVENT_PreContractCareer && IsFirstStep(*event))
         {
             FillAvailableCyclists();
             return;
         }
+        if (event->GetKind() != EDATEDEVENT_ContractProCyclist_Mail)
+            continue;
+        // The mails of the pro cyclist's contract period: opening, reminders, last call.
+        const bool first = IsFirstStep(*event);
+        const bool last = !first && IsLastStep(*event);
+        GM2_CNews news(first ? 18120 : 18082, first ? 18085 : (last ? 18084 : 18083), 9, m_poDatabase, RegSignal_GetLocalDatabase::Fire());
+        news.m_fn_vSetSender(GM2_CNews::ESENDER_Localised, 0);
+        news.m_fn_vSetAudience(1);
+        news.m_fn_vSetDate(Timer_CTime(event->GetStart()).GetTime());
+        news.m_fn_vSetTagInt("NEXTYEAR", event->GetStart().GetYear() + 1, false);
+        const char* page = RegSignal_GetLocText::Fire(1788);
+        news.m_fn_vSetTag("PAGEPROCYCLISTCONTRACT", page ? page : "", false);
+        news.m_fn_vSetTag("PAGEPROCYCLISTCONTRACTNAME", page ? page : "", false);
+        if (!event->GetRepetitions().empty() && !IsLastStep(*event))
+            news.m_fn_vSetFlag(GM2_CNews::FLAG_BIT_OK);
+        news.m_fn_bSend();
+    }
+}
+
+int32_t GM2_CGameProcess_Transfer::GetProCyclistContractEventState(const CDateYMD& _oDate)
+{
+    DBS_CDatabase* database = RegSignal_GetGameDatabase::Fire();
+    if (database)
+    {
+        DBS_CAccessor states(database, DYN_procyclist_contract_offer_value_i_state);
+        for (int32_t row = 0; row < states.GetNumRows(); ++row)
+            if (states.iGet(EROW_Index, row) == 3)
+                return 4;
+    }
+    if (!IsEventAtDate(EDATEDEVENT_ContractProCyclist, _oDate))
+        return 0;
+    for (GM2_CEvent* event : GetEventsAtDate(_oDate))
+    {
+        if (event->GetKind() != EDATEDEVENT_ContractProCyclist)
+            continue;
+        if (!event->GetRepetitions().empty() && event->GetIndex() != 0)
+            return IsLastStep(*event) ? 3 : 2;
+        return 1;
+    }
+    return 0;
 }
 
 void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
@@ -125,6 +167,19 @@ void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
             break;
         case EDATEDEVENT_CareerNews_WarningEndContracts: m_fn_vSendExpiringContractsNews(); break;
         case EDATEDEVENT_CareerNews_MarketNearlyEnd: m_fn_vSendMarketNearlyEndNews(); break;
+        case EDATEDEVENT_ContractProCyclist:
+            // The first step: the user's own team's interest follows the manager's satisfaction.
+            // The offers, deadlines and proposals of the later steps are the negotiation layer's.
+            if (IsFirstStep(*event))
+            {
+                DBS_CAccessor teams(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam);
+                const int32_t row = teams.iFind(EROW_Index, RegSignal_GetUserTeamID::Fire());
+                if (row >= 0)
+                    DBS_CAccessor(m_poDatabase, DYN_procyclist_contract_offer_value_i_interest)
+                        .iSet(EROW_Index, row,
+                              DBS_CAccessor(m_poDatabase, GAM_procyclist_data_value).iGet(EROW_Key, GAM_procyclist_data_MANAGER_SATISFACTION));
+            }
+            break;
         default: break;
         }
     }

@@ -73,6 +73,9 @@ public:
     void m_fn_vYearTurn(Timer_CTime* _poDate);
     void m_fn_vStageEnd(int32_t /*_iStageId*/, void* /*_poRace*/) {}
     void m_fn_vProcessSeasonEvents();
+    // The pro-cyclist contract period on a date: 0 none, 1 its first step, 2 a middle step, 3 the
+    // last step, 4 an offer accepted (whatever the date).
+    static int32_t GetProCyclistContractEventState(const CDateYMD& _oDate);
     void m_fn_vMarketOpening();
 
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;

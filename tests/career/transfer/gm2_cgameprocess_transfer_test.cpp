@@ -433,3 +433,21 @@ TEST_F(TransferProcessTest, ThePreselectionAnnouncesOnlyARiderKeenEnough)
     }
     m_poTransfers->m_fnInterest = nullptr;
 }
+
+TEST_F(TransferProcessTest, TheProCyclistContractPeriodByDate)
+{
+    UpdateEvent(2, m_iYear);
+    struct SCase
+    {
+        int32_t iMonth, iDay, iState;
+    };
+    const SCase cases[] = {{3, 31, 0}, {4, 1, 1}, {7, 31, 1}, {8, 1, 2}, {9, 30, 2}, {10, 1, 3}, {10, 10, 3}, {10, 11, 0}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::GetProCyclistContractEventState(CDateYMD(m_iYear, CMonth(c.iMonth), c.iDay)), c.iState)
+            << c.iMonth << "/" << c.iDay;
+    // An accepted offer answers 4 on any date.
+    const int32_t offer = DBS_CAccessor(m_poDb, DYN_procyclist_contract_offer).AddRow(EROW_Key, 0);
+    Set(DYN_procyclist_contract_offer_value_i_state, offer, 3);
+    EXPECT_EQ(GM2_CGameProcess_Transfer::GetProCyclistContractEventState(CDateYMD(m_iYear, CMonth(1), 5)), 4);
+    ResetEventList();
+}
