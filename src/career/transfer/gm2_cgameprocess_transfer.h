@@ -177,6 +177,7 @@ public:
 
 private:
     bool IsCareer() const;
+    void SendMarketOpeningNews(int32_t _iType);
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);
 

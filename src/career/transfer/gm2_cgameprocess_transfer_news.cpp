@@ -186,29 +186,29 @@ void GM2_CGameProcess_Transfer::m_fn_vSendNewContractsSummaryNews()
 
 // ---- Market calendar ---------------------------------------------------------------------------
 
-void GM2_CGameProcess_Transfer::m_fn_vSendMarketOpeningCareerNews()
+// The market opening's news: type 0 (career, blocking, with the search page) or 1 (pro cyclist).
+void GM2_CGameProcess_Transfer::SendMarketOpeningNews(int32_t _iType)
 {
-    m_oTransferNews.m_fn_vLoadNews(0, GM2_CNews::ESENDER_HouseNews, 0);
+    m_oTransferNews.m_fn_vLoadNews(_iType, GM2_CNews::ESENDER_HouseNews, 0);
     if (!m_oTransferNews.HasNews())
     {
         TWK_ASSERT_AS(2, false, "m_poCurrentNews", "No news to send ??");
         return;
     }
-    m_oTransferNews.m_fn_vSetTag(TransferNews::PageSearch, 0);
+    if (_iType == 0)
+        m_oTransferNews.m_fn_vSetTag(TransferNews::PageSearch, 0);
     m_oTransferNews.m_fn_vSetTag(TransferNews::NextYear, 0);
     m_oTransferNews.m_fn_vSendNews();
 }
 
+void GM2_CGameProcess_Transfer::m_fn_vSendMarketOpeningCareerNews()
+{
+    SendMarketOpeningNews(0);
+}
+
 void GM2_CGameProcess_Transfer::m_fn_vSendMarketOpeningNews()
 {
-    m_oTransferNews.m_fn_vLoadNews(1, GM2_CNews::ESENDER_HouseNews, 0);
-    if (!m_oTransferNews.HasNews())
-    {
-        TWK_ASSERT_AS(2, false, "m_poCurrentNews", "No news to send ??");
-        return;
-    }
-    m_oTransferNews.m_fn_vSetTag(TransferNews::NextYear, 0);
-    m_oTransferNews.m_fn_vSendNews();
+    SendMarketOpeningNews(1);
 }
 
 void GM2_CGameProcess_Transfer::m_fn_vSendExpiringContractsNews()
