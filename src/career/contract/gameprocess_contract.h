@@ -150,6 +150,9 @@ public:
     // rider of a user's team (0..100 scale; nothing = not in a user's team), wants a human team.
     static int32_t PatienceCount(int32_t _iRank, bool _bFree, std::optional<float> _fUserTeamSatisfaction, bool _bWantsHumanTeam);
 
+    // The country of a country-or-region id: ids below 200 are countries and come back unchanged.
+    static int32_t s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId);
+
     // ---- Team evaluation, team points, interest ---------------------------------------------
     static int32_t GetTeamEvalCategory(int32_t _iRank);
     static int32_t GetTeamPointsCategory(int32_t _iRank, int32_t _iCyclistCategory);

@@ -215,7 +215,7 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
         EXPECT_FALSE(log.Contains(String_Printf("Key %d is not a key of LOC", key))) << key;
     for (const char* report : {"has never been set", "never been sent", "outdated", "No news sender", "No body found",
                                "No news set", "No news to send", "already a news loaded", "Unknown news type",
-                               "not a key in DYN_cyclist"})
+                               "not a key in DYN_cyclist", "in table STA_region", "in STA_region.fkIDcountry"})
         EXPECT_FALSE(log.Contains(report)) << report << "\n" << [&] {
             const std::string text = log.Text();
             const size_t at = text.find(report);
