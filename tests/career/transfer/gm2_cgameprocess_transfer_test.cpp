@@ -451,3 +451,82 @@ TEST_F(TransferProcessTest, TheProCyclistContractPeriodByDate)
     EXPECT_EQ(GM2_CGameProcess_Transfer::GetProCyclistContractEventState(CDateYMD(m_iYear, CMonth(1), 5)), 4);
     ResetEventList();
 }
+
+// 10 next-year contracts (3 of the main region), 2 wished renewals (1), 4 wishes of which 2 in
+// later categories: (3 + 1 + 2) / 16 = 37.5 %; a team with nothing keeps its share.
+TEST_F(TransferProcessTest, TheReachableShareOfTheSponsorsMainRegion)
+{
+    const int32_t team = OtherAITeam(0);
+    DBS_CAccessor(m_poDb, DYN_contract_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDb, DYN_transfer_team_wish).DeleteAllRows();
+    std::vector<int32_t> riders;
+    DBS_CAccessor keys(m_poDb, DYN_cyclist_IDcyclist);
+    for (int32_t row = 0; row < keys.GetNumRows() && riders.size() < 12; ++row)
+        riders.push_back(keys.iGet(EROW_Index, row));
+    ASSERT_EQ(riders.size(), 12u);
+    const int32_t mainRegion = 150; // a country id
+    for (size_t i = 0; i < riders.size(); ++i)
+        Set(DYN_cyclist_fkIDregion, riders[i], (i < 3 || i == 10) ? mainRegion : 151);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        const int32_t contract = DBS_CAccessor(m_poDb, DYN_contract_cyclist).AddRow(EROW_Key, 0);
+        Set(DYN_contract_cyclist_fkIDcyclist, contract, riders[i]);
+        Set(DYN_contract_cyclist_fkIDteam, contract, team);
+        Set(DYN_contract_cyclist_iYearEnd, contract, m_iYear + 1);
+    }
+    for (size_t i = 10; i < 12; ++i)
+    {
+        Set(DYN_cyclist_fkIDteam, riders[i], team);
+        DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).AddRow(EROW_Key, riders[i]);
+        Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, riders[i], 1);
+    }
+    for (int32_t draft : {1, 2, 4, 6})
+        AddWish(team, 1, 10, draft);
+    TeamRegions regions(m_poDb, team);
+    regions.m_fn_vAddRegion(mainRegion, 3, 60);
+    regions.m_fn_vUpdateReachableSquadPercent(2);
+    EXPECT_FLOAT_EQ(regions.m_fReachableSquadPercentForMaxCountryOrRegion, 37.5f);
+    TeamRegions empty(m_poDb, OtherAITeam(team));
+    empty.m_fn_vAddRegion(mainRegion, 3, 60);
+    empty.m_fReachableSquadPercentForMaxCountryOrRegion = 12.0f;
+    empty.m_fn_vUpdateReachableSquadPercent(2);
+    EXPECT_FLOAT_EQ(empty.m_fReachableSquadPercentForMaxCountryOrRegion, 12.0f);
+}
+
+// One large change each way in the first season and every other one, two in the others; teams
+// whose last change still runs are left out; medium and small changes per division.
+TEST_F(TransferProcessTest, BudgetEvolutionPicksByScore)
+{
+    const int32_t starting = DBS_CAccessor(m_poDb, GAM_config_game_i_starting_year).iGet(EROW_Index, 0);
+    struct SCase
+    {
+        int32_t iYear, iLarge;
+    };
+    for (const SCase& c : {SCase{starting, 1}, SCase{starting + 1, 2}, SCase{starting + 2, 1}})
+    {
+        // Eight plans of division 10 (the mini world has few teams: some share one).
+        GM2_CGameProcess_Transfer::ProjectTeams teams;
+        DBS_CAccessor teamKeys(m_poDb, DYN_team_IDteam);
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            teams.push_back(std::make_shared<TransferProjectTeam>(teamKeys.iGet(EROW_Index, i % 3), m_poDb, c.iYear));
+            teams.back()->m_iDivision = 10;
+            teams.back()->m_fBudgetEvolutionDraw = static_cast<float>(i) / 8.0f;
+        }
+        teams[0]->m_fBudgetEvolutionDraw = -1.0f; // its last change still runs
+        m_poTransfers->ApplyBudgetEvolution(teams, c.iYear);
+        int32_t increases = 0, decreases = 0;
+        for (const auto& team : teams)
+        {
+            increases += team->m_iBudgetEvolution == 0;
+            decreases += team->m_iBudgetEvolution == 6;
+        }
+        EXPECT_EQ(increases, c.iLarge) << c.iYear;
+        EXPECT_EQ(decreases, c.iLarge) << c.iYear;
+        EXPECT_EQ(teams[0]->m_iBudgetEvolution, 3) << "a running change is kept";
+        EXPECT_EQ(teams.back()->m_iBudgetEvolution, 0) << "the highest score rises most";
+        EXPECT_EQ(teams[1]->m_iBudgetEvolution, 6) << "the lowest score falls most";
+        EXPECT_EQ(Get(DYN_team_value_i_budget_evolution_end_year, teams.back()->m_iTeamId), c.iYear + 3);
+    }
+}
