@@ -94,6 +94,8 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
+        // The race level a pro cyclist's results are weighed by: the class's rank, 1 the highest.
+        m_oTables.Set(STA_UCI_class_value_i_race_level, uciClass.key, uciClass.key);
         if (uciClass.key != 24 && uciClass.key != 30)
             m_oTables.Set(STA_bonus_UCI_fkIDUCI_class, uciClass.key, uciClass.key);
     }

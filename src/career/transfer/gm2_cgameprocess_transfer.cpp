@@ -10,6 +10,7 @@
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "career/training/procyclisttools.h"
 #include "manager/cyclisttools.h"
 #include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
@@ -773,4 +774,88 @@ void GM2_CGameProcess_Transfer::AIFinalOpenDraft(const Timer_CTime* _poToday, in
     m_fn_vGetAvailableCyclistsForFinalOpenDraft(pool);
     m_fn_vGetRemainingTransferWishes(wishes);
     AIDraftDistribution(_poToday, pool, wishes, _iRound, _mapRegions, _mapCategories, false);
+}
+
+// ---- Pro cyclist: podium interest -------------------------------------------------------------------
+
+int32_t GM2_CGameProcess_Transfer::s_fn_iPodiumPoints(int32_t _iPlace, bool _bFinalStage, bool _bTeamRode, int32_t _iRaceBonus)
+{
+    int32_t points = _bFinalStage ? (_iPlace == 1 ? 5 : 2) : (_iPlace == 1 ? 3 : 1);
+    if (_bTeamRode)
+        points *= 2;
+    if (points + _iRaceBonus > 30)
+        points = 30 - _iRaceBonus;
+    return points;
+}
+
+bool GM2_CGameProcess_Transfer::s_fn_bRaceLevelCounts(int32_t _iLevel, int32_t _iRaceLevel)
+{
+    if (_iLevel < 13)
+        return true;
+    if (_iLevel <= 18)
+        return _iRaceLevel <= 17;
+    if (_iLevel <= 24)
+        return _iRaceLevel <= 16;
+    if (_iLevel <= 30)
+        return _iRaceLevel <= 8;
+    return _iRaceLevel <= 7;
+}
+
+void GM2_CGameProcess_Transfer::m_fn_vStageEnd(int32_t _iStageId, void*)
+{
+    if (GetProCyclistContractEventState(RegSignal_GetCurrentDateYMD::Fire()) != 1)
+        return;
+    const int32_t user = RegSignal_GetUserCyclistID::Fire();
+    DBS_CAccessor stages(m_poDatabase, DYN_classification_stage_fkIDstage);
+    DBS_CAccessor riders(m_poDatabase, DYN_classification_stage_fkIDcyclist);
+    DBS_CAccessor classifications(m_poDatabase, DYN_classification_stage_fkIDclassification);
+    DBS_CAccessor states(m_poDatabase, DYN_classification_stage_fkIDclassification_state);
+    DBS_CAccessor ranks(m_poDatabase, DYN_classification_stage_gene_i_rank);
+    DBS_CAccessor riderTeams(m_poDatabase, DYN_cyclist_fkIDteam);
+    int32_t place = 0;
+    std::set<int32_t> field;
+    for (int32_t row = 0; row < stages.GetNumRows(); ++row)
+    {
+        if (stages.iGet(EROW_Index, row) != _iStageId)
+            continue;
+        const int32_t rider = riders.iGet(EROW_Index, row);
+        field.insert(riderTeams.iGet(EROW_Key, rider));
+        if (place == 0 && user > 0 && rider == user && classifications.iGet(EROW_Index, row) == 1 && states.iGet(EROW_Index, row) == 1 &&
+            ranks.iGet(EROW_Index, row) >= 1 && ranks.iGet(EROW_Index, row) <= 3)
+            place = ranks.iGet(EROW_Index, row);
+    }
+    if (place == 0)
+        return;
+    const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
+    const int32_t raceLevel =
+        DBS_CAccessor(m_poDatabase, STA_UCI_class_value_i_race_level).iGet(EROW_Key, DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, race));
+    const bool finalStage = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race) == _iStageId;
+    if (!s_fn_bRaceLevelCounts(ProCyclistTools::GetProCyclistLevel(0), raceLevel))
+        return;
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    DBS_CAccessor offerTeams(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam);
+    DBS_CAccessor interests(m_poDatabase, DYN_procyclist_contract_offer_value_i_interest);
+    DBS_CAccessor bonuses(m_poDatabase, DYN_procyclist_contract_offer_value_i_race_bonus);
+    bool any = false;
+    for (int32_t row = 0; row < offerTeams.GetNumRows(); ++row)
+    {
+        const int32_t team = offerTeams.iGet(EROW_Index, row);
+        if (team == userTeam)
+            continue;
+        const int32_t points = s_fn_iPodiumPoints(place, finalStage, field.count(team) != 0, bonuses.iGet(EROW_Index, row));
+        if (points < 1)
+            continue;
+        interests.iSet(EROW_Index, row, interests.iGet(EROW_Index, row) + points);
+        if (interests.iGet(EROW_Index, row) < 0) // past 127 in the 8-bit cell
+            interests.iSet(EROW_Index, row, 100);
+        any = true;
+    }
+    if (!any)
+        return;
+    GM2_CNews news(18086, place == 1 ? 18087 : 18088, 9, m_poDatabase, RegSignal_GetLocalDatabase::Fire());
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Localised, 0);
+    news.m_fn_vSetAudience(1);
+    news.m_fn_vSetTagInt("NEXTYEAR", RegSignal_GetCurrentYear::Fire() + 1, false);
+    news.m_fn_vSetTag("RACENAME", DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, race), false);
+    news.m_fn_bSend();
 }

@@ -71,7 +71,14 @@ public:
     void m_fn_vWeekTurn(Timer_CTime* /*_poDate*/) {}
     void m_fn_vMonthTurn(Timer_CTime* /*_poDate*/) {}
     void m_fn_vYearTurn(Timer_CTime* _poDate);
-    void m_fn_vStageEnd(int32_t /*_iStageId*/, void* /*_poRace*/) {}
+    // Pro cyclist, first step of the contract period: a podium of the user's rider raises the
+    // interest of the other teams of the offer table (capped by their race bonus) and says so.
+    void m_fn_vStageEnd(int32_t _iStageId, void* _poRace);
+    // The points a podium place gives a team: 5 (win) or 2 on the final stage, 3 or 1 on another,
+    // doubled when the team rode the stage, cut so that points + race bonus stay at most 30.
+    static int32_t s_fn_iPodiumPoints(int32_t _iPlace, bool _bFinalStage, bool _bTeamRode, int32_t _iRaceBonus);
+    // Whether a result in a race of level R counts for a pro cyclist of level L.
+    static bool s_fn_bRaceLevelCounts(int32_t _iLevel, int32_t _iRaceLevel);
     void m_fn_vProcessSeasonEvents();
     // The pro-cyclist contract period on a date: 0 none, 1 its first step, 2 a middle step, 3 the
     // last step, 4 an offer accepted (whatever the date).

@@ -530,3 +530,28 @@ TEST_F(TransferProcessTest, BudgetEvolutionPicksByScore)
         EXPECT_EQ(Get(DYN_team_value_i_budget_evolution_end_year, teams.back()->m_iTeamId), c.iYear + 3);
     }
 }
+
+TEST(TransferPodiumTest, PointsOfAPodiumPlaceAndTheLevelsThatCount)
+{
+    struct SPoints
+    {
+        int32_t iPlace;
+        bool bFinal, bRode;
+        int32_t iBonus, iPoints;
+    };
+    const SPoints points[] = {{3, false, false, 0, 1}, {3, false, true, 0, 2}, {1, false, false, 0, 3}, {1, false, true, 0, 6},
+                              {1, true, false, 0, 5},  {1, true, true, 0, 10}, {2, true, false, 0, 2}, {1, true, true, 28, 2},
+                              {1, true, true, 30, 0},  {1, true, true, 35, -5}};
+    for (const SPoints& p : points)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_iPodiumPoints(p.iPlace, p.bFinal, p.bRode, p.iBonus), p.iPoints)
+            << p.iPlace << " " << p.bFinal << " " << p.bRode << " " << p.iBonus;
+    struct SLevel
+    {
+        int32_t iLevel, iRaceLevel;
+        bool bCounts;
+    };
+    const SLevel levels[] = {{12, 30, true}, {13, 17, true}, {18, 18, false}, {20, 16, true}, {20, 17, false},
+                             {25, 8, true},  {30, 9, false}, {31, 7, true},  {36, 8, false}};
+    for (const SLevel& l : levels)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_bRaceLevelCounts(l.iLevel, l.iRaceLevel), l.bCounts) << l.iLevel << " " << l.iRaceLevel;
+}
