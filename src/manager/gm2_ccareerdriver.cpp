@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gametools.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 
@@ -49,7 +50,8 @@ private:
 };
 
 // What the application answers while the driver plays: the game mode, the client database and
-// the local database of the texts ("Local.wdb" beside the world file, when there is one).
+// the riders a team sends to a race and the local database of the texts ("Local.wdb" beside the
+// world file, when there is one).
 class CDriverAnswers
 {
 public:
@@ -58,6 +60,7 @@ public:
     {
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+        RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
         if (m_poLocal)
         {
             RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
@@ -68,6 +71,7 @@ public:
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
+    int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
     DBS_CDatabase* GetLocal() { return m_poLocal; }
     // The text of a key of the local text table (null for an unknown key).
     const char* GetLocText(int32_t _iId)
@@ -80,6 +84,7 @@ private:
     DBS_CDatabase* m_poLocal;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
+    RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
     RegSignal_GetLocText::Connection m_oLocText;
 };

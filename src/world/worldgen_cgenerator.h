@@ -140,6 +140,7 @@ private:
     void GenerateInjuriesAndTraining();
     void GenerateEquipment();
     void GenerateCareerRows();
+    void GenerateResultRows();
     void GenerateLocal();
     void GenerateUsers();
     void SignRiders();
