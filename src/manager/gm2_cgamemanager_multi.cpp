@@ -88,16 +88,13 @@ GM2_CGameManager_Multi::GM2_CGameManager_Multi(DBS_CDatabase* _poDatabase)
     : GM2_CAbstractGameManager(_poDatabase, GAMEMODE_MULTI, std::make_unique<CMultiFactory>()), DebugActionGroup(0)
 {
     m_bSoloGame = 0;
-    m_poRegisteredIn = GM2_GetDebugRoot();
-    if (m_poRegisteredIn != nullptr)
-        m_poRegisteredIn->AddAction("multi", this);
+    m_oDebugRegistration.Register(GM2_GetDebugRoot(), "multi", this);
     AddAction("savedb", nullptr);
 }
 
 GM2_CGameManager_Multi::~GM2_CGameManager_Multi()
 {
-    if (m_poRegisteredIn != nullptr)
-        m_poRegisteredIn->RemoveAction("multi");
+    m_oDebugRegistration.Reset();
 }
 
 const GM2_CModeProcesses& GM2_CGameManager_Multi::GetModeProcesses() const
