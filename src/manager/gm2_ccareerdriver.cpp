@@ -62,7 +62,10 @@ public:
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
         RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
         if (m_poLocal)
+        {
             RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
+            RegSignal_GetLocText::Connect(m_oLocText, this, &CDriverAnswers::GetLocText);
+        }
     }
 
 private:
@@ -70,6 +73,12 @@ private:
     DBS_CDatabase* GetClient() { return m_poClient; }
     int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
     DBS_CDatabase* GetLocal() { return m_poLocal; }
+    // The text of a key of the local text table (null for an unknown key).
+    const char* GetLocText(int32_t _iId)
+    {
+        DBS_CAccessor texts(m_poLocal, STA_LOC_gene_sz_text);
+        return texts.IsKey(_iId) ? texts.szGet(EROW_Key, _iId) : nullptr;
+    }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
     DBS_CDatabase* m_poLocal;
@@ -77,6 +86,7 @@ private:
     RegSignal_GetClientDatabase::Connection m_oClient;
     RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
+    RegSignal_GetLocText::Connection m_oLocText;
 };
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)

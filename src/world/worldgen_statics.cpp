@@ -95,6 +95,8 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
         m_oTables.SetText(STA_UCI_class_gene_sz_name, uciClass.key, String_Printf("Class %d", uciClass.key));
+        // The race level a pro cyclist's results are weighed by: the class's rank, 1 the highest.
+        m_oTables.Set(STA_UCI_class_value_i_race_level, uciClass.key, uciClass.key);
         if (uciClass.key != 24 && uciClass.key != 30)
         {
             // UCI points: the final general classification, each stage, the leader after a stage;
