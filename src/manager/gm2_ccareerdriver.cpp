@@ -4,9 +4,12 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
 #include "foundation/chk_cload.h"
+#include "foundation/file_folders.h"
 #include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "manager/gm2_gamelinks.h"
@@ -48,24 +51,67 @@ private:
     std::string m_sRoot;
 };
 
-// What the application answers while the driver plays: the game mode and the client database.
+// What the application answers while the driver plays: the game mode, the client database and
+// the local database (the world's "Local.wdb" beside the world file, which holds the texts the
+// news name; none when the world has no such file).
 class CDriverAnswers
 {
 public:
-    CDriverAnswers(int32_t _iMode, DBS_CDatabase* _poClient) : m_iMode(_iMode), m_poClient(_poClient)
+    CDriverAnswers(int32_t _iMode, DBS_CDatabase* _poClient, DBS_CDatabase* _poLocal)
+        : m_iMode(_iMode), m_poClient(_poClient), m_poLocal(_poLocal)
     {
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+        if (m_poLocal)
+            RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
     }
 
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
+    DBS_CDatabase* GetLocal() { return m_poLocal; }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
+    DBS_CDatabase* m_poLocal;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
+    RegSignal_GetLocalDatabase::Connection m_oLocal;
 };
+
+// "Local.wdb" in the folder of the world file, or null when there is none.
+std::unique_ptr<DBS_CDatabaseData> LoadLocalDatabase(const std::string& _sWorldFile)
+{
+    const size_t slash = _sWorldFile.find_last_of('/');
+    const std::string local = (slash == std::string::npos ? std::string() : _sWorldFile.substr(0, slash + 1)) + "Local.wdb";
+    return FileExists(local) ? LoadDatabase(local) : nullptr;
+}
+
+// The player's part the screens play in a career: the race equipment is chosen before each race
+// is launched, and on 1 August (the day after the sponsor offers) the player renews the current
+// sponsor for the next season at the budget it offers.
+void ChooseRaceEquipment(GM2_CAbstractGameManager& _oManager, int32_t _iStage)
+{
+    if (auto* equipments = dynamic_cast<GM2_CGameProcess_Equipments*>(_oManager.m_poProcessEquipments))
+        if (_oManager.GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+            equipments->EquipmentsPreraceInit(_iStage);
+}
+
+void RenewPlayerSponsor(GM2_CAbstractGameManager& _oManager, DBS_CDatabase* _poDatabase)
+{
+    auto* career = dynamic_cast<GM2_CGameManager_Career*>(&_oManager);
+    GM2_CGameProcess_Sponsors* sponsors = career ? career->GetModeProcesses().m_poSponsors : nullptr;
+    const Timer_CTime& now = _oManager.GetGameTime();
+    if (!sponsors || now.GetMonth() != 8 || now.GetDay() != 1)
+        return;
+    const int32_t team = RegSignal_GetUserTeamID::Fire();
+    const int32_t sponsor = team > 0 ? DBS_CAccessor(_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, team) : 0;
+    if (sponsor <= 0 || DBS_CAccessor(_poDatabase, DYN_team_value_i_next_sponsor).iGet(EROW_Key, team) != 0)
+        return;
+    const int32_t monthly = sponsors->ComputePlayerSponsorRenewBudgetMonthly();
+    DBS_CAccessor(_poDatabase, DYN_team_value_i_next_sponsor).iSet(EROW_Key, team, sponsor * 65536 + monthly / 100);
+    sponsors->NewsSignSponsor(sponsor, now.GetYear() + 1, sponsor, monthly);
+    GM2_LogLine(String_Printf("[career driver] the player renews sponsor %d at %d a month", sponsor, monthly));
+}
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)
 {
@@ -122,7 +168,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot);
-    CDriverAnswers answers(_oOptions.m_iMode, client.get());
+    std::unique_ptr<DBS_CDatabaseData> local = LoadLocalDatabase(_oOptions.m_sWorldFile);
+    CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
     struct CRestore
     {
@@ -203,6 +250,7 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         {
             const int32_t stage = manager->m_fn_iGetCurrentStageId();
             manager->m_fn_vPrepareStage(0);
+            ChooseRaceEquipment(*manager, stage);
             manager->m_fn_vPreStage();
             GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
                                       "without a race result",
@@ -220,6 +268,7 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             break; // refused: nothing moves any more
         ++result.m_iDaysPlayed;
         ++monthDays;
+        RenewPlayerSponsor(*manager, db);
         if (bar)
             DrawProgress(result.m_iDaysPlayed, total);
         const Timer_CTime& now = manager->GetGameTime();

@@ -139,6 +139,7 @@ private:
     void GenerateEquipment();
     void GenerateCareerRows();
     void GenerateLocal();
+    void GenerateReserveSponsors();
     void GenerateUsers();
     void SignRiders();
 
