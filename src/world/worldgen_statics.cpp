@@ -490,16 +490,15 @@ void WorldGen_CGenerator::GenerateEquipment()
                     m_oTables.Set(STA_equipment_model_fkIDequipment_template, model, t);
                     m_oTables.SetText(STA_equipment_model_gene_sz_name, model,
                                       String_Printf("%s %s %d", company.c_str(), s_aszTypes[type - 1], level));
-                    m_oTables.Set(STA_equipment_model_value_i_level, model, level);
+                    m_oTables.Set(STA_equipment_model_value_i_level, model, 95 + 5 * level); // base level ~100
                     m_oTables.Set(STA_equipment_model_value_i_year, model, year - 1);
                     modelsOfTemplate[t].push_back(model);
                 }
         }
     }
-    // Every team: one brand contract per type and the equipment of that brand (road and
-    // time-trial wheels included).
+    // Every team: one brand contract per type (the equipment process gives the teams their items
+    // of the brands' models when a game starts).
     int32_t contract = 1;
-    int32_t item = 1;
     for (const int32_t team : m_vecTeams)
         for (int32_t type = 1; type <= 5; ++type, ++contract)
         {
@@ -509,19 +508,6 @@ void WorldGen_CGenerator::GenerateEquipment()
             m_oTables.Set(DYN_brand_contract_value_i_year_start, contract, year - Draw(0, 1));
             m_oTables.Set(DYN_brand_contract_value_i_amount, contract, Draw(10, 200) * 1000);
             m_oTables.Set(DYN_brand_contract_value_i_years_left, contract, Draw(1, 3));
-            for (const int32_t t : templatesOfType[type])
-                for (const int32_t m : modelsOfTemplate[t])
-                {
-                    if (m_oTables.Get(STA_equipment_model_fkIDequipment_marque, m) != chosen ||
-                        m_oTables.Get(STA_equipment_model_value_i_level, m) != 1)
-                        continue;
-                    m_oTables.Set(DYN_team_equipment_fkIDequipment_model, item, m);
-                    m_oTables.Set(DYN_team_equipment_fkIDteam, item, team);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_level, item, 1.0);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_quality_1, item, 0.5);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_quality_2, item, 0.5);
-                    ++item;
-                }
         }
 }
 

@@ -19,6 +19,8 @@
 // the interface it holds).
 //
 // A maximum of 0 or a template whose weights are all 0 gives a ratio of 0 and an evaluator of 0.
+#include "career/equipment/cequipmentbrand.h"
+#include "career/equipment/cequipmentnews.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
@@ -26,6 +28,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What the race core needs of the equipment economy when it sets up the riders of a race.
 class GM2_IRaceEquipments
@@ -81,6 +87,27 @@ public:
     // The template's weights (aero, light, comfort) as floats.
     cEquipmentScores GetTemplateWeights(int32_t _iTemplate) const;
 
+    // Brand states and research teams.
+    void RebuildBrands();
+    void AssignResearchTeams(const std::map<int32_t, int32_t>* _pmapPlayerPositions);
+    const std::map<int32_t, std::unique_ptr<cEquipmentBrand>>& GetBrands() const { return m_mapBrands; }
+
+    // Brand contracts through the seasons.
+    std::map<int32_t, std::vector<int32_t>> GetBrandsByType() const;
+    void FillBrandNeeds();
+    void CreateBrandContract(int32_t _iTeam, int32_t _iYear, const std::vector<int32_t>& _vecBrands);
+    void BuildTeamEquipment(bool _bMarketedOnly);
+    void AssignContractLengths();
+    void AssignContractAmounts();
+    int32_t ApplyBrandOffers(int32_t _iYear, int32_t _iType, std::map<int32_t, int32_t>& _mapPlayerPositions);
+    std::map<int32_t, int32_t> GetPlayerContractsByType() const;
+    void ChangeTeamEquipmentBrand(int32_t _iTeam, int32_t _iOldBrand, int32_t _iNewBrand);
+
+    // Team evaluation for the brands: a random contract length (1: 60 %, 2: 35 %, 3: 5 %), and
+    // each team's visibility (0..0.5) from its riders' popularity.
+    static int32_t GetRandomContractLength();
+    void ComputeTeamVisibility(std::map<int32_t, float>& _mapVisibility, bool _bLastSeason) const;
+
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
@@ -92,6 +119,13 @@ private:
     float GetF(int32_t _iColumn, int32_t _iKey) const;
     bool IsPrototype(int32_t _iItem) const;
     int32_t BrandTypeOfItem(int32_t _iItem) const;
+    int32_t U23TeamOf(int32_t _iTeam) const;
+    bool IsU23Team(int32_t _iTeam) const;
+    void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue);
+    void SetF(int32_t _iColumn, int32_t _iKey, float _fValue);
+
+    cEquipmentNews m_oNews;
+    std::map<int32_t, std::unique_ptr<cEquipmentBrand>> m_mapBrands;
 
     Timer_CTime m_oPresentationDate;
     cEquipmentScores m_oMaxFrameScores;
