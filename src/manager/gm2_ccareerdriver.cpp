@@ -16,6 +16,8 @@
 #include "manager/gm2_log.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <memory>
 #include <unistd.h>
 
@@ -111,6 +113,48 @@ void RenewPlayerSponsor(GM2_CAbstractGameManager& _oManager, DBS_CDatabase* _poD
     DBS_CAccessor(_poDatabase, DYN_team_value_i_next_sponsor).iSet(EROW_Key, team, sponsor * 65536 + monthly / 100);
     sponsors->NewsSignSponsor(sponsor, now.GetYear() + 1, sponsor, monthly);
     GM2_LogLine(String_Printf("[career driver] the player renews sponsor %d at %d a month", sponsor, monthly));
+}
+
+// The player's answer to the brands: the best notified offer of each brand type is signed (rank
+// 0 at its value), the player's other open offers of that type are dropped.
+void AnswerBrandOffers(DBS_CDatabase* _poDatabase)
+{
+    const int32_t team = RegSignal_GetUserTeamID::Fire();
+    DBS_CAccessor offers(_poDatabase, DYN_brand_offer);
+    DBS_CAccessor teams(_poDatabase, DYN_brand_offer_fkIDteam);
+    DBS_CAccessor brands(_poDatabase, DYN_brand_offer_fkIDbrand);
+    DBS_CAccessor ranks(_poDatabase, DYN_brand_offer_value_i_rank);
+    DBS_CAccessor states(_poDatabase, DYN_brand_offer_value_i_rd_state);
+    DBS_CAccessor values(_poDatabase, DYN_brand_offer_value_f_offer);
+    DBS_CAccessor types(_poDatabase, STA_brand_fkIDbrand_type);
+    std::map<int32_t, int32_t> best; // brand type -> row of the best notified offer
+    for (int32_t row = 0; row < offers.GetNumRows(); ++row)
+    {
+        if (teams.iGet(EROW_Index, row) != team || ranks.iGet(EROW_Index, row) != 1 || states.iGet(EROW_Index, row) <= 0)
+            continue;
+        const int32_t type = types.iGet(EROW_Key, brands.iGet(EROW_Index, row));
+        const auto it = best.find(type);
+        if (it == best.end() || values.fGet(EROW_Index, row) > values.fGet(EROW_Index, it->second))
+            best[type] = row;
+    }
+    if (best.empty())
+        return;
+    std::vector<int32_t> signedKeys;
+    for (const auto& [type, row] : best)
+        signedKeys.push_back(offers.GetRow(row, EROW_Index, EROW_Key));
+    for (const int32_t key : signedKeys)
+        ranks.iSet(EROW_Key, key, 0);
+    bool any = false;
+    for (int32_t row = 0; row < offers.GetNumRows(); ++row)
+        if (teams.iGet(EROW_Index, row) == team && ranks.iGet(EROW_Index, row) > 0 &&
+            best.count(types.iGet(EROW_Key, brands.iGet(EROW_Index, row))) != 0)
+        {
+            offers.DeleteRow(row, EROW_Index);
+            any = true;
+        }
+    if (any)
+        offers.DeleteNow();
+    GM2_LogLine(String_Printf("[career driver] the player signs %zu equipment offers", signedKeys.size()));
 }
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)
@@ -269,6 +313,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         ++result.m_iDaysPlayed;
         ++monthDays;
         RenewPlayerSponsor(*manager, db);
+        if (manager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+            AnswerBrandOffers(db);
         if (bar)
             DrawProgress(result.m_iDaysPlayed, total);
         const Timer_CTime& now = manager->GetGameTime();

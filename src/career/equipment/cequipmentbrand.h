@@ -7,9 +7,17 @@
 //
 // Money: a contract amount per season; values are amount / 40000.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class DBS_CDatabase;
+class cBrandTeamEval;
+
+// The offers made in one offer turn: (team, brand type) -> offer value -> DYN_brand_offer key,
+// equal offers in the order they were made.
+using BrandTurnOffers = std::map<std::pair<int32_t, int32_t>, std::multimap<float, int32_t>>;
 
 struct sBrandContractEntry
 {
@@ -35,6 +43,16 @@ public:
     // Moves the player's entry up to the 1-based position (reported when the player has none).
     void MovePlayerContract(std::vector<sBrandContractEntry>& _vecContracts, int32_t _iPosition) const;
 
+    // Offers: the teams whose contract with the brand is in its last season (team -> value; a
+    // team already there keeps its first value); true when one was added.
+    bool CollectEndingContracts(std::map<int32_t, float>& _mapCandidates) const;
+    // Writes the brand's offer rows, ranked 1..n by its preference among the candidates.
+    void RankTeams(const std::map<int32_t, std::unique_ptr<cBrandTeamEval>>& _mapEvals,
+                   const std::map<int32_t, float>& _mapCandidates) const;
+    // Decides on the current offer m_iOffer: made (added to the turn's offers) or rejected (its
+    // row key added to _vecDeleted).
+    void DecideOffer(BrandTurnOffers& _mapOffers, std::vector<int32_t>& _vecDeleted);
+
     int32_t m_iBrandId;
     int32_t m_iType;
     int32_t m_iRunningMoney = 0;
@@ -50,3 +68,28 @@ public:
 private:
     DBS_CDatabase* m_poDatabase;
 };
+
+// A team as the brands see it in an offer period: its yearly budget, its scores (budget, riders,
+// ranking) and the weights of its best riders by rider type.
+class cBrandTeamEval
+{
+public:
+    cBrandTeamEval(int32_t _iTeamId, int32_t _iBudget, DBS_CDatabase* _poDatabase);
+    void SetBudgetScore(int32_t _iMaxBudget, float _fBonus);
+    float GetNationalAffinity(int32_t _iCountryMain, int32_t _iCountrySecondary) const;
+
+    int32_t m_iTeamId;
+    int32_t m_iBudget;
+    float m_fBudgetScore = 0.0f;
+    float m_fRidersScore = 0.0f;
+    float m_fRankingScore = 0.0f;
+    float m_fPreviousOffer = 0.0f;
+    std::vector<int32_t> m_vecRiders; // next season's riders (contracts running past the year)
+    DBS_CDatabase* m_poDatabase;
+    std::map<int32_t, float> m_mapRiderTypeNeeds;
+};
+
+// The weight of a rider's rank in a rider type: 0.1 first, 0.075 to third, 0.05 to fifth, else 0.025.
+float GetCategoryWeight(int32_t _iRank);
+// The chance a brand makes an offer beyond its free money: 1 up to a ratio of 1, 0.5 at 2, 0 from 10.
+float GetOfferAcceptance(float _fRatio);

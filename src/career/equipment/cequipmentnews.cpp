@@ -154,3 +154,28 @@ void cEquipmentNews::NotifyYearPresentationDay(int32_t _iFrameBrand, int32_t _iW
                                  "_iWheelBrandId=%d szWheelBrandName=%s _iGearBrandId=%d szGearBrandName=%s",
                                  _iFrameBrand, frame.c_str(), _iWheelBrand, wheel.c_str(), _iGearBrand, gear.c_str()));
 }
+
+void cEquipmentNews::NotifyContractProposition(int32_t _iOffer, int32_t _iAmount, int32_t _iSeniority, bool _bRenew)
+{
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    const auto get = [&](int32_t column, int32_t key) { return DBS_CAccessor(m_poDatabase, column).iGet(EROW_Key, key); };
+    const int32_t brand = get(DYN_brand_offer_fkIDbrand, _iOffer);
+    const int32_t state = get(DYN_brand_offer_value_i_rd_state, _iOffer);
+    TWK_ASSERT_AS(1, state >= 1 && state <= 3, "iRDState >= 1 && iRDState <= 3",
+                  "cEquipmentNews::NotifyContractProposition iRDState should be in [1 ; 3]");
+    if (state <= 0)
+        return;
+    const int32_t body = state == 1 ? (_bRenew ? 10663 : 10670) : state == 2 ? (_bRenew ? 10665 : 10672)
+                                                                             : (_bRenew ? 10667 : 10674);
+    std::unique_ptr<GM2_CNews> news = CreateNews(_bRenew ? 10661 : 10668, body, 0);
+    news->m_fn_vSetTag("MARQUE", DBS_CAccessor(m_poDatabase, STA_brand_gene_sz_name).szGet(EROW_Key, brand), false);
+    news->m_fn_vSetTagInt("STARTYEAR", _iSeniority, false);
+    const char* type = RegSignal_GetLocText::Fire(get(STA_brand_type_value_i_loc_name, get(STA_brand_fkIDbrand_type, brand)));
+    news->m_fn_vSetTag("TYPE", type ? type : "", false);
+    news->m_fn_vSetTagInt("OFFRE", _iAmount, false);
+    news->m_fn_vSetTagInt("ENDYEARCONTRACT", year + get(DYN_brand_offer_value_i_years, _iOffer), false);
+    news->m_fn_vSetTagInt("NEXTSEASON", year + 1, false);
+    SendAndDelete(std::move(news));
+    Log::WriteLine(String_Printf("cEquipmentNews::NotifyContractProposition _iBrandOffer=%d iOffre=%d iAnciennete=%d _bRenew=%d",
+                                 _iOffer, _iAmount, _iSeniority, _bRenew ? 1 : 0));
+}

@@ -17,6 +17,8 @@ public:
     void NotifyHumanRD(int32_t _iBrand, int32_t _iRole);
     void NotifyNewRDTeam(int32_t _iBrand);
     void NotifyYearPresentationDay(int32_t _iFrameBrand, int32_t _iWheelBrand, int32_t _iGearBrand);
+    // A brand's offer to the player (state 1..3: the research role it would bring).
+    void NotifyContractProposition(int32_t _iOffer, int32_t _iAmount, int32_t _iSeniority, bool _bRenew);
 
     // Page kinds: 0 the sponsor page, 1 the equipment page, 2 none.
     std::unique_ptr<GM2_CNews> CreateNews(int32_t _iObject, int32_t _iBody, int32_t _iPage) const;

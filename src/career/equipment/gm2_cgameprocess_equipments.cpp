@@ -13,6 +13,7 @@
 #include "foundation/strings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -122,8 +123,35 @@ void GM2_CGameProcess_Equipments::OnInit()
     m_oNews.NotifyYearPresentationDay(brand(1), brand(2), brand(3));
 }
 
-void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime*)
+void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime* _poDate)
 {
+    if (!_poDate)
+        return;
+    const int32_t month = _poDate->GetMonth(), day = _poDate->GetDay();
+    if (month == 9 && day == 1)
+    {
+        RebuildBrands();
+        BuildBrandOffers();
+        m_iPropositionDay = 0;
+    }
+    if (m_iPropositionDay < 0)
+        return;
+    const int32_t c = month == 9 ? 3 : month == 10 ? 2 : 1;
+    if (m_iPropositionDay % c == 0)
+    {
+        SelectCurrentOffers();
+        RunOfferTurn();
+        DBS_CAccessor ranks(m_poDatabase, DYN_brand_offer_value_i_rank);
+        int32_t largest = 0;
+        for (int32_t row = 0; row < ranks.GetNumRows(); ++row)
+            largest = std::max(largest, ranks.iGet(EROW_Index, row));
+        if (largest == 0)
+        {
+            m_iPropositionDay = -1;
+            return;
+        }
+    }
+    ++m_iPropositionDay;
 }
 
 void GM2_CGameProcess_Equipments::OnYearTurn(Timer_CTime* _poDate)
@@ -155,8 +183,20 @@ void GM2_CGameProcess_Equipments::NotifyLoadGame()
     }
     const int32_t remembered = RegSignal_GetCurrentYear::Fire();
     const int32_t date = DBS_CAccessor(m_poDatabase, GAM_config_gene_i_date).iGet(EROW_Index, 0);
+    const int32_t year = Timer_CTime(Timer_CTime::FromCell(date)).GetYear();
     RebuildBrands();
-    SetPresentationYear(Timer_CTime(Timer_CTime::FromCell(date)).GetYear());
+    m_iPropositionDay = -1;
+    DBS_CAccessor ranks(m_poDatabase, DYN_brand_offer_value_i_rank);
+    int32_t largest = 0;
+    for (int32_t row = 0; row < ranks.GetNumRows(); ++row)
+        largest = std::max(largest, ranks.iGet(EROW_Index, row));
+    if (largest != 0)
+    {
+        const int64_t t1 = Timer_CTime::MakeDate(year, 9, 1);
+        const int64_t t2 = Timer_CTime::FromCell(date);
+        m_iPropositionDay = static_cast<int32_t>(std::llabs(t1 - t2) / 86400) + 1;
+    }
+    SetPresentationYear(year);
     UpdateMaxEquipmentScores();
     Log::WriteLine(String_Printf("GM2_CGameProcess_Equipments::NotifyLoadGame iCurrentYear_Wrong=%d", remembered));
 }

@@ -107,6 +107,18 @@ public:
     // each team's visibility (0..0.5) from its riders' popularity.
     static int32_t GetRandomContractLength();
     void ComputeTeamVisibility(std::map<int32_t, float>& _mapVisibility, bool _bLastSeason) const;
+    using TeamEvals = std::map<int32_t, std::unique_ptr<cBrandTeamEval>>;
+    void ComputeBudgetScores(TeamEvals& _mapEvals, int32_t _iMaxBudget) const;
+    void ComputeRidersScores(TeamEvals& _mapEvals) const;
+    void ComputeRankingScores(TeamEvals& _mapEvals) const;
+
+    // Brand offers (1 September) and the offer turns that follow.
+    void BuildBrandOffers();
+    void SelectCurrentOffers();
+    void RunOfferTurn();
+    void SignBestOffer(const std::multimap<float, int32_t>& _mapPropositions);
+    void NotifyPlayerOffers(const std::multimap<float, int32_t>& _mapPropositions);
+    int32_t GetPropositionDay() const { return m_iPropositionDay; }
 
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
@@ -127,6 +139,7 @@ private:
     cEquipmentNews m_oNews;
     std::map<int32_t, std::unique_ptr<cEquipmentBrand>> m_mapBrands;
 
+    int32_t m_iPropositionDay = -1;
     Timer_CTime m_oPresentationDate;
     cEquipmentScores m_oMaxFrameScores;
     cEquipmentScores m_oMaxWheelScores;
