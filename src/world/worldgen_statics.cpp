@@ -498,11 +498,16 @@ void WorldGen_CGenerator::GenerateEquipment()
     }
     // Every team: one brand contract per type (the equipment process gives the teams their items
     // of the brands' models when a game starts).
+    // The brands take the teams in turn, so that every brand equips someone (the draw is kept so
+    // that the generation after this step stays as it was).
     int32_t contract = 1;
-    for (const int32_t team : m_vecTeams)
+    for (size_t t = 0; t < m_vecTeams.size(); ++t)
         for (int32_t type = 1; type <= 5; ++type, ++contract)
         {
-            const int32_t chosen = Pick(brandsOfType[type]);
+            const int32_t team = m_vecTeams[t];
+            (void)Pick(brandsOfType[type]);
+            const std::vector<int32_t>& brands = brandsOfType[type];
+            const int32_t chosen = brands[(t + static_cast<size_t>(type)) % brands.size()];
             m_oTables.Set(DYN_brand_contract_fkIDbrand, contract, chosen);
             m_oTables.Set(DYN_brand_contract_fkIDteam, contract, team);
             m_oTables.Set(DYN_brand_contract_value_i_year_start, contract, year - Draw(0, 1));

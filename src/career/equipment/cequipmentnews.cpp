@@ -179,3 +179,76 @@ void cEquipmentNews::NotifyContractProposition(int32_t _iOffer, int32_t _iAmount
     Log::WriteLine(String_Printf("cEquipmentNews::NotifyContractProposition _iBrandOffer=%d iOffre=%d iAnciennete=%d _bRenew=%d",
                                  _iOffer, _iAmount, _iSeniority, _bRenew ? 1 : 0));
 }
+
+void cEquipmentNews::NotifyNewRDLaunch(int32_t _iModel, int32_t _iTeam)
+{
+    if (s_fn_poGetRandomGenerator()->fGetUnit() > 0.5f)
+        return;
+    const auto get = [&](int32_t column, int32_t key) { return DBS_CAccessor(m_poDatabase, column).iGet(EROW_Key, key); };
+    const auto text = [&](int32_t column, int32_t key) { return std::string(DBS_CAccessor(m_poDatabase, column).szGet(EROW_Key, key)); };
+    const std::string modelName = text(STA_equipment_model_gene_sz_name, _iModel);
+    const int32_t brand = get(STA_equipment_model_fkIDequipment_marque, _iModel);
+    const std::string brandName = text(STA_brand_gene_sz_name, brand);
+    const int32_t templ = get(STA_equipment_model_fkIDequipment_template, _iModel);
+    const bool timeTrial = get(STA_equipment_template_value_i_timetrial, templ) % 2 == 1;
+    const bool frame = get(STA_equipment_template_fkIDequipment_type, templ) == 1;
+    int32_t target = 0;
+    if (timeTrial)
+        target = 1;
+    else
+        switch (templ)
+        {
+        case 2: case 5: case 6: case 51: case 55: target = 1; break;
+        case 4: case 57: target = 6; break;
+        case 52: target = 5; break;
+        case 3: case 53: case 54: target = 4; break;
+        case 56:
+            TWK_ASSERT_AS(1, false, "falsex", "Unexpected baton wheel in road race");
+            target = 4;
+            break;
+        default: break;
+        }
+    const int32_t rider = GetBestRiderOfType(_iTeam, target, 10);
+    if (rider >= 1)
+    {
+        int32_t body = 0;
+        if (timeTrial)
+            body = frame ? 10689 : 10701;
+        else if (target == 1)
+            body = frame ? 10686 : 10697;
+        else if (target == 4)
+            body = frame ? 10687 : 10700;
+        else if (target == 5)
+            body = frame ? 10685 : 10698;
+        else if (target == 6)
+            body = frame ? 10688 : 10702;
+        else
+            body = frame ? 10685 : 10699;
+        std::unique_ptr<GM2_CNews> news = CreateNews(10684, body, 2);
+        news->m_fn_vSetTag("MODELENAME", modelName, false);
+        news->m_fn_vSetTag("MARQUE", brandName, false);
+        news->m_fn_vSetTagInt("TEAM", _iTeam, false);
+        news->m_fn_vSetTag("TEAMNAME", text(DYN_team_gene_sz_name, _iTeam), false);
+        news->m_fn_vSetTagInt("CYCLIST", rider, false);
+        news->m_fn_vSetTag("CYCLISTFIRSTNAME", text(DYN_cyclist_gene_sz_firstname, rider), false);
+        news->m_fn_vSetTag("CYCLISTNAME", text(DYN_cyclist_gene_sz_lastname, rider), false);
+        SendAndDelete(std::move(news));
+    }
+    Log::WriteLine(String_Printf("cEquipmentNews::NotifyNewRDLaunch _iModel=%d _iTeamId=%d szModelName=%s iBrandId=%d "
+                                 "szBrandName=%s iBestCyclist=%d bTT=%d iTargetTypeRider=%d bFrame=%d",
+                                 _iModel, _iTeam, modelName.c_str(), brand, brandName.c_str(), rider, timeTrial ? 1 : 0,
+                                 target, frame ? 1 : 0));
+}
+
+void cEquipmentNews::NotifyLaunchProto(int32_t _iModel)
+{
+    const std::string modelName = DBS_CAccessor(m_poDatabase, STA_equipment_model_gene_sz_name).szGet(EROW_Key, _iModel);
+    const int32_t brand = DBS_CAccessor(m_poDatabase, STA_equipment_model_fkIDequipment_marque).iGet(EROW_Key, _iModel);
+    const std::string brandName = DBS_CAccessor(m_poDatabase, STA_brand_gene_sz_name).szGet(EROW_Key, brand);
+    std::unique_ptr<GM2_CNews> news = CreateNews(10644, 10645, 1);
+    news->m_fn_vSetTag("MODELENAME", modelName, false);
+    news->m_fn_vSetTag("MARQUE", brandName, false);
+    SendAndDelete(std::move(news));
+    Log::WriteLine(String_Printf("cEquipmentNews::NotifyLaunchProto _iModel=%d szModelName=%s szBrandName=%s", _iModel,
+                                 modelName.c_str(), brandName.c_str()));
+}

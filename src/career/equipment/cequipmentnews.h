@@ -15,6 +15,8 @@ public:
     explicit cEquipmentNews(DBS_CDatabase* _poDatabase) : m_poDatabase(_poDatabase) {}
 
     void NotifyHumanRD(int32_t _iBrand, int32_t _iRole);
+    void NotifyNewRDLaunch(int32_t _iModel, int32_t _iTeam);
+    void NotifyLaunchProto(int32_t _iModel);
     void NotifyNewRDTeam(int32_t _iBrand);
     void NotifyYearPresentationDay(int32_t _iFrameBrand, int32_t _iWheelBrand, int32_t _iGearBrand);
     // A brand's offer to the player (state 1..3: the research role it would bring).

@@ -134,6 +134,8 @@ void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime* _poDate)
         BuildBrandOffers();
         m_iPropositionDay = 0;
     }
+    else if (month == 1 && day == 2)
+        LaunchAIBrandResearches();
     if (m_iPropositionDay < 0)
         return;
     const int32_t c = month == 9 ? 3 : month == 10 ? 2 : 1;

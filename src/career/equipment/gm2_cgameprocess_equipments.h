@@ -120,6 +120,16 @@ public:
     void NotifyPlayerOffers(const std::multimap<float, int32_t>& _mapPropositions);
     int32_t GetPropositionDay() const { return m_iPropositionDay; }
 
+    // Research: a model's R&D state word packs the Up (bits 0-1), a counter (2-10: days left in
+    // phases 1 and 2, test points in phase 3) and the phase (11-12: 0 idle, 1 research,
+    // 2 development, 3 tests).
+    void LaunchEquipmentResearchStatus(int32_t _iModel, int32_t _iUp, int32_t _bNewResearch);
+    static int32_t GetNumDaysForResearch(int32_t _iPhase, int32_t _iUp);
+    int32_t GetNextModelToResearch(int32_t _iBrand) const;
+    void LaunchAIBrandResearches();
+    void LaunchBrandResearch(int32_t _iBrand);
+    int32_t ChooseResearchModel(const std::vector<int32_t>& _vecModels);
+
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
