@@ -14,6 +14,7 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
+#include "manager/gm2_tablerows.h"
 
 #include <cstdio>
 #include <map>
@@ -144,16 +145,10 @@ void AnswerBrandOffers(DBS_CDatabase* _poDatabase)
         signedKeys.push_back(offers.GetRow(row, EROW_Index, EROW_Key));
     for (const int32_t key : signedKeys)
         ranks.iSet(EROW_Key, key, 0);
-    bool any = false;
-    for (int32_t row = 0; row < offers.GetNumRows(); ++row)
-        if (teams.iGet(EROW_Index, row) == team && ranks.iGet(EROW_Index, row) > 0 &&
-            best.count(types.iGet(EROW_Key, brands.iGet(EROW_Index, row))) != 0)
-        {
-            offers.DeleteRow(row, EROW_Index);
-            any = true;
-        }
-    if (any)
-        offers.DeleteNow();
+    GM2_DeleteRowsWhere(offers, [&](int32_t row) {
+        return teams.iGet(EROW_Index, row) == team && ranks.iGet(EROW_Index, row) > 0 &&
+               best.count(types.iGet(EROW_Key, brands.iGet(EROW_Index, row))) != 0;
+    });
     GM2_LogLine(String_Printf("[career driver] the player signs %zu equipment offers", signedKeys.size()));
 }
 

@@ -385,19 +385,11 @@ void GM2_CGameProcess_Equipments::ChangeTeamEquipmentBrand(int32_t _iTeam, int32
     DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
     DBS_CAccessor itemTeam(m_poDatabase, DYN_team_equipment_fkIDteam);
     DBS_CAccessor itemModel(m_poDatabase, DYN_team_equipment_fkIDequipment_model);
-    bool any = false;
-    for (int32_t row = 0; row < items.GetNumRows(); ++row)
-    {
+    GM2_DeleteRowsWhere(items, [&](int32_t row) {
         const int32_t team = itemTeam.iGet(EROW_Index, row);
-        if ((team == _iTeam || (u23 > 0 && team == u23)) &&
-            Get(STA_equipment_model_fkIDequipment_marque, itemModel.iGet(EROW_Index, row)) == _iOldBrand)
-        {
-            items.DeleteRow(row, EROW_Index);
-            any = true;
-        }
-    }
-    if (any)
-        items.DeleteNow();
+        return (team == _iTeam || (u23 > 0 && team == u23)) &&
+               Get(STA_equipment_model_fkIDequipment_marque, itemModel.iGet(EROW_Index, row)) == _iOldBrand;
+    });
     DBS_CAccessor models(m_poDatabase, STA_equipment_model);
     Random_CGenerator* random = s_fn_poGetRandomGenerator();
     for (int32_t row = 0; row < models.GetNumRows(); ++row)

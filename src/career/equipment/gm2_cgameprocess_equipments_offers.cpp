@@ -148,18 +148,10 @@ void GM2_CGameProcess_Equipments::SignBestOffer(const std::multimap<float, int32
     DBS_CAccessor offers(m_poDatabase, DYN_brand_offer);
     DBS_CAccessor teams(m_poDatabase, DYN_brand_offer_fkIDteam);
     DBS_CAccessor brands(m_poDatabase, DYN_brand_offer_fkIDbrand);
-    bool any = false;
-    for (int32_t r = 0; r < offers.GetNumRows(); ++r)
-    {
+    GM2_DeleteRowsWhere(offers, [&](int32_t r) {
         const int32_t other = brands.iGet(EROW_Index, r);
-        if (teams.iGet(EROW_Index, r) == team && other != brand && Get(STA_brand_fkIDbrand_type, other) == type)
-        {
-            offers.DeleteRow(r, EROW_Index);
-            any = true;
-        }
-    }
-    if (any)
-        offers.DeleteNow();
+        return teams.iGet(EROW_Index, r) == team && other != brand && Get(STA_brand_fkIDbrand_type, other) == type;
+    });
     if (const auto it = m_mapBrands.find(brand); it != m_mapBrands.end())
         it->second->m_iSignedMoney += Math_iTruncateToInt(best->first * cEquipmentBrand::VALUE_UNIT);
     SetF(DYN_brand_offer_value_f_offer, row, best->first);
