@@ -4,7 +4,6 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
 #include "foundation/chk_cload.h"
-#include "foundation/file_folders.h"
 #include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
@@ -12,6 +11,7 @@
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gametools.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 #include "manager/gm2_tablerows.h"
@@ -55,8 +55,8 @@ private:
 };
 
 // What the application answers while the driver plays: the game mode, the client database and
-// the local database (the world's "Local.wdb" beside the world file, which holds the texts the
-// news name; none when the world has no such file).
+// the riders a team sends to a race and the local database of the texts ("Local.wdb" beside the
+// world file, when there is one).
 class CDriverAnswers
 {
 public:
@@ -65,6 +65,7 @@ public:
     {
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+        RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
         if (m_poLocal)
             RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
     }
@@ -72,22 +73,16 @@ public:
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
+    int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
     DBS_CDatabase* GetLocal() { return m_poLocal; }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
     DBS_CDatabase* m_poLocal;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
+    RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
 };
-
-// "Local.wdb" in the folder of the world file, or null when there is none.
-std::unique_ptr<DBS_CDatabaseData> LoadLocalDatabase(const std::string& _sWorldFile)
-{
-    const size_t slash = _sWorldFile.find_last_of('/');
-    const std::string local = (slash == std::string::npos ? std::string() : _sWorldFile.substr(0, slash + 1)) + "Local.wdb";
-    return FileExists(local) ? LoadDatabase(local) : nullptr;
-}
 
 // The player's part the screens play in a career: the race equipment is chosen before each race
 // is launched, and on 1 August (the day after the sponsor offers) the player renews the current
@@ -207,7 +202,9 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot);
-    std::unique_ptr<DBS_CDatabaseData> local = LoadLocalDatabase(_oOptions.m_sWorldFile);
+    const size_t slash = _oOptions.m_sWorldFile.find_last_of('/');
+    std::unique_ptr<DBS_CDatabaseData> local =
+        LoadDatabase((slash == std::string::npos ? std::string() : _oOptions.m_sWorldFile.substr(0, slash + 1)) + "Local.wdb");
     CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
     struct CRestore
@@ -310,6 +307,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         RenewPlayerSponsor(*manager, db);
         if (manager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
             AnswerBrandOffers(db);
+        if (_oOptions.m_fnAfterDay)
+            _oOptions.m_fnAfterDay(*manager);
         if (bar)
             DrawProgress(result.m_iDaysPlayed, total);
         const Timer_CTime& now = manager->GetGameTime();

@@ -1,5 +1,7 @@
 #include "manager/gm2_gamelinks.h"
 
+#include "services/debugactiongroup.h"
+
 #include <utility>
 
 namespace
@@ -64,6 +66,30 @@ DebugActionGroup* GM2_GetDebugRoot()
 DebugActionGroup* GM2_SetDebugRoot(DebugActionGroup* _poRoot)
 {
     return std::exchange(Links().m_poDebugRoot, _poRoot);
+}
+
+void GM2_CDebugRegistration::Register(DebugActionGroup* _poRoot, const char* _szName, DebugActionGroup* _poGroup)
+{
+    Reset();
+    if (_poRoot == nullptr || _poGroup == nullptr)
+        return;
+    _poRoot->AddAction(_szName, _poGroup);
+    m_poRoot = _poRoot;
+    m_poGroup = _poGroup;
+    m_sName = _szName;
+}
+
+void GM2_CDebugRegistration::Reset()
+{
+    if (m_poRoot != nullptr)
+    {
+        const auto& actions = m_poRoot->GetActions();
+        const auto it = actions.find(m_sName);
+        if (it != actions.end() && it->second == m_poGroup)
+            m_poRoot->RemoveAction(m_sName);
+    }
+    m_poRoot = nullptr;
+    m_poGroup = nullptr;
 }
 
 GM2_ITournamentSaver* GM2_GetTournamentSaver()

@@ -47,6 +47,25 @@ bool GM2_RunTestBotTick();
 
 DebugActionGroup* GM2_GetDebugRoot();
 DebugActionGroup* GM2_SetDebugRoot(DebugActionGroup* _poRoot);
+// A process's console group in the game's debug root: added under the name to the given root
+// (none: nothing), removed again on Reset or destruction only while the root still holds this
+// group under that name (a second game's group of the same name is never taken away).
+class GM2_CDebugRegistration
+{
+public:
+    GM2_CDebugRegistration() = default;
+    ~GM2_CDebugRegistration() { Reset(); }
+    GM2_CDebugRegistration(const GM2_CDebugRegistration&) = delete;
+    GM2_CDebugRegistration& operator=(const GM2_CDebugRegistration&) = delete;
+    void Register(DebugActionGroup* _poRoot, const char* _szName, DebugActionGroup* _poGroup);
+    void Reset();
+    DebugActionGroup* GetRoot() const { return m_poRoot; }
+
+private:
+    DebugActionGroup* m_poRoot = nullptr;
+    DebugActionGroup* m_poGroup = nullptr;
+    std::string m_sName;
+};
 
 GM2_ITournamentSaver* GM2_GetTournamentSaver();
 GM2_ITournamentSaver* GM2_SetTournamentSaver(GM2_ITournamentSaver* _poSaver);

@@ -73,11 +73,9 @@ TWK_REGSIGNAL(GetCyclistCaracValue, float, int32_t, int32_t)            // chara
 TWK_REGSIGNAL(GetCyclistRankForRiderType, std::optional<int32_t>, int32_t, int32_t) // rider, rider type
 TWK_REGSIGNAL(GetCyclistBestRiderTypes, std::vector<int32_t>, int32_t, bool)       // rider, main types only
 
-// Answered by the stage progression of the race being played (nothing answers them before the
-// race layer exists: 0 remaining stages, no withdrawal carried out, no classification rank).
-TWK_REGSIGNAL(GetRemainingStages, int32_t, int32_t)                     // race; stages still to ride
-TWK_REGSIGNAL(CyclistWithdrawal, void, int32_t, int32_t, int32_t, int32_t) // rider, race, stage, reason
-TWK_REGSIGNAL(GetCyclistClassificationRank, std::optional<int32_t>, int32_t, int32_t, int32_t) // rider, race, type
+// Answered by the fitness process: the pro-cyclist skill tree starts a rider's fitness peak now
+// (false without a career profile or while a peak runs).
+TWK_REGSIGNAL(StartCyclistFitPeak, bool, int32_t)                       // rider
 
 // Answered by the injuries process: ends a rider's injury (rider, cured flag).
 TWK_REGSIGNAL(RemoveCyclistInjury, void, int32_t, int32_t)

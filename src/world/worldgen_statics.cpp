@@ -108,9 +108,30 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
+        m_oTables.SetText(STA_UCI_class_gene_sz_name, uciClass.key, String_Printf("Class %d", uciClass.key));
         if (uciClass.key != 24 && uciClass.key != 30)
+        {
+            // UCI points: the final general classification, each stage, the leader after a stage;
+            // the higher divisions' races are worth more.
+            const int32_t scale = uciClass.division == 10 ? 4 : uciClass.division == 11 ? 2 : 1;
+            std::vector<int32_t> final, stage;
+            for (const int32_t points : {100, 80, 65, 55, 45, 35, 30, 25, 20, 15, 10, 8, 6, 4, 2})
+                final.push_back(points * scale);
+            for (const int32_t points : {20, 10, 5, 3, 1})
+                stage.push_back(points * scale);
             m_oTables.Set(STA_bonus_UCI_fkIDUCI_class, uciClass.key, uciClass.key);
+            m_oTables.SetList(STA_bonus_UCI_gene_ilist_final, uciClass.key, final);
+            m_oTables.SetList(STA_bonus_UCI_gene_ilist_stage, uciClass.key, stage);
+            m_oTables.Set(STA_bonus_UCI_value_i_leader, uciClass.key, 2 * scale);
+        }
     }
+    // Superprestige points of a prize line: one point per hundred of its prizes, at least one.
+    const auto superprestige = [](const std::vector<int32_t>& prizes) {
+        std::vector<int32_t> points;
+        for (const int32_t amount : prizes)
+            points.push_back(std::max(1, amount / 100));
+        return points;
+    };
     // Final-classification prize lists for the top classes.
     int32_t prize = 1;
     for (const int32_t uciClass : {1, 2, 4})
@@ -119,6 +140,7 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, 4);
         m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, 1);
         m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, {50, 30, 20, 15, 10, 8, 6, 4, 2, 1});
+        m_oTables.SetList(STA_bonus_superprestige_gene_ilist_points, prize, superprestige({5000, 3000, 2000, 1500, 1000}));
         m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, 1.0);
         ++prize;
     }
@@ -148,6 +170,7 @@ void WorldGen_CGenerator::GenerateStatics()
             m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, line.source);
             m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, line.type);
             m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, line.prizes);
+            m_oTables.SetList(STA_bonus_superprestige_gene_ilist_points, prize, superprestige(line.prizes));
             m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, uciClass.key <= 8 ? 1.0 : 0.5);
             ++prize;
         }
@@ -327,9 +350,7 @@ void WorldGen_CGenerator::GenerateStatics()
 
 void WorldGen_CGenerator::GenerateMorale()
 {
-    // 101 impacts, six texts each; 25 triggers. Trigger 1 ("initial") holds impact 1; the other
-    // impacts go round the other triggers. Each trigger's percents sum to 100, except the last
-    // five, which choose by condition (every percent -1).
+    // 101 impacts, six texts each; 25 triggers. Trigger 1 ("initial") holds impact 1.
     for (int32_t impact = 1; impact <= 101; ++impact)
     {
         const std::string constant = impact == 1 ? "initial" : String_Printf("IMPACT_%d", impact);
@@ -357,24 +378,39 @@ void WorldGen_CGenerator::GenerateMorale()
         m_oTables.Set(STA_impact_moral_value_i_max_by_team, impact, Draw(1, 3));
         m_oTables.Set(STA_impact_moral_value_i_priority, impact, Draw(1, 5));
     }
-    std::map<int32_t, std::vector<int32_t>> impacts = {{1, {1}}};
-    for (int32_t impact = 2; impact <= 101; ++impact)
-        impacts[2 + (impact - 2) % 24].push_back(impact);
-    int32_t row = 1;
-    for (int32_t trigger = 1; trigger <= 25; ++trigger)
+    // Each trigger's impacts: the kinds whose start tests read the value that trigger passes.
+    // A trigger whose percents total 100 draws its impact; one whose percents are all -1 chooses
+    // it by the impacts' start tests (days without racing, home country, division, rider, UCI
+    // class, monthly race days). Triggers 5..14, 18 and 19 belong to races.
+    struct STriggerImpacts
     {
+        int32_t m_iTrigger;
+        int32_t m_iFirst, m_iLast; // impact ids
+        bool m_bByCondition;
+    };
+    static const STriggerImpacts s_aTriggers[] = {
+        {1, 1, 1, false},    {2, 2, 2, false},    {3, 3, 3, false},    {4, 4, 6, true},     {5, 7, 7, false},
+        {6, 8, 8, false},    {7, 15, 16, false},  {8, 11, 12, true},   {9, 13, 14, true},   {10, 9, 9, false},
+        {11, 10, 10, false}, {12, 17, 18, true},  {13, 19, 19, false}, {14, 20, 20, false}, {15, 21, 22, false},
+        {16, 23, 24, true},  {17, 25, 25, false}, {18, 26, 27, true},  {19, 28, 28, false}, {20, 29, 39, true},
+        {21, 40, 53, true},  {22, 54, 64, true},  {23, 65, 78, true},  {24, 79, 88, true},  {25, 89, 101, true},
+    };
+    int32_t row = 1;
+    for (const STriggerImpacts& t : s_aTriggers)
+    {
+        const int32_t trigger = t.m_iTrigger;
         m_oTables.SetText(STA_trigger_moral_CONSTANT, trigger,
                           trigger == 1 ? "initial" : String_Printf("TRIGGER_%d", trigger));
-        m_oTables.Set(STA_trigger_moral_value_b_race, trigger, trigger % 3 == 0 ? 1 : 0);
-        const std::vector<int32_t>& list = impacts[trigger];
-        const bool byCondition = trigger > 20;
-        const int32_t share = 100 / static_cast<int32_t>(list.size());
-        for (size_t i = 0; i < list.size(); ++i, ++row)
+        const bool race = (trigger >= 5 && trigger <= 14) || trigger == 18 || trigger == 19;
+        m_oTables.Set(STA_trigger_moral_value_b_race, trigger, race ? 1 : 0);
+        const int32_t count = t.m_iLast - t.m_iFirst + 1;
+        const int32_t share = 100 / count;
+        for (int32_t impact = t.m_iFirst; impact <= t.m_iLast; ++impact, ++row)
         {
             m_oTables.Set(STA_trigger_impact_moral_fkIDtrigger_moral, row, trigger);
-            m_oTables.Set(STA_trigger_impact_moral_fkIDimpact_moral, row, list[i]);
+            m_oTables.Set(STA_trigger_impact_moral_fkIDimpact_moral, row, impact);
             m_oTables.Set(STA_trigger_impact_moral_value_i_percent, row,
-                          byCondition ? -1 : i == 0 ? 100 - share * static_cast<int32_t>(list.size() - 1) : share);
+                          t.m_bByCondition ? -1 : impact == t.m_iFirst ? 100 - share * (count - 1) : share);
         }
     }
 }
@@ -722,4 +758,36 @@ std::string WorldGen_CGenerator::LocalText() const
 std::string WorldGen_CGenerator::UsersText() const
 {
     return Header(m_rProfile, "Users database") + m_oTables.Text(UsersTables());
+}
+
+// ---- Results: country name texts and the rider-of-the-year points -------------------------------
+
+void WorldGen_CGenerator::GenerateResultRows()
+{
+    // The localised name of every country (its text ids come after every other generated text,
+    // so adding them moved no earlier id).
+    for (int32_t country : m_rProfile.m_vecCountries)
+        m_oTables.Set(STA_country_fkIDloc_name, country,
+                      AddText(String_Printf("COUNTRY_NAME_%d", country), m_mapCountryName.at(country)));
+    // What a win of the season's great races is worth to the journalists of each country: the
+    // three grand tours most, then the championships, then the five great one-day races.
+    int32_t key = 0;
+    for (int32_t country : m_rProfile.m_vecCountries)
+        for (const WorldGen_SRace& race : m_rProfile.m_vecRaces)
+        {
+            int32_t points = 0;
+            switch (race.m_iKey)
+            {
+            case 135: case 25: case 18: points = 30; break;
+            case 175: case 248: points = 20; break;
+            case 77: case 11: case 4: case 87: case 172: points = 10; break;
+            default: break;
+            }
+            if (points == 0)
+                continue;
+            ++key;
+            m_oTables.Set(STA_trophy_prepoints_fkIDcountry, key, country);
+            m_oTables.Set(STA_trophy_prepoints_fkIDrace, key, race.m_iKey);
+            m_oTables.Set(STA_trophy_prepoints_value_i_points, key, points);
+        }
 }

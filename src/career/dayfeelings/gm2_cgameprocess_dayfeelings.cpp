@@ -6,8 +6,9 @@
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
+#include "foundation/cdateymd.h"
+#include "foundation/regsignal.h"
 
-#include <ctime>
 
 namespace
 {
@@ -18,14 +19,29 @@ GM2_CGameProcess_DayFeelings::GM2_CGameProcess_DayFeelings(GM2_CAbstractGameMana
                                                            GM2_CGameProcess_Fitness* _poFitness,
                                                            GM2_CGameProcess_Moral* _poMoral)
     : GM2_CGameProcess(_poManager), m_oOnPrepareStage(this, &GM2_CGameProcess_DayFeelings::OnPrepareStage),
-      m_poFitness(_poFitness), m_poMoral(_poMoral), m_oGenerator(static_cast<int32_t>(std::time(nullptr)))
+      m_poFitness(_poFitness), m_poMoral(_poMoral), m_oGenerator(s_fn_poGetRandomGenerator()->iGetSeed())
 {
 }
 
 void GM2_CGameProcess_DayFeelings::m_fn_vSeed(int32_t _iSeed)
 {
+    m_iSeed = _iSeed;
+    m_bFixedSeed = true;
     m_oGenerator.vSeed(_iSeed);
     m_oNormal.Reset();
+}
+
+int32_t GM2_CGameProcess_DayFeelings::s_fn_iStageSeed(int32_t _iBaseSeed, int32_t _iStage, int32_t _iDate)
+{
+    // A plain integer mix: stages and dates near each other give unrelated seeds.
+    uint32_t h = static_cast<uint32_t>(_iBaseSeed);
+    for (uint32_t part : {static_cast<uint32_t>(_iStage), static_cast<uint32_t>(_iDate)})
+    {
+        h ^= part + 0x9E3779B9u + (h << 6) + (h >> 2);
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 13;
+    }
+    return static_cast<int32_t>(h);
 }
 
 void GM2_CGameProcess_DayFeelings::m_fn_vSetWeather(int32_t _iTemperature, int32_t _iWeatherKind)
@@ -40,6 +56,11 @@ void GM2_CGameProcess_DayFeelings::m_fn_vPrepareStage(int32_t _iStage)
         return;
     const int32_t race = DBS_CAccessor(GetDatabase(), STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
     m_mapRecords.clear();
+    // The private draws of a stage follow from the game's seed (or the tests' fixed one), the
+    // stage and the day: one seed replays a career's day feelings, whatever ran before.
+    const int32_t base = m_bFixedSeed ? m_iSeed : s_fn_poGetRandomGenerator()->iGetSeed();
+    m_oGenerator.vSeed(s_fn_iStageSeed(base, _iStage, RegSignal_GetCurrentDateYMD::Fire().ToInt()));
+    m_oNormal.Reset();
     DBS_CAccessor riders(GetDatabase(), DYN_cyclist_IDcyclist);
     DBS_CAccessor races(GetDatabase(), DYN_cyclist_fkIDrace);
     for (int32_t row = 0; row < riders.GetNumRows(); ++row)

@@ -1,7 +1,9 @@
 #pragma once
 // The day-feelings process ("DayFeelings"): each rider of a stage gets a day feeling -5 .. 5 made
 // of eight factors (moral, temperature, weather, recovery, fatigue, reconnaissance, fitness peak,
-// season target) and a normal random part drawn from the process's own generator. Records live in
+// season target) and a normal random part drawn from the process's own generator. That
+// generator is seeded at each stage preparation from the game's seed (the shared generator's),
+// the stage and the day, so one seed replays a career. Records live in
 // memory from one stage preparation to the next; a rider without record is computed on his first
 // query. While disabled nothing is computed and every query answers 0 (no record).
 //
@@ -46,8 +48,10 @@ public:
 
     void m_fn_vSetEnabled(bool _bEnabled) { m_bEnabled = _bEnabled; }
     bool m_fn_bIsEnabled() const { return m_bEnabled; }
-    // Tests: a fixed seed for the private generator (seeded from the clock otherwise).
+    // Tests: a fixed base seed for the private generator instead of the game's seed.
     void m_fn_vSeed(int32_t _iSeed);
+    // The seed of a stage preparation's draws from a base seed, the stage and the YYYYMMDD day.
+    static int32_t s_fn_iStageSeed(int32_t _iBaseSeed, int32_t _iStage, int32_t _iDate);
 
     float m_fn_fGetTemperatureFeeling(int32_t _iCyclist, int32_t _iTemperature);
     float m_fn_fGetWeatherFeeling(int32_t _iCyclist, int32_t _iWeatherKind);
@@ -64,5 +68,7 @@ private:
     int32_t m_iWeatherKind = 0;
     std::map<int32_t, DayFeelingRecord> m_mapRecords;
     Random_CMersenneTwister m_oGenerator;
+    int32_t m_iSeed = 0;
+    bool m_bFixedSeed = false;
     DayFeeling::CNormalDraw m_oNormal;
 };

@@ -88,8 +88,6 @@ public:
     // user's own pro cyclist.
     static void m_fn_vGetPeakLength(int32_t _iSkillLevel, int32_t& _riMinN, int32_t& _riMaxN, int32_t& _riEndMin,
                                     int32_t& _riEndMax);
-    // The achievement sink of peak starts ("CAR_PEAK"); none by default.
-    void m_fn_vSetAchievementSink(void (*_pfnUnlock)(const char*)) { m_pfnUnlock = _pfnUnlock; }
     void m_fn_vSetPeak(float _fPeak) { m_fPeak = _fPeak; }
     // The plan log of a rider ("Fitness<display name>" in the log folder): two lines per planned
     // week while the rider is in the set; nothing in the game adds riders to it.
@@ -111,10 +109,12 @@ private:
     // The first build-up of a user-team rider joins the objective's group of the news collector.
     void m_fn_vCollectBuildUpStart(const Timer_CTime& _oDate, float _fValue);
     void m_fn_vSendPeakEndNews(const Timer_CTime& _oDate);
+    // The user's own pro cyclist's start (18001 with 18002..18004 by his peak skill) or end
+    // (18005 / 18006) news.
+    void m_fn_vSendProCyclistPeakNews(bool _bStart);
     // Build-up part of a race day or of the race-day flag (no cap).
     void m_fn_vAddUncappedBuildUp(const Timer_CTime& _oDate, float _fValue, float& _rfKind);
 
     std::set<int32_t> m_setLoggedRiders;
-    void (*m_pfnUnlock)(const char*) = nullptr;
     bool m_bUserTeamBoost = false;
 };

@@ -3,6 +3,7 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
 #include "career/fitness/cfitnessnewscollector.h"
+#include "career/race/gm2_raceseams.h"
 #include "career/training/procyclisttools.h"
 #include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
@@ -13,6 +14,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
+#include "manager/gm2_cnews.h"
 
 #include <algorithm>
 
@@ -218,11 +220,42 @@ void cFitnessProfileCareer::m_fn_vStartFitPeak(const Timer_CTime& _oDate)
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fitpeak_history_value_i_date_end_max).iSet(EROW_Key, key, DateInt(endHigh));
     if (m_bUserTeam)
     {
+        if (ProCyclistTools::IsProCyclist(m_iCyclistId))
+            m_fn_vSendProCyclistPeakNews(true);
         if (m_poNewsCollector)
             m_poNewsCollector->m_fn_vSendCyclistNews(12005, 12006, m_iCyclistId);
-        if (m_pfnUnlock)
-            m_pfnUnlock("CAR_PEAK");
+        if (GM2_IAchievements* achievements = GM2_GetAchievements())
+            achievements->UnlockAchievement("CAR_PEAK");
     }
+}
+
+void cFitnessProfileCareer::m_fn_vSendProCyclistPeakNews(bool _bStart)
+{
+    // The pro cyclist's own news: pro-cyclist mode only, from the game's own sender; the start
+    // news names the peak skill and the peak lengths its level gives.
+    constexpr int32_t s_iNewsType = 6;
+    constexpr int32_t s_iProCyclistOnly = 1;
+    const int32_t level = ProCyclistTools::GetSkillLevel(1);
+    const int32_t body = !_bStart ? 18006 : level <= 0 ? 18002 : level <= 2 ? 18003 : 18004;
+    GM2_CNews news(_bStart ? 18001 : 18005, body, s_iNewsType);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_HouseNews, 0);
+    news.m_fn_vSetAudience(s_iProCyclistOnly);
+    if (_bStart)
+    {
+        const char* skill = RegSignal_GetLocText::Fire(18015);
+        news.m_fn_vSetTag("SKILLNAME", skill ? skill : "", false);
+        if (level >= 3)
+            news.m_fn_vSetTagInt("NUMFITNESSPEAKSKLVL3", 27, false);
+        else
+        {
+            static constexpr int32_t s_aiMin[] = {11, 17, 21};
+            static constexpr int32_t s_aiMax[] = {17, 21, 25};
+            const size_t index = static_cast<size_t>(std::max(level, 0));
+            news.m_fn_vSetTagInt("NUMFITNESSPEAKSKMIN", s_aiMin[index], false);
+            news.m_fn_vSetTagInt("NUMFITNESSPEAKSKMAX", s_aiMax[index], false);
+        }
+    }
+    news.m_fn_bSend();
 }
 
 void cFitnessProfileCareer::m_fn_vEndFitPeak(const Timer_CTime& _oDate)
@@ -262,6 +295,8 @@ void cFitnessProfileCareer::m_fn_vEndFitPeak(const Timer_CTime& _oDate)
 
 void cFitnessProfileCareer::m_fn_vSendPeakEndNews(const Timer_CTime& _oDate)
 {
+    if (m_bUserTeam && ProCyclistTools::IsProCyclist(m_iCyclistId))
+        m_fn_vSendProCyclistPeakNews(false);
     if (m_bUserTeam && m_poNewsCollector)
         m_poNewsCollector->m_fn_vSendCyclistNews(12007, _oDate.GetMonth() <= 8 ? 12008 : 12009, m_iCyclistId);
 }

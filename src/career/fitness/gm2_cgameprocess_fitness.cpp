@@ -13,6 +13,7 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/gm2_cnews.h"
+#include "manager/gm2_gamelinks.h"
 
 #include <set>
 
@@ -36,21 +37,16 @@ GM2_CGameProcess_Fitness::GM2_CGameProcess_Fitness(GM2_CAbstractGameManager* _po
                                                   &GM2_CGameProcess_Fitness::OnGetCyclistRankForRiderType);
     RegSignal_GetCyclistBestRiderTypes::Connect(m_oGetCyclistBestRiderTypes, this,
                                                 &GM2_CGameProcess_Fitness::OnGetCyclistBestRiderTypes);
+    RegSignal_StartCyclistFitPeak::Connect(m_oStartCyclistFitPeak, this, &GM2_CGameProcess_Fitness::m_fn_bStartCyclistFitPeak);
+    // The console reaches the ranks export through the game's debug root (the game object's).
+    m_fn_vRegisterDebugActions(GM2_GetDebugRoot());
 }
 
-GM2_CGameProcess_Fitness::~GM2_CGameProcess_Fitness()
-{
-    if (m_poDebugRoot)
-        m_poDebugRoot->RemoveAction("ranks");
-}
+GM2_CGameProcess_Fitness::~GM2_CGameProcess_Fitness() = default;
 
 void GM2_CGameProcess_Fitness::m_fn_vRegisterDebugActions(DebugActionGroup* _poRoot)
 {
-    if (m_poDebugRoot)
-        m_poDebugRoot->RemoveAction("ranks");
-    m_poDebugRoot = _poRoot;
-    if (m_poDebugRoot)
-        m_poDebugRoot->AddAction("ranks", &m_oDebugActions);
+    m_oDebugRegistration.Register(_poRoot, "ranks", &m_oDebugActions);
 }
 
 std::string GM2_CGameProcess_Fitness::m_fn_sExportRanks()
@@ -622,6 +618,16 @@ void GM2_CGameProcess_Fitness::m_fn_vApplyCyclistStage(int32_t _iCyclistId, floa
 cFitnessProfileCareer* GM2_CGameProcess_Fitness::m_fn_poFindCareerProfile(int32_t _iCyclistId)
 {
     return dynamic_cast<cFitnessProfileCareer*>(m_fn_poGetFitnessProfile(_iCyclistId));
+}
+
+bool GM2_CGameProcess_Fitness::m_fn_bStartCyclistFitPeak(int32_t _iCyclistId)
+{
+    cFitnessProfileCareer* profile = m_fn_poFindCareerProfile(_iCyclistId);
+    // A running peak is not started again (it would leave a history row without its end).
+    if (profile == nullptr || profile->m_fn_fGetPeakValue(0) >= 100.0f)
+        return false;
+    profile->m_fn_vStartFitPeak(Timer_CTime(static_cast<int64_t>(RegSignal_GetCurrentDate::Fire())));
+    return true;
 }
 
 int32_t GM2_CGameProcess_Fitness::m_fn_iGetCyclistWeekIntensity(int32_t _iCyclistId, int32_t _iWeek)

@@ -6,7 +6,7 @@
 // rows of the user's riders, ranks every rider in every rider type and answers the questions
 // about a rider's characteristics, types and condition (its accessors and the registered
 // signals GetCyclistCarac, GetCyclistCaracFloat, GetCyclistCaracValue,
-// GetCyclistRankForRiderType and GetCyclistBestRiderTypes).
+// GetCyclistRankForRiderType, GetCyclistBestRiderTypes and StartCyclistFitPeak).
 //
 // Turns (connected by the mode's connection routine): INIT BEFORE TEAM SELECTED, INIT, DAY,
 // WEEK, YEAR, PRESTAGE and the one-argument end of stage.
@@ -21,6 +21,7 @@
 #include "foundation/regsignal.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "manager/gm2_gamelinks.h"
 #include "manager/gm2_signals.h"
 #include "services/debugactiongroup.h"
 
@@ -73,8 +74,9 @@ public:
     // The ranks export (log "Ranks"): a header, then one line per rider in id order, appended
     // in blocks of 32 riders. Answers "Exported to logs => Ranks".
     std::string m_fn_sExportRanks();
-    // Registers the "ranks" action in the game's debug action group (removed again with the
-    // process, so the group must outlive it); the console reaches the export through it.
+    // Registers the "ranks" action in a debug action group (removed again with the process, so
+    // the group must outlive it); the console reaches the export through it. The constructor
+    // registers it in the game's debug root (GM2_GetDebugRoot) when there is one.
     void m_fn_vRegisterDebugActions(DebugActionGroup* _poRoot);
 
     // ---- Accessors ----------------------------------------------------------------------------
@@ -115,6 +117,10 @@ public:
     cCaracManager* m_fn_poBuildNewProCaracs(int32_t _iRiderType, int32_t _iModifierSet, int32_t _iAge, int32_t _iDrawKind);
     cCaracManager* m_fn_poGetNewProCaracManager() const { return m_poNewProCaracManager.get(); }
     void m_fn_vReleaseNewProProfile() { m_poNewProCaracManager.reset(); }
+    // The pro-cyclist skill tree starts a rider's peak at once (today's date; begins tomorrow),
+    // also answering RegSignal_StartCyclistFitPeak. False without a career profile or while a
+    // peak runs.
+    bool m_fn_bStartCyclistFitPeak(int32_t _iCyclistId);
     cFitnessNewsCollector* m_fn_poGetNewsCollector() const { return m_poNewsCollector.get(); }
     // The news pages: the pre-season page (at INIT and every year turn) and the planner page
     // (2 January).
@@ -152,7 +158,7 @@ private:
         GM2_CGameProcess_Fitness* m_poProcess;
     };
     CRanksAction m_oDebugActions{this};
-    DebugActionGroup* m_poDebugRoot = nullptr;
+    GM2_CDebugRegistration m_oDebugRegistration;
 
     std::map<int32_t, std::unique_ptr<cFitnessProfile>> m_mapFitnessProfiles;
     std::map<int32_t, std::unique_ptr<cCaracManager>> m_mapCaracManager;
@@ -165,4 +171,5 @@ private:
     RegSignal_GetCyclistCaracValue::Connection m_oGetCyclistCaracValue;
     RegSignal_GetCyclistRankForRiderType::Connection m_oGetCyclistRankForRiderType;
     RegSignal_GetCyclistBestRiderTypes::Connection m_oGetCyclistBestRiderTypes;
+    RegSignal_StartCyclistFitPeak::Connection m_oStartCyclistFitPeak;
 };

@@ -167,7 +167,7 @@ void GM2_CGameProcess_Injuries::m_fn_vStepSickness(int32_t _iCyclistId, int32_t 
                 entry >= 1 && DBS_CAccessor(m_poDatabase, STA_team_race_status_value_b_participating).iGet(EROW_Key, status) > 0;
             if (DBS_CAccessor(m_poDatabase, DYN_cyclist_value_f_carac_average).fGet(EROW_Key, _iCyclistId) > 76.0f || userInRace)
                 m_fn_vSendInjuryNewsFromColumn(_iCyclistId, 11435, STA_injury_fkIDloc_news_ai_withdrawal, true);
-            RegSignal_CyclistWithdrawal::Fire(_iCyclistId, race, RegSignal_GetRaceStageToday::Fire(race), 0);
+            RegSignal_WithdrawCyclist::Fire(_iCyclistId, race, RegSignal_GetRaceStageToday::Fire(race), 0);
             canRace.iSet(EROW_Key, _iRow, 0);
         }
         else
@@ -240,7 +240,7 @@ float GM2_CGameProcess_Injuries::m_fn_fGetAggravationProbability(int32_t _iInjur
     float e = 1.0f;
     if (_iRace != 0)
         e = std::min(DBS_CAccessor(m_poDatabase, DYN_injury_value_f_days_left).fGet(EROW_Key, _iInjuryRow),
-                     static_cast<float>(RegSignal_GetRemainingStages::Fire(_iRace)));
+                     RegSignal_GetNumStagesLeft::Fire(_iRace));
     return 1.0f - std::pow((100.0f - static_cast<float>(p)) / 100.0f, e);
 }
 
@@ -265,7 +265,7 @@ void GM2_CGameProcess_Injuries::m_fn_vTryAggravation(int32_t _iCyclistId, int32_
         if (stage == DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, _iRace))
             return;
         m_fn_vSendInjuryNewsFromColumn(_iCyclistId, 11169, STA_injury_fkIDloc_news_withdrawal, false);
-        RegSignal_CyclistWithdrawal::Fire(_iCyclistId, _iRace, stage, 0);
+        RegSignal_WithdrawCyclist::Fire(_iCyclistId, _iRace, stage, 0);
         DBS_CAccessor(m_poDatabase, DYN_injury_value_b_can_race).iSet(EROW_Key, _iInjuryRow, 0);
         return;
     }
@@ -292,13 +292,13 @@ bool GM2_CGameProcess_Injuries::m_fn_bAIWithdrawSickCyclist(int32_t _iCyclistId,
 {
     if (RegSignal_IsUserTeam::Fire(m_fn_iGetTeam(_iCyclistId)))
         return false;
-    const float m = std::min(_fDays, static_cast<float>(RegSignal_GetRemainingStages::Fire(_iRace)));
+    const float m = std::min(_fDays, RegSignal_GetNumStagesLeft::Fire(_iRace));
     if (!(m > 0.0f))
         return false;
     int32_t tier = 5;
     for (int32_t type : {1, 3, 2, 4})
     {
-        const int32_t rank = RegSignal_GetCyclistClassificationRank::Fire(_iCyclistId, _iRace, type).value_or(INT_MAX);
+        const int32_t rank = m_poManager ? m_poManager->m_fn_iGetRaceClassificationRank(_iCyclistId, _iRace, type) : INT_MAX;
         tier = std::min(tier, m_fn_iGetRankTier(type, rank));
     }
     const float w = m_fn_fGetAggravationProbability(_iInjuryRow, _iRace);
@@ -475,6 +475,10 @@ void GM2_CGameProcess_Injuries::m_fn_vSetCyclistInjury(int32_t _iCyclistId, int3
     if (_iOrigin == ORIGIN_SICKNESS)
     {
         DBS_CAccessor(m_poDatabase, DYN_injury_value_i_phase).iSet(EROW_Key, row, _iPhase);
+        // The manager's daily rider-state update keeps a rider whose injury row carries the
+        // recovery flag sick (state 4, 1 while he races) instead of injured (2): a sickness
+        // carries it, an injury does not.
+        DBS_CAccessor(m_poDatabase, DYN_injury_value_b_recovery).iSet(EROW_Key, row, 1);
         m_fn_vSetRiderState(_iCyclistId, STATE_SICK);
         if (m_poFitness && m_poFitness->GetProfiles().count(_iCyclistId) != 0)
             m_poFitness->m_fn_poGetFitnessProfile(_iCyclistId)->m_fn_vStartSickness(1, _iLevel, _fDays,
@@ -490,7 +494,7 @@ void GM2_CGameProcess_Injuries::m_fn_vSetCyclistInjury(int32_t _iCyclistId, int3
             Log::WriteLine(String_Printf("m_fn_vSetCyclistInjury STA_type_injury_origin_Blessure CyclistWithdrawal, _iIdCyclist : "
                                          "%d, iCurrentRace : %d, _fkIDstage: %d",
                                          _iCyclistId, race, _iStage));
-            RegSignal_CyclistWithdrawal::Fire(_iCyclistId, race, _iStage, 0);
+            RegSignal_WithdrawCyclist::Fire(_iCyclistId, race, _iStage, 0);
         }
     }
     else

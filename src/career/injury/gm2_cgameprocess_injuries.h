@@ -8,7 +8,13 @@
 //
 // Turn: DAY (the injury work in the career and pro-cyclist modes only, the handicap step in
 // every mode). Registered signals answered: CreateInRaceInjury, CreateDebugInjury,
-// RemoveCyclistInjury, EvalInjuryTimeLeft.
+// RemoveCyclistInjury, EvalInjuryTimeLeft. Race side, through the manager: the stages left
+// (RegSignal_GetNumStagesLeft), the withdrawal (RegSignal_WithdrawCyclist: the rider leaves the
+// race, his classification rows and his team's roster) and the classification ranks
+// (m_fn_iGetRaceClassificationRank, from the race classification rows).
+//
+// Rider state: a sickness's row carries DYN_injury_value_b_recovery = 1, so the manager's daily
+// state update keeps the sick rider in state 4 (1 while racing) and an injured one in state 2.
 //
 // Tables: DYN_cyclist (fkIDinjury, fkIDcyclist_state, fkIDhandicap, fkIDteam, fkIDrace,
 // value_f_carac_average), DYN_injury, STA_injury, STA_injury_label, STA_handicap,

@@ -23,22 +23,44 @@ bool ClearsAll(int32_t _iImpact)
 }
 }
 
-GM2_CGameProcess_Moral::GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager)
+GM2_CGameProcess_Moral::GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager, GM2_CGameProcess_Fitness* _poFitness,
+                                               ETriggers _eTriggers)
     : GM2_CGameProcess(_poManager), m_oOnInit(this, &GM2_CGameProcess_Moral::OnInit),
       m_oOnYearTurn(this, &GM2_CGameProcess_Moral::OnYearTurn), m_oOnMonthTurn(this, &GM2_CGameProcess_Moral::OnMonthTurn),
       m_oOnWeekTurn(this, &GM2_CGameProcess_Moral::OnWeekTurn), m_oOnDayTurn(this, &GM2_CGameProcess_Moral::OnDayTurn),
       m_oOnPreStage(this, &GM2_CGameProcess_Moral::OnPreStage), m_oOnPreStageRace(this, &GM2_CGameProcess_Moral::OnPreStageRace),
-      m_oOnEndStage(this, &GM2_CGameProcess_Moral::OnEndStage)
+      m_oOnStageEndRace(this, &GM2_CGameProcess_Moral::OnEndStage), m_poFitness(_poFitness)
 {
+    m_oConsoleRegistration.Register(GM2_GetDebugRoot(), "moral", &m_oConsole);
+    RegSignal_GetMoralProcess::Connect(m_oGetMoralProcess, this, &GM2_CGameProcess_Moral::OnGetMoralProcess);
+    if (_eTriggers == TRIGGERS_FROM_DATA)
+        m_fn_vLoadTriggers();
     m_fn_vLoadImpacts();
     m_fn_vLoadCyclistImpacts();
 }
 
 GM2_CGameProcess_Moral::~GM2_CGameProcess_Moral()
 {
+    m_oConsoleRegistration.Reset();
     m_vecMoralCyclist.clear();
     m_mapMoralImpact.clear();
     m_mapMoralTrigger.clear();
+}
+
+void GM2_CGameProcess_Moral::m_fn_vLoadTriggers()
+{
+    m_mapMoralTrigger.clear();
+    DBS_CAccessor ids(GetDatabase(), STA_trigger_moral_IDtrigger_moral);
+    for (int32_t row = 0; row < ids.GetNumRows(); ++row)
+    {
+        const int32_t id = ids.iGet(EROW_Index, row);
+        if (id < 1 || id > 25)
+        {
+            TWK_ASSERT_AS(2, false, "false", String_Format("STA_trigger_moral id %d unknown", id));
+            continue;
+        }
+        m_mapMoralTrigger.emplace(id, std::make_unique<CMoralTrigger>(id, this));
+    }
 }
 
 void GM2_CGameProcess_Moral::m_fn_vAddTrigger(std::unique_ptr<CMoralTriggerEntry> _poTrigger)
@@ -68,6 +90,8 @@ void GM2_CGameProcess_Moral::m_fn_vLoadImpacts()
     auto lookup = [](uint8_t id, void* self) { return static_cast<GM2_CGameProcess_Moral*>(self)->m_fn_poFindTriggerOfImpact(id); };
     for (auto& [id, impact] : CMoralImpact_LoadImpacts(GetDatabase(), lookup, this))
         m_mapMoralImpact.emplace(id, std::move(impact));
+    for (auto& [id, trigger] : m_mapMoralTrigger)
+        trigger->m_fn_vLinkImpacts(m_mapMoralImpact);
 }
 
 void GM2_CGameProcess_Moral::m_fn_vLoadCyclistImpacts()

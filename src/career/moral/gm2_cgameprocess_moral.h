@@ -6,10 +6,15 @@
 // -100..100, the sum is not clamped. InsertImpactMoral is the one way an impact reaches a rider:
 // limits per team and per rider, priority conflicts, then the new record is stored.
 //
+// Construction loads, in this order, the triggers of STA_trigger_moral (ids 1..25, each its
+// kind; another id is reported "STA_trigger_moral id %d unknown" and skipped), the impact
+// definitions (each linked to its trigger, then every trigger linked to the loaded impacts) and
+// the riders' records; the console group "moral" joins the game's debug root.
+//
 // Slots (connected by the career manager): INIT -> m_oOnInit, YEAR -> m_oOnYearTurn,
 // MONTH -> m_oOnMonthTurn, WEEK -> m_oOnWeekTurn, DAY -> m_oOnDayTurn, PRESTAGE ->
 // m_oOnPreStage, PRESTAGE of a race's first stage -> m_oOnPreStageRace, end of stage with the
-// in-race server -> m_oOnEndStage. Triggers fired: WEEK 2, 3 (1 May..31 October), 4 (1 March..
+// in-race server -> m_oOnStageEndRace. Triggers fired: WEEK 2, 3 (1 May..31 October), 4 (1 March..
 // 30 September), 15 (from 15 January), 16, 17 (from 1 February); MONTH 20..25; first stage of a
 // race 5..14; end of stage 18, 19. A fired trigger id that is not loaded is reported and skipped.
 // News of revealed and ended impacts go to the player's riders only (news type 5).
@@ -17,23 +22,41 @@
 #include "career/moral/cmoraltrigger.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "manager/gm2_gamelinks.h"
+#include "services/debugactiongroup.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class GM2_CGameProcess_Fitness;
+class GM2_CGameProcess_Moral;
 class Timer_CTime;
+
+// Answered by the career's moral process (the other modes have none: nothing answers, null).
+TWK_REGSIGNAL(GetMoralProcess, GM2_CGameProcess_Moral*)
 
 class GM2_CGameProcess_Moral : public GM2_CGameProcess
 {
 public:
-    explicit GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager);
+    // Where the triggers come from: the game data, or none (tests add their own).
+    enum ETriggers
+    {
+        TRIGGERS_FROM_DATA,
+        TRIGGERS_NONE,
+    };
+    // The fitness process (trigger 15 reads the riders' types) may be null.
+    explicit GM2_CGameProcess_Moral(GM2_CAbstractGameManager* _poManager, GM2_CGameProcess_Fitness* _poFitness = nullptr,
+                                    ETriggers _eTriggers = TRIGGERS_FROM_DATA);
     ~GM2_CGameProcess_Moral() override;
 
+    void m_fn_vLoadTriggers();
     // Triggers are kept by id (an id already present keeps its first trigger); the impacts are
     // then reloaded so each definition finds its trigger.
     void m_fn_vAddTrigger(std::unique_ptr<CMoralTriggerEntry> _poTrigger);
+    GM2_CGameProcess_Fitness* m_fn_poGetFitness() const { return m_poFitness; }
     void m_fn_vLoadImpacts();
     void m_fn_vLoadCyclistImpacts();
     CMoralTriggerEntry* m_fn_poFindTriggerOfImpact(int32_t _iImpact);
@@ -45,7 +68,7 @@ public:
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
     GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
     GM2_CAbstractGameManager::IdConnection m_oOnPreStageRace;
-    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnEndStage;
+    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
 
     void OnInit() { m_fn_vRemoveAllCyclistImpacts(); }
     void OnYearTurn(Timer_CTime*) { m_fn_vRemoveAllCyclistImpacts(); }
@@ -81,6 +104,12 @@ public:
     float fGetTeamMotivationValue(int32_t _iTeam, int32_t _iRace) const;
     static int32_t s_fn_eGetTeamMotivationThreshold(float _fValue);
 
+    // ---- Console ("moral" group) ---------------------------------------------------------------
+    // One command line ("getIM 12", "addMoral 12 -40", ...) and its reply.
+    std::string m_fn_sExecuteConsole(const std::string& _sCommand);
+    // The "export" lines: a header, then one line per record (the console answers "ok").
+    std::vector<std::string> m_fn_vecExportLines() const;
+
     std::map<int32_t, std::unique_ptr<CMoralTriggerEntry>> m_mapMoralTrigger;
     std::map<int32_t, std::shared_ptr<CMoralImpact>> m_mapMoralImpact;
     std::vector<std::unique_ptr<CMoralCyclistRecord>> m_vecMoralCyclist;
@@ -90,4 +119,21 @@ public:
 private:
     std::shared_ptr<CMoralImpact> Impact(int32_t _iImpact) const;
     int32_t Team(int32_t _iCyclist) const;
+    CMoralCyclistRecord* FindRecord(int32_t _iKey);
+    GM2_CGameProcess_Moral* OnGetMoralProcess() { return this; }
+
+    class CConsole final : public DebugActionGroup
+    {
+    public:
+        explicit CConsole(GM2_CGameProcess_Moral* _poProcess);
+        std::string Execute(const std::string& _sCommand) override { return m_poProcess->m_fn_sExecuteConsole(_sCommand); }
+
+    private:
+        GM2_CGameProcess_Moral* m_poProcess;
+    };
+
+    GM2_CGameProcess_Fitness* m_poFitness;
+    CConsole m_oConsole{this};
+    GM2_CDebugRegistration m_oConsoleRegistration;
+    RegSignal_GetMoralProcess::Connection m_oGetMoralProcess;
 };

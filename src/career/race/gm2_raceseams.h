@@ -50,6 +50,7 @@ struct GM2_SStageFacts
     float fProfileB = 0.0f;
     float fProfileC = 0.0f;
     int32_t iFinishCategory = 0;
+    int32_t iMassif = 0;        // massif of the stage's terrain; 0 until the stage core names it
 };
 
 class GM2_IStageDataProvider

@@ -1,8 +1,10 @@
 // A whole season (365 day turns) played by the career driver on the generated worlds with every
 // built process live: money is conserved (each balance line equals the opening balance plus the
-// lines booked since, and so does the final balance), and two runs give identical databases.
+// lines booked since, and so does the final balance), two runs give identical databases, and the
+// season's rosters keep their maximum with no rider in two overlapping races.
 #include "manager/gm2_ccareerdriver.h"
 #include "manager_test_support.h"
+#include "career/rosterseason/roster_invariants.h"
 
 #include "database/dbs_caccessor.h"
 #include "foundation/chk_cload.h"
@@ -11,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace twkmanager;
@@ -24,6 +29,37 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The autosave of the latest date ("<name>-<year>-<month>-<day>.wdb") in the folder.
+std::unique_ptr<DBS_CDatabaseData> LastAutosave(const std::string& folder)
+{
+    std::string best;
+    int64_t bestDate = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        const std::string name = entry.path().filename().string();
+        int year = 0, month = 0, day = 0;
+        const size_t dash = name.find('-');
+        if (dash == std::string::npos || std::sscanf(name.c_str() + dash + 1, "%d-%d-%d", &year, &month, &day) != 3)
+            continue;
+        const int64_t date = year * 10000 + month * 100 + day;
+        if (date > bestDate)
+        {
+            bestDate = date;
+            best = entry.path().string();
+        }
+    }
+    if (best.empty())
+        return nullptr;
+    auto db = std::make_unique<DBS_CDatabaseData>();
+    Chk_CLoad load(nullptr);
+    if (load.vOpenFile(best.c_str(), nullptr, nullptr, 0) != 0)
+        return nullptr;
+    const bool ok = db->Read(load, best.c_str());
+    load.vCloseFile();
+    return ok ? std::move(db) : nullptr;
 }
 
 class SeasonMoneyTest : public ManagerTest, public ::testing::WithParamInterface<const char*>
@@ -46,6 +82,7 @@ TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
     for (int run = 0; run < 2; ++run)
     {
         options.m_sSavePath = m_oDir.File("season" + std::to_string(run) + ".wdb");
+        options.m_sUserRoot = m_oDir.File("root" + std::to_string(run));
         const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
         ASSERT_TRUE(result.m_bOk) << result.m_sError;
         ASSERT_EQ(result.m_iDaysPlayed, 365);
@@ -98,6 +135,16 @@ TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
     EXPECT_NEAR(static_cast<double>(balance), static_cast<double>(running), std::fabs(static_cast<double>(running)) * 1e-6);
     if (std::fabs(static_cast<double>(running)) < 16777216.0)
         EXPECT_EQ(static_cast<int64_t>(balance), running);
+
+    // The season's rosters, as the last weekly autosave of the year holds them (the year turn
+    // starts the next season's calendar): none above its race's maximum, no rider in two
+    // overlapping races, and the races were ridden with riders.
+    std::unique_ptr<DBS_CDatabaseData> autosave = LastAutosave(m_oDir.File("root0") + "/Saves");
+    ASSERT_NE(autosave, nullptr);
+    twkrosters::SRosterCheck check;
+    for (const std::string& finding : twkrosters::CheckRosterSizesAndOverlaps(autosave.get(), check))
+        ADD_FAILURE() << finding;
+    EXPECT_GT(twkrosters::CountFilledRosters(autosave.get()), profile == "season" ? 100 : 5);
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/timer_ctime.h"
+#include "manager/gm2_cmodeprocesses.h"
 #include "manager_test_support.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,94 @@ TEST_F(InjuriesTest, NewsGoToTheUserTeamOnly)
     EXPECT_EQ(before + 1, NewsCount());
     RegSignal_RemoveCyclistInjury::Fire(USER_RIDER, 0); // end news
     EXPECT_EQ(before + 2, NewsCount());
+}
+
+namespace
+{
+// Race 10 on its second stage (4 May), entered by the AI rider: the manager that answers the
+// race-side questions (stages left, withdrawal, classification ranks) reads this date.
+class InjuriesInRaceTest : public InjuriesTest
+{
+protected:
+    InjuriesInRaceTest()
+    {
+        DBS_CDatabase* db = m_poWorld.get();
+        twkmanager::SetConfig(*db, GAM_config_gene_b_firstlaunch, 0);
+        twkmanager::SetConfig(*db, GAM_config_gene_i_date, Timer_CTime::ToCell(Timer_CTime::MakeDate(twkmanager::FIXTURE_YEAR, 5, 4)));
+        twkmanager::Set(*db, STA_race_fkIDfirst_stage, 10, 1010);
+        twkmanager::Set(*db, STA_race_fkIDlast_stage, 10, 3010);
+        twkmanager::Set(*db, DYN_cyclist_fkIDrace, AI_RIDER, 10);
+        m_poRaceManager =
+            std::make_unique<GM2_CAbstractGameManager>(db, GM2_CAbstractGameManager::GAMEMODE_CAREER, nullptr);
+    }
+    // The AI rider's classification row of race 10 (type 1) with a rank.
+    void Rank(int32_t rank)
+    {
+        DBS_CDatabase* db = m_poWorld.get();
+        twkmanager::Set(*db, DYN_race_classification_fkIDrace, 1, 10);
+        twkmanager::Set(*db, DYN_race_classification_fkIDcyclist, 1, AI_RIDER);
+        twkmanager::Set(*db, DYN_race_classification_fkIDclassification_type, 1, 1);
+        twkmanager::Set(*db, DYN_race_classification_fkIDclassification_state, 1, 1);
+        twkmanager::Set(*db, DYN_race_classification_gene_i_rank, 1, rank);
+    }
+    // A sickness of level 2 in phase 2 whose every day may aggravate it.
+    int32_t Sickness(float days)
+    {
+        twkmanager::Set(*m_poWorld, STA_injury_value_i_aggravation_percent, 32, 100);
+        m_poInjuries->m_fn_vSetCyclistInjury(AI_RIDER, 32, days, 0, 3, 1, 0, 0, 2, 2);
+        return Get(DYN_cyclist_fkIDinjury, AI_RIDER);
+    }
+    std::unique_ptr<GM2_CAbstractGameManager> m_poRaceManager;
+};
+} // namespace
+
+TEST_F(InjuriesInRaceTest, AnInjuryInARaceWithdrawsTheRider)
+{
+    Rank(7);
+    m_poInjuries->m_fn_vCreateInRaceInjury(AI_RIDER, 10, 2010);
+    EXPECT_EQ(0, Get(DYN_cyclist_fkIDrace, AI_RIDER));
+    EXPECT_EQ(1, Get(DYN_cyclist_value_b_withdrawn, AI_RIDER));
+    EXPECT_EQ(250, Get(DYN_race_classification_gene_i_rank, 1)); // withdrawn, reason 0
+    EXPECT_EQ(2, Get(DYN_cyclist_fkIDcyclist_state, AI_RIDER));
+}
+
+TEST_F(InjuriesInRaceTest, TheAIWithdrawalWeighsTheStagesLeftAndTheRiderRank)
+{
+    // One stage left after today's (3 stages, today the second): an unranked rider (tier 5) is
+    // withdrawn in about 30 % of the draws, a rider fifth of the general classification (tier
+    // 1) never; on the last stage nobody is.
+    twkmanager::Set(*m_poWorld, STA_race_gene_i_number_stages, 10, 3);
+    ASSERT_FLOAT_EQ(1.0f, RegSignal_GetNumStagesLeft::Fire(10));
+    const int32_t row = Sickness(5.0f);
+    struct Case { int32_t rank, stages, low, high; };
+    for (const Case& c : {Case{0, 3, 30, 90}, Case{5, 3, 0, 0}, Case{0, 2, 0, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rank << " " << c.stages);
+        Rank(c.rank == 0 ? 253 : c.rank);
+        if (c.rank == 0)
+            DBS_CAccessor(m_poWorld.get(), DYN_race_classification_fkIDclassification_state).iSet(EROW_Key, 1, 2);
+        twkmanager::Set(*m_poWorld, STA_race_gene_i_number_stages, 10, c.stages);
+        int32_t withdrawn = 0;
+        for (int32_t draw = 0; draw < 200; ++draw)
+            withdrawn += m_poInjuries->m_fn_bAIWithdrawSickCyclist(AI_RIDER, 10, 5.0f, row) ? 1 : 0;
+        EXPECT_GE(withdrawn, c.low);
+        EXPECT_LE(withdrawn, c.high);
+    }
+}
+
+TEST_F(InjuriesInRaceTest, ASickAIRiderIsWithdrawnOnTheDayTurnAndStaysSick)
+{
+    // Twenty stages left: the withdrawal is nearly certain (seeded).
+    twkmanager::Set(*m_poWorld, STA_race_gene_i_number_stages, 10, 21);
+    const int32_t row = Sickness(10.0f);
+    EXPECT_EQ(1, Get(DYN_injury_value_b_recovery, row));
+    GM2_UpdateCareerCyclistStates(m_poWorld.get());
+    EXPECT_EQ(1, Get(DYN_cyclist_fkIDcyclist_state, AI_RIDER)); // sick and racing
+    Days(1);
+    EXPECT_EQ(0, Get(DYN_cyclist_fkIDrace, AI_RIDER));
+    EXPECT_EQ(1, Get(DYN_cyclist_value_b_withdrawn, AI_RIDER));
+    EXPECT_EQ(0, Get(DYN_injury_value_b_can_race, row));
+    // The manager's daily rider-state update keeps him sick (4), not injured (2).
+    GM2_UpdateCareerCyclistStates(m_poWorld.get());
+    EXPECT_EQ(4, Get(DYN_cyclist_fkIDcyclist_state, AI_RIDER));
 }

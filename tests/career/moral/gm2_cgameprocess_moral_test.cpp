@@ -58,7 +58,7 @@ protected:
         trigger->m_iID = 1;
         trigger->m_vecImpactPercent = {{7, 100}, {8, 100}};
         m_poTrigger = trigger.get();
-        m_poMoral = std::make_unique<GM2_CGameProcess_Moral>(&m_oCareer.Manager());
+        m_poMoral = std::make_unique<GM2_CGameProcess_Moral>(&m_oCareer.Manager(), nullptr, GM2_CGameProcess_Moral::TRIGGERS_NONE);
         m_poMoral->m_fn_vAddTrigger(std::move(trigger));
     }
     // Impact id's row: moral, duration and revelation as fixed values, limits, priority, conflicts.
