@@ -6,6 +6,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
+#include "manager/gametools.h"
 
 #include <cstdlib>
 
@@ -49,14 +50,7 @@ int32_t Game_Dadider_GetLadderTeamSize(int32_t _iRaceId, bool _bRoad, const Game
         if (size > 0)
             return size;
     }
-    const int32_t rules = DBS_CAccessor(Client(), STA_race_rules_fkIDrace).iFind(EROW_Key, _iRaceId);
-    const int32_t uciClass = ReadInt(STA_race_fkIDUCI_class, _iRaceId);
-    if (!_bRoad)
-        return rules > 0 ? ReadInt(STA_race_rules_value_i_min_cyclists, rules)
-                         : ReadInt(STA_UCI_class_value_i_num_riders, uciClass);
-    const int32_t size = rules > 0 ? ReadInt(STA_race_rules_value_i_max_cyclists, rules)
-                                   : ReadInt(STA_UCI_class_value_i_max_riders, uciClass);
-    return size > 8 ? 9 : size;
+    return Tools_iGetRaceCyclistByTeam(Client(), _iRaceId, _bRoad ? 1 : 0);
 }
 
 int32_t Game_Dadider_GetDistanceLeft(bool _bToFinish, const Game_IRaceDistances* _poRace)

@@ -144,7 +144,12 @@ void cCaracProfile::ComputeRaceCaracsProfile(int32_t _iStageId)
 
 void cCaracProfile::m_fn_vSetEquipmentBonuses(bool _bFullEffect, float _fRoad, float _fClimbing, float _fCobble)
 {
-    m_mapCaracBonuses.clear();
+    m_fn_vClearEquipmentBonuses();
+    m_fn_vAddEquipmentBonuses(_bFullEffect, _fRoad, _fClimbing, _fCobble);
+}
+
+void cCaracProfile::m_fn_vAddEquipmentBonuses(bool _bFullEffect, float _fRoad, float _fClimbing, float _fCobble)
+{
     const auto gain = [_bFullEffect](float x) {
         const float g = x < 0.2f ? Math_fLerp(Math_fLinearStep(x, 0.0f, 0.2f), -1.0f, 0.0f)
                                  : Math_fLerp(Math_fLinearStep(x, 0.2f, 1.1f), 0.0f, 2.0f);
@@ -153,10 +158,10 @@ void cCaracProfile::m_fn_vSetEquipmentBonuses(bool _bFullEffect, float _fRoad, f
     const float road = gain(_fRoad);
     const float climbing = gain(_fClimbing);
     for (int32_t carac : {ECarac_PL, ECarac_SP, ECarac_PRL, ECarac_CLM})
-        m_mapCaracBonuses[carac] = road;
-    m_mapCaracBonuses[ECarac_MO] = climbing;
-    m_mapCaracBonuses[ECarac_HI] = climbing;
-    m_mapCaracBonuses[ECarac_PAV] = gain(_fCobble);
+        m_mapCaracBonuses[carac] += road;
+    m_mapCaracBonuses[ECarac_MO] += climbing;
+    m_mapCaracBonuses[ECarac_HI] += climbing;
+    m_mapCaracBonuses[ECarac_PAV] += gain(_fCobble);
 }
 
 void cCaracProfile::m_fn_vAddRaceCaracBonus(int32_t _eCarac, float _fBonus)

@@ -100,6 +100,9 @@ public:
     // empty bonus map (no equipment pass) and inserts zero bonuses.
     void ComputeRaceCaracsProfile(int32_t _iStageId);
     void m_fn_vSetEquipmentBonuses(bool _bFullEffect, float _fRoad, float _fClimbing, float _fCobble);
+    // The same bonuses added to those already set (one call per item a rider races with).
+    void m_fn_vClearEquipmentBonuses() { m_mapCaracBonuses.clear(); }
+    void m_fn_vAddEquipmentBonuses(bool _bFullEffect, float _fRoad, float _fClimbing, float _fCobble);
     void m_fn_vAddRaceCaracBonus(int32_t _eCarac, float _fBonus);
     void m_fn_vScaleRaceCarac(int32_t _eCarac, float _fFactor);
     void m_fn_vApplyFreshnessToRaceCaracs();

@@ -1,5 +1,6 @@
 #include "database/dbs_cdatabase.h"
 
+#include "database/dbs_cfileallocator.h"
 #include "database/dbs_ctable.h"
 #include "foundation/cassert.h"
 #include "foundation/chk_csave.h"
@@ -267,7 +268,8 @@ bool DBS_CDatabase::Save(const char* _szFilename, bool _bCompress)
 
     // The image is built in memory, then written beside the target and renamed over it: a failed
     // or interrupted save leaves the previous file whole.
-    Chk_CSave save(m_poAllocator);
+    DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase save");
+    Chk_CSave save(allocator.Get());
     if (save.vOpenFile(_szFilename, _bCompress, true) != 0)
         return false;
     Write(save);

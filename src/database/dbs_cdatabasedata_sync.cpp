@@ -2,6 +2,7 @@
 // send: the synchronisation diffs between a serving instance and its clients, and the global
 // delta kept in files or sent to one client.
 #include "database/dbs_cdatabasedata.h"
+#include "database/dbs_cfileallocator.h"
 
 #include "database/dbs_ctabledata.h"
 #include "database/dbs_ctablediff.h"
@@ -43,25 +44,6 @@ bool CheckKind(int32_t kind)
     TWK_ASSERT_AS(2, valid, "_iKind == 0 || _iKind == 1", String_Format("wrong diff kind %d", kind));
     return valid;
 }
-
-// Memory files need an allocator: the database's, else one of the operation's own.
-class CFileAllocator
-{
-public:
-    explicit CFileAllocator(Mem_CAllocator* database) : m_poDatabase(database) {}
-    Mem_CAllocator* Get()
-    {
-        if (m_poDatabase != nullptr)
-            return m_poDatabase;
-        if (!m_poOwn)
-            m_poOwn = std::make_unique<Mem_CAllocator>("DBS_CDatabase synchronisation");
-        return m_poOwn.get();
-    }
-
-private:
-    Mem_CAllocator* m_poDatabase;
-    std::unique_ptr<Mem_CAllocator> m_poOwn;
-};
 
 // The two-text message that follows every transfer, as a frame for the client; its length, 0
 // (reported) when the texts do not fit a message.
@@ -218,7 +200,7 @@ bool DBS_CDatabase::Send(Net_CClient* _poClient, const char* _szText, bool _bCom
     TWK_ASSERT_AS(2, _poClient != nullptr, "_poClient != NULL", "no client to send the database to");
     if (_poClient == nullptr)
         return false;
-    CFileAllocator allocator(m_poAllocator);
+    DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
     Chk_CSave save(allocator.Get());
     if (save.vOpenFile(DATABASE_SEND_FILE, _bCompress, true) != C_File_eError_OK)
         return false;
@@ -260,7 +242,7 @@ bool DBS_CDatabaseData::ReadImage(const void* _pImage, uint32_t _uiSize, const c
         DBS_CDatabaseData trial(nullptr, m_poAllocator);
         if (m_iNumTables != 0)
             trial.CopyFrom(*this);
-        CFileAllocator allocator(m_poAllocator);
+        DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
         Chk_CLoad load(allocator.Get());
         const bool opened = OpenImage(load, _pImage, _uiSize, _szLabel);
         const bool ok = opened && trial.Read(load, _szLabel);
@@ -270,7 +252,7 @@ bool DBS_CDatabaseData::ReadImage(const void* _pImage, uint32_t _uiSize, const c
         if (!ok)
             return false;
     }
-    CFileAllocator allocator(m_poAllocator);
+    DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
     Chk_CLoad load(allocator.Get());
     if (!OpenImage(load, _pImage, _uiSize, _szLabel))
         return false;
@@ -377,7 +359,7 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
     std::vector<STablePlan> plan;
     std::vector<const DBS_CTable*> planned;
     {
-        CFileAllocator allocator(m_poAllocator);
+        DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
         Chk_CLoad load(allocator.Get());
         bool ok = OpenImage(load, _pImage, _uiSize, _szLabel);
         ok = ok && WalkDiffFile(load, [&](Chk_CLoad& chunk, const std::string& name, uint32_t) {
@@ -397,7 +379,7 @@ bool DBS_CDatabaseData::ApplyDiffImage(const void* _pImage, uint32_t _uiSize, co
             return false;
     }
     const auto applyInto = [&](DBS_CDatabaseData& target) {
-        CFileAllocator allocator(m_poAllocator);
+        DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
         Chk_CLoad load(allocator.Get());
         if (!OpenImage(load, _pImage, _uiSize, _szLabel))
             return false;
@@ -427,7 +409,7 @@ void DBS_CDatabaseData::SendDiff(const std::vector<Net_CClient*>& _apoClients, i
 {
     if (!CheckKind(_iKind))
         return;
-    CFileAllocator allocator(m_poAllocator);
+    DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
     Chk_CSave save(allocator.Get());
     if (save.vOpenFile(DIFF_SEND_FILE, true, true) != C_File_eError_OK)
         return;
@@ -512,7 +494,7 @@ bool DBS_CDatabaseData::SaveDelta(const char* _szFileName, bool _bCompress)
         return false;
     // Built in memory and written beside the target, then renamed over it: a failed save leaves
     // the previous delta file whole.
-    CFileAllocator allocator(m_poAllocator);
+    DBS_CFileAllocator allocator(m_poAllocator, "DBS_CDatabase synchronisation");
     Chk_CSave save(allocator.Get());
     if (save.vOpenFile(_szFileName, _bCompress, true) != C_File_eError_OK)
         return false;

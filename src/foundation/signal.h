@@ -202,6 +202,8 @@ public:
         BindMember(object, handler);
     }
     bool IsBound() const { return m_pfnThunk != nullptr; }
+    // The object whose handler is bound (null when none): tells who listens through it.
+    const void* GetBoundObject() const { return m_pObject; }
 
     // Calls the bound handler with this call's own copy of each argument; false when no
     // handler is bound.
@@ -288,6 +290,17 @@ public:
         }
         if constexpr (!std::is_void_v<R>)
             return result;
+    }
+
+    // The objects bound to the linked connections, in calling order (a connection without a
+    // handler gives null). Nothing is called.
+    std::vector<const void*> GetListenerObjects() const
+    {
+        std::vector<const void*> objects;
+        const SignalLinkNode* const head = m_oLinks.Head();
+        for (const SignalLinkNode* node = head->m_poNext; node != head; node = node->m_poNext)
+            objects.push_back(static_cast<const Connection*>(node->m_poPeer)->GetBoundObject());
+        return objects;
     }
 
 private:

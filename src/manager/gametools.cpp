@@ -152,6 +152,18 @@ float Tools_fGetRaceTypeScore(int32_t _iCyclistId, int32_t _iRaceId)
     return score;
 }
 
+int32_t Tools_iGetRaceCyclistByTeam(DBS_CDatabase* _poDatabase, int32_t _iRaceId, int32_t _iFlag)
+{
+    const int32_t rules = DBS_CAccessor(_poDatabase, STA_race_rules_fkIDrace).iFind(EROW_Key, _iRaceId);
+    const int32_t uciClass = DBS_CAccessor(_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, _iRaceId);
+    if (_iFlag == 0)
+        return rules > 0 ? DBS_CAccessor(_poDatabase, STA_race_rules_value_i_min_cyclists).iGet(EROW_Key, rules)
+                         : DBS_CAccessor(_poDatabase, STA_UCI_class_value_i_num_riders).iGet(EROW_Key, uciClass);
+    const int32_t size = rules > 0 ? DBS_CAccessor(_poDatabase, STA_race_rules_value_i_max_cyclists).iGet(EROW_Key, rules)
+                                   : DBS_CAccessor(_poDatabase, STA_UCI_class_value_i_max_riders).iGet(EROW_Key, uciClass);
+    return size > 8 ? 9 : size;
+}
+
 float Tools_fRoundSalary(float _fAmount)
 {
     const float step = _fAmount < 50000.0f ? 500.0f : 1000.0f;

@@ -23,6 +23,8 @@
 #include <map>
 #include <string>
 
+class DBS_CDatabase;
+
 // Answered by the fitness process: a rider's main rider type (1..7).
 TWK_REGSIGNAL(GetCyclistMainRiderType, int32_t, int32_t) // rider
 
@@ -32,6 +34,12 @@ int32_t Tools_iGetHomeRaceBonus(int32_t _iCyclistId, int32_t _iRaceId);
 float Tools_fGetRaceLoadBonus(int32_t _iCyclistId);
 float Tools_fGetRiderTypeBonus(int32_t _iCyclistId, int32_t _iRaceId);
 float Tools_fGetRaceTypeScore(int32_t _iCyclistId, int32_t _iRaceId);
+// The fewest (flag 0) or most (flag 1) riders a team sends to a race, from the race's
+// STA_race_rules row when it has one, otherwise from its UCI class (STA_UCI_class riders); the
+// most never exceeds 9. The application answers RegSignal_GetRaceCyclistByTeam with it (the
+// online ladder's own team size aside); the career driver, which stands in for the application,
+// answers with it too.
+int32_t Tools_iGetRaceCyclistByTeam(DBS_CDatabase* _poDatabase, int32_t _iRaceId, int32_t _iFlag);
 // step 500 below 50000, else 1000: floor(amount / step) x step.
 float Tools_fRoundSalary(float _fAmount);
 bool Tools_bIsIdInRange(uint32_t _uiId);

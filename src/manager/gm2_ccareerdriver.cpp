@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/gametools.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 
@@ -48,23 +49,34 @@ private:
     std::string m_sRoot;
 };
 
-// What the application answers while the driver plays: the game mode and the client database.
+// What the application answers while the driver plays: the game mode, the client database and
+// the riders a team sends to a race and the local database of the texts ("Local.wdb" beside the
+// world file, when there is one).
 class CDriverAnswers
 {
 public:
-    CDriverAnswers(int32_t _iMode, DBS_CDatabase* _poClient) : m_iMode(_iMode), m_poClient(_poClient)
+    CDriverAnswers(int32_t _iMode, DBS_CDatabase* _poClient, DBS_CDatabase* _poLocal)
+        : m_iMode(_iMode), m_poClient(_poClient), m_poLocal(_poLocal)
     {
         RegSignal_GetGameMode::Connect(m_oMode, this, &CDriverAnswers::GetMode);
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
+        RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
+        if (m_poLocal)
+            RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
     }
 
 private:
     int32_t GetMode() { return m_iMode; }
     DBS_CDatabase* GetClient() { return m_poClient; }
+    int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
+    DBS_CDatabase* GetLocal() { return m_poLocal; }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
+    DBS_CDatabase* m_poLocal;
     RegSignal_GetGameMode::Connection m_oMode;
     RegSignal_GetClientDatabase::Connection m_oClient;
+    RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
+    RegSignal_GetLocalDatabase::Connection m_oLocal;
 };
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)
@@ -122,7 +134,10 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot);
-    CDriverAnswers answers(_oOptions.m_iMode, client.get());
+    const size_t slash = _oOptions.m_sWorldFile.find_last_of('/');
+    std::unique_ptr<DBS_CDatabaseData> local =
+        LoadDatabase((slash == std::string::npos ? std::string() : _oOptions.m_sWorldFile.substr(0, slash + 1)) + "Local.wdb");
+    CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
     struct CRestore
     {
@@ -220,6 +235,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             break; // refused: nothing moves any more
         ++result.m_iDaysPlayed;
         ++monthDays;
+        if (_oOptions.m_fnAfterDay)
+            _oOptions.m_fnAfterDay(*manager);
         if (bar)
             DrawProgress(result.m_iDaysPlayed, total);
         const Timer_CTime& now = manager->GetGameTime();

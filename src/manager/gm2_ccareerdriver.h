@@ -24,6 +24,8 @@
 #include <functional>
 #include <string>
 
+class GM2_CAbstractGameManager;
+
 struct GM2_SCareerDriverOptions
 {
     std::string m_sWorldFile;  // world database (.wdb)
@@ -36,6 +38,8 @@ struct GM2_SCareerDriverOptions
     std::string m_sSavePath;   // where the server database is saved; "" saves nothing
     std::function<void(const std::string&)> m_fnSummary; // one line per month, then a last line
     bool m_bProgressBar = false;
+    // Called after every day turn with the manager (tests look at the game between days).
+    std::function<void(GM2_CAbstractGameManager&)> m_fnAfterDay;
 };
 
 struct GM2_SCareerDriverResult

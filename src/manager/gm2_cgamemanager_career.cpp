@@ -1,12 +1,23 @@
 #include "manager/gm2_cgamemanager_career.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/moral/gm2_cgameprocess_moral.h"
+#include "career/training/gm2_cgameprocess_trainer.h"
+#include "career/training/gm2_cgameprocess_training.h"
+#include "career/training/gm2_cgameprocess_trainingstages.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
+#include "career/contract/gameprocess_contract.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/leaders/gm2_cgameprocess_findleadertypes.h"
+#include "career/leaders/gm2_cgameprocess_findleaderspecialisation.h"
+#include "career/leaders/gm2_cgameprocess_programleader.h"
+#include "career/leaders/process_programmaker.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
 #include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
@@ -16,7 +27,15 @@
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
 
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
+#include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -34,44 +53,44 @@ public:
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
         p.m_poRandomInit = MakeStandIn(m, "RandomInit");
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poNewsRaceResults = MakeStandIn(m, "NewsRaceResults");
+        p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
-        p.m_poFindLeaderSpecialisation = MakeStandIn(m, "FindLeaderSpecialisation");
-        p.m_poTrainer = MakeStandIn(m, "Trainer");
-        p.m_poTraining = MakeStandIn(m, "Training");
+        p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
+        p.m_poTrainer = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Trainer>(&m));
+        p.m_poTraining = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Training>(&m, p.m_poFitness, p.m_poTrainer));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poChooseWorldChampionship = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ChooseWorldChampionship>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
-        p.m_poRosterSeason = MakeStandIn(m, "RosterSeason");
-        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poRosterSeason = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterSeason>(&m));
+        p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
-        p.m_poProgramLeader = MakeStandIn(m, "ProgramLeader");
+        p.m_poProgramLeader = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ProgramLeader>(&m));
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
-        p.m_poTrainingStages = MakeStandIn(m, "TrainingStages");
+        p.m_poTrainingStages = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrainingStages>(&m, p.m_poFitness));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poStaff = MakeStandIn(m, "Staff");
-        p.m_poSponsors = MakeStandIn(m, "Sponsors");
+        p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
         p.m_poScout = MakeStandIn(m, "Scout");
-        p.m_poStarOfTheYear = MakeStandIn(m, "StarOfTheYear");
-        p.m_poRacePalmares = MakeStandIn(m, "RacePalmares");
+        p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
+        p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
-        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
-        p.m_poContract = MakeStandIn(m, "Contract");
-        p.m_poTransfers = MakeStandIn(m, "Transfers");
+        p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         // Day feelings read the moral process, created right after them.
         GM2_CGameProcess_DayFeelings* dayFeelings =
             m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poDayFeelings = dayFeelings;
-        p.m_poProgramMaker = MakeStandIn(m, "ProgramMaker");
+        p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
         p.m_poJournal = MakeStandIn(m, "Journal");
         p.m_poMoral = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Moral>(&m, p.m_poFitness));
         dayFeelings->m_fn_vSetMoral(p.m_poMoral);
-        p.m_poCyclistRaceStats = MakeStandIn(m, "CyclistRaceStats");
+        p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override
@@ -237,8 +256,8 @@ void SFLB_GM2_CGameManager_Career_ConnectProcesses(GM2_CAbstractGameManager& m, 
     Connect(p.m_poFitness->m_oOnStageEnd, m.m_oSignalStageEnd);
 
     // Between processes.
-    Connect(p.m_poSponsors->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
-    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_oSignalResult);
+    Connect(p.m_poSponsors->m_oOnClassificationResult, p.m_poClassification->m_sigResultCode);
+    Connect(p.m_poPopularity->m_oOnClassificationResult, p.m_poClassification->m_sigResultCode);
     Connect(p.m_poPopularity->m_oOnRacePalmares, p.m_poRacePalmares->m_oSignalPalmares);
 
     // The test bot's process last on the four turns.

@@ -1,10 +1,13 @@
 #include "manager/gm2_cgamemanager_multi.h"
 #include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/leaders/gm2_cgameprocess_findleadertypes.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
 #include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
@@ -34,7 +37,7 @@ public:
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poRosterRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterRace>(&m));
-        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
         p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");

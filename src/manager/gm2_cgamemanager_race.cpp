@@ -1,10 +1,14 @@
 #include "manager/gm2_cgamemanager_race.h"
 #include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/leaders/gm2_cgameprocess_findleadertypes.h"
 #include "career/race/gm2_cgameprocess_chooseworldchampionship.h"
 #include "career/race/gm2_cgameprocess_givedossard.h"
 #include "career/race/gm2_cgameprocess_prepareteamsforstage.h"
@@ -31,14 +35,14 @@ public:
         GM2_CModeProcesses& p = m_oProcesses;
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poRosterRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RosterRace>(&m));
-        p.m_poFindLeaderTypes = MakeStandIn(m, "FindLeaderTypes");
+        p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
-        p.m_poSatisfaction = MakeStandIn(m, "Satisfaction");
+        p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poJournal = MakeStandIn(m, "Journal");
     }

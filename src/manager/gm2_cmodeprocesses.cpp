@@ -1,6 +1,9 @@
 #include "manager/gm2_cmodeprocesses.h"
 
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -13,57 +16,70 @@ struct SProcessName
 {
     const char* m_szSlot;
     const char* m_szDisplayName; // "" keeps the base name UNNAMED
+    const void* (*m_pfnSlot)(const GM2_CModeProcesses&); // the process in that slot, if any
 };
+
+#define SLOT(member) [](const GM2_CModeProcesses& p) -> const void* { return p.member; }
 
 // The name each process gives itself.
 constexpr SProcessName PROCESS_NAMES[] = {
-    {"Classification", "Classification"},
-    {"ClassifPalmares", "Classif Palmares"},
-    {"Fitness", "Process Fitness"},
-    {"Equipments", ""},
-    {"Event", ""},
-    {"RandomInit", "Random Init"},
-    {"SimulatorEngine", "Simulator Engine"},
-    {"NewsRaceResults", "News Race Results"},
-    {"CyclistInvitation", "CyclistInvitation"},
-    {"FindLeaderSpecialisation", "Find Leader Specialisation"},
-    {"Trainer", "Trainer"},
-    {"Training", "Training"},
-    {"GiveDossards", "Give Dossards"},
-    {"ChooseWorldChampionship", "Choose WorldChampionship"},
-    {"RandomWeather", "Random Weather"},
-    {"RosterSeason", "Season Roster"},
-    {"FindLeaderTypes", "Find Leader Types"},
-    {"Injuries", "Injuries"},
-    {"PrepareTeamsForStage", "Prepare Teams For Stage"},
-    {"UpdateCyclistRace", "Update Cyclist Race"},
-    {"ProgramLeader", "Program Leader"},
-    {"Finance", "Finance"},
-    {"YoungRiders", "Young Riders"},
-    {"TrainingStages", "Training Stages"},
-    {"TeamManager", "Team Manager"},
-    {"Staff", "Staff"},
-    {"Sponsors", "Sponsors"},
-    {"Scout", "Scout"},
-    {"StarOfTheYear", "Star Of The Year"},
-    {"RacePalmares", "Race Palmares"},
-    {"Popularity", "Popularity"},
-    {"Calendar", "Build CALENDAR"},
-    {"Satisfaction", "Satisfaction"},
-    {"Contract", "Contracts"},
-    {"Transfers", "Transfers"},
-    {"DayFeelings", "DayFeelings"},
-    {"ProgramMaker", "Program Maker"},
-    {"Journal", "Journal"},
-    {"Moral", ""},
-    {"CyclistRaceStats", "cyclistRaceStats"},
-    {"SkillTree", "SkillTree"},
-    {"Knowledge", "Knowledge"},
-    {"ManagerSatisfaction", "ManagerSatisfaction"},
-    {"LeaderRequests", "LeaderRequests"},
-    {"RosterRace", ""},
-    {"TrackClassification", "TrackClassification"},
+    {"Classification", "Classification", SLOT(m_poClassification)},
+    {"ClassifPalmares", "Classif Palmares", SLOT(m_poClassifPalmares)},
+    {"Fitness", "Process Fitness", SLOT(m_poFitness)},
+    {"Equipments", "", SLOT(m_poEquipments)},
+    {"Event", "", SLOT(m_poEvent)},
+    {"RandomInit", "Random Init", SLOT(m_poRandomInit)},
+    {"SimulatorEngine", "Simulator Engine", SLOT(m_poSimulatorEngine)},
+    {"NewsRaceResults", "News Race Results", SLOT(m_poNewsRaceResults)},
+    {"CyclistInvitation", "CyclistInvitation", SLOT(m_poCyclistInvitation)},
+    {"FindLeaderSpecialisation", "Find Leader Specialisation", SLOT(m_poFindLeaderSpecialisation)},
+    {"Trainer", "Trainer", SLOT(m_poTrainer)},
+    {"Training", "Training", SLOT(m_poTraining)},
+    {"GiveDossards", "Give Dossards", SLOT(m_poGiveDossards)},
+    {"ChooseWorldChampionship", "Choose WorldChampionship", SLOT(m_poChooseWorldChampionship)},
+    {"RandomWeather", "Random Weather", SLOT(m_poRandomWeather)},
+    {"RosterSeason", "Season Roster", SLOT(m_poRosterSeason)},
+    {"FindLeaderTypes", "Find Leader Types", SLOT(m_poFindLeaderTypes)},
+    {"Injuries", "Injuries", SLOT(m_poInjuries)},
+    {"PrepareTeamsForStage", "Prepare Teams For Stage", SLOT(m_poPrepareTeamsForStage)},
+    {"UpdateCyclistRace", "Update Cyclist Race", SLOT(m_poUpdateCyclistRace)},
+    {"ProgramLeader", "Program Leader", SLOT(m_poProgramLeader)},
+    {"Finance", "Finance", SLOT(m_poFinance)},
+    {"YoungRiders", "Young Riders", SLOT(m_poYoungRiders)},
+    {"TrainingStages", "Training Stages", SLOT(m_poTrainingStages)},
+    {"TeamManager", "Team Manager", SLOT(m_poTeamManager)},
+    {"Staff", "Staff", SLOT(m_poStaff)},
+    {"Sponsors", "Sponsors", SLOT(m_poSponsors)},
+    {"Scout", "Scout", SLOT(m_poScout)},
+    {"StarOfTheYear", "Star Of The Year", SLOT(m_poStarOfTheYear)},
+    {"RacePalmares", "Race Palmares", SLOT(m_poRacePalmares)},
+    {"Popularity", "Popularity", SLOT(m_poPopularity)},
+    {"Calendar", "Build CALENDAR", SLOT(m_poCalendar)},
+    {"Satisfaction", "Satisfaction", SLOT(m_poSatisfaction)},
+    {"Contract", "Contracts", SLOT(m_poContract)},
+    {"Transfers", "Transfers", SLOT(m_poTransfers)},
+    {"DayFeelings", "DayFeelings", SLOT(m_poDayFeelings)},
+    {"ProgramMaker", "Program Maker", SLOT(m_poProgramMaker)},
+    {"Journal", "Journal", SLOT(m_poJournal)},
+    {"Moral", "", SLOT(m_poMoral)},
+    {"CyclistRaceStats", "cyclistRaceStats", SLOT(m_poCyclistRaceStats)},
+    {"SkillTree", "SkillTree", SLOT(m_poSkillTree)},
+    {"Knowledge", "Knowledge", SLOT(m_poKnowledge)},
+    {"ManagerSatisfaction", "ManagerSatisfaction", SLOT(m_poManagerSatisfaction)},
+    {"LeaderRequests", "LeaderRequests", SLOT(m_poLeaderRequests)},
+    {"RosterRace", "", SLOT(m_poRosterRace)},
+    {"TrackClassification", "TrackClassification", SLOT(m_poTrackClassification)},
 };
+#undef SLOT
+}
+
+std::vector<std::pair<std::string, const void*>> GM2_ListSlots(const GM2_CModeProcesses& _oProcesses)
+{
+    std::vector<std::pair<std::string, const void*>> slots;
+    for (const SProcessName& name : PROCESS_NAMES)
+        if (const void* process = name.m_pfnSlot(_oProcesses))
+            slots.emplace_back(name.m_szSlot, process);
+    return slots;
 }
 
 const char* GM2_GetProcessDisplayName(const char* _szSlot)
@@ -83,11 +99,14 @@ GM2_CProcessStandIn* MakeStandIn(GM2_CAbstractGameManager& _oManager, const char
 void GM2_CModeFactory::CreateCommonProcesses(GM2_CAbstractGameManager& _oManager)
 {
     GM2_CModeProcesses& p = m_oProcesses;
-    _oManager.m_poProcessClassification = p.m_poClassification = MakeStandIn(_oManager, "Classification");
-    _oManager.m_poProcessClassifPalmares = p.m_poClassifPalmares = MakeStandIn(_oManager, "ClassifPalmares");
+    _oManager.m_poProcessClassification = p.m_poClassification =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Classification>(&_oManager));
+    _oManager.m_poProcessClassifPalmares = p.m_poClassifPalmares =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ClassifPalmares>(&_oManager));
     _oManager.m_poProcessFitness = p.m_poFitness =
         _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Fitness>(&_oManager));
-    _oManager.m_poProcessEquipments = p.m_poEquipments = MakeStandIn(_oManager, "Equipments");
+    _oManager.m_poProcessEquipments = p.m_poEquipments =
+        _oManager.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Equipments>(&_oManager));
 }
 
 void GM2_UpdateCareerCyclistStates(DBS_CDatabase* _poDatabase)

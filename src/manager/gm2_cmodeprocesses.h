@@ -21,8 +21,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class GM2_CGameProcess_Bot;
+class GM2_CGameProcess_Classification;
+class GM2_CGameProcess_ClassifPalmares;
 class GM2_CGameProcess_Fitness;
 class GM2_CGameProcess_Injuries;
 // The race entry and race-day processes (src/career/calendar, src/career/race).
@@ -41,52 +45,72 @@ class GM2_CGameProcess_TeamManager;
 // Morale and day feelings (src/career/moral, src/career/dayfeelings).
 class GM2_CGameProcess_Moral;
 class GM2_CGameProcess_DayFeelings;
+// The result processes (src/career/results).
+class GM2_CGameProcess_CyclistRaceStats;
+class GM2_CGameProcess_NewsRaceResults;
+class GM2_CGameProcess_RacePalmares;
+class GM2_CGameProcess_StarOfTheYear;
+// The leaders' processes (src/career/leaders).
+class Process_ProgramMaker;
+class GM2_CGameProcess_FindLeaderTypes;
+class GM2_CGameProcess_ProgramLeader;
+class GM2_CGameProcess_FindLeaderSpecialisation;
+class GM2_CGameProcess_RosterSeason;
+class GM2_CGameProcess_Trainer;
+class GM2_CGameProcess_Training;
+class GM2_CGameProcess_Satisfaction;
+class GM2_CGameProcess_TrainingStages;
+// The contracts and the transfer market (src/career/contract, src/career/transfer).
+class GameProcess_Contract;
+class GM2_CGameProcess_Transfer;
+class GM2_CGameProcess_Sponsors;
+class GM2_CGameProcess_Equipments;
 
 struct GM2_CModeProcesses
 {
     // Created for every mode, in this order.
-    GM2_CProcessStandIn* m_poClassification = nullptr;
-    GM2_CProcessStandIn* m_poClassifPalmares = nullptr;
+    GM2_CGameProcess_Classification* m_poClassification = nullptr;
+    GM2_CGameProcess_ClassifPalmares* m_poClassifPalmares = nullptr;
     GM2_CGameProcess_Fitness* m_poFitness = nullptr;
-    GM2_CProcessStandIn* m_poEquipments = nullptr;
+    GM2_CGameProcess_Equipments* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
     GM2_CProcessStandIn* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
-    GM2_CProcessStandIn* m_poNewsRaceResults = nullptr;
+    GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderSpecialisation = nullptr;
-    GM2_CProcessStandIn* m_poTrainer = nullptr;
-    GM2_CProcessStandIn* m_poTraining = nullptr;
+    GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
+    GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
+    GM2_CGameProcess_Training* m_poTraining = nullptr;
     GM2_CGameProcess_GiveDossard* m_poGiveDossards = nullptr;
     GM2_CGameProcess_ChooseWorldChampionship* m_poChooseWorldChampionship = nullptr;
     GM2_CGameProcess_RandomWeather* m_poRandomWeather = nullptr;
-    GM2_CProcessStandIn* m_poRosterSeason = nullptr;
-    GM2_CProcessStandIn* m_poFindLeaderTypes = nullptr;
+    GM2_CGameProcess_RosterSeason* m_poRosterSeason = nullptr;
+    GM2_CGameProcess_FindLeaderTypes* m_poFindLeaderTypes = nullptr;
     GM2_CGameProcess_Injuries* m_poInjuries = nullptr;
     GM2_CGameProcess_PrepareTeamsForStage* m_poPrepareTeamsForStage = nullptr;
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
-    GM2_CProcessStandIn* m_poProgramLeader = nullptr;
+    GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
-    GM2_CProcessStandIn* m_poTrainingStages = nullptr;
+    GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CProcessStandIn* m_poStaff = nullptr;
-    GM2_CProcessStandIn* m_poSponsors = nullptr;
+    GM2_CGameProcess_Sponsors* m_poSponsors = nullptr;
     GM2_CProcessStandIn* m_poScout = nullptr;
-    GM2_CProcessStandIn* m_poStarOfTheYear = nullptr;
-    GM2_CProcessStandIn* m_poRacePalmares = nullptr;
+    GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
+    GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;
     GM2_CGameProcess_Calendar* m_poCalendar = nullptr;
-    GM2_CProcessStandIn* m_poSatisfaction = nullptr;
+    GM2_CGameProcess_Satisfaction* m_poSatisfaction = nullptr;
     GM2_CGameProcess_Bot* m_poBot = nullptr;
-    GM2_CProcessStandIn* m_poContract = nullptr;
-    GM2_CProcessStandIn* m_poTransfers = nullptr;
+    GameProcess_Contract* m_poContract = nullptr;
+    GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
     GM2_CGameProcess_DayFeelings* m_poDayFeelings = nullptr;
-    GM2_CProcessStandIn* m_poProgramMaker = nullptr;
+    Process_ProgramMaker* m_poProgramMaker = nullptr;
     GM2_CProcessStandIn* m_poJournal = nullptr;
     GM2_CGameProcess_Moral* m_poMoral = nullptr;
-    GM2_CProcessStandIn* m_poCyclistRaceStats = nullptr;
+    GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
@@ -98,10 +122,13 @@ struct GM2_CModeProcesses
 // A stand-in for the slot (its display name from the table of process names), added to the
 // manager's process list.
 GM2_CProcessStandIn* MakeStandIn(GM2_CAbstractGameManager& _oManager, const char* _szSlot);
+// The filled slots of a mode, in the table's order: slot name and the process object (the object
+// its connections are bound to).
+std::vector<std::pair<std::string, const void*>> GM2_ListSlots(const GM2_CModeProcesses& _oProcesses);
 // The display name a process of that slot gives itself ("" for the ones that keep UNNAMED).
 const char* GM2_GetProcessDisplayName(const char* _szSlot);
 
-// The factory base of the five modes: the four common processes (stand-ins for now), the slot
+// The factory base of the five modes: the four common processes, the slot
 // table, and the mode's name for the log tags.
 class GM2_CModeFactory : public GM2_CProcessFactory
 {

@@ -63,6 +63,8 @@ public:
     // Riders that have not arrived yet (0 once nobody is left on the road).
     virtual int32_t GetNumCyclistsRacing() const = 0;
     virtual const IRS2_CSprintManager& GetSprintManager() const = 0;
+    // The rider list of the race, one database id per slot (0 for an empty slot).
+    virtual const std::vector<int32_t>& GetCyclistIds() const = 0;
 };
 
 // A race filled by hand: the finished stage a test or a replay describes.
@@ -76,6 +78,7 @@ public:
     int32_t GetStageGap() const override { return m_iStageGap; }
     int32_t GetNumCyclistsRacing() const override { return m_iNumCyclistsRacing; }
     const IRS2_CSprintManager& GetSprintManager() const override { return m_oSprints; }
+    const std::vector<int32_t>& GetCyclistIds() const override { return m_aiCyclistIds; }
 
     // Appends a record: riders in passing order with their times (ms).
     IRS2_SSprintRecord& AddSprint(int32_t _iKind, std::vector<int32_t> _aiCyclistIds, std::vector<int32_t> _aiTimes,
@@ -92,4 +95,5 @@ public:
     int32_t m_iStageGap = 1;
     int32_t m_iNumCyclistsRacing = 0;
     IRS2_CSprintManager m_oSprints;
+    std::vector<int32_t> m_aiCyclistIds;
 };

@@ -198,12 +198,17 @@ void WorldGen_CGenerator::Generate()
     GenerateStaff();
     GenerateRaces();
     GenerateRiders();
+    CoverTeamWages();
     GenerateMorale();
     GenerateInjuriesAndTraining();
     GenerateEquipment();
     GenerateCareerRows();
     SignRiders();
     GenerateUsers();
+    GenerateResultRows();
+    // The countries' localised names (after every other text, so the ids above stay).
+    for (const auto& [country, name] : m_mapCountryName)
+        m_oTables.Set(STA_country_fkIDloc_name, country, AddText(String_Printf("COUNTRY_%d", country), name));
     // Last: the localised texts hold every text the steps above stored.
     GenerateLocal();
 }
@@ -509,7 +514,8 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     }
     m_oTables.SetList(DYN_cyclist_gene_ilist_fkIDrace, key, favourites);
 
-    // One active contract, keyed like the rider; about 30 % end this year. The oldest riders
+    // One active contract, keyed like the rider; about 30 % end this year. Salaries are whole
+    // thousands, so a squad's sum stays exact in the float balance far beyond 2^24. The oldest riders
     // retire at the end of the year, so their contracts end with it.
     const bool retiring = age >= 37;
     int32_t yearEnd = Chance(30) ? year : year + Draw(1, 3);
@@ -519,12 +525,29 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     m_oTables.Set(DYN_contract_cyclist_fkIDcyclist, key, key);
     m_oTables.Set(DYN_contract_cyclist_fkIDteam, key, team);
     m_oTables.Set(DYN_contract_cyclist_value_i_salary, key,
-                  team == FREE_TEAM ? 0 : 20000 + static_cast<int32_t>(std::lround((rating - 45.0) * (rating - 45.0) * 40.0)) * 10);
+                  team == FREE_TEAM ? 0 : 20000 + static_cast<int32_t>(std::lround((rating - 45.0) * (rating - 45.0) * 0.4)) * 1000);
     m_oTables.Set(DYN_contract_cyclist_value_b_active, key, 1);
     m_oTables.Set(DYN_contract_cyclist_iYearBegin, key, year - Draw(0, 2));
     m_oTables.Set(DYN_contract_cyclist_iYearEnd, key, yearEnd);
     m_oTables.Set(DYN_contract_cyclist_fkIDteam_previous, key, team);
     return key;
+}
+
+void WorldGen_CGenerator::CoverTeamWages()
+{
+    std::map<int32_t, int64_t> wages;
+    for (const int32_t contract : m_oTables.Keys(DYN_contract_cyclist))
+        wages[m_oTables.Get(DYN_contract_cyclist_fkIDteam, contract)] += m_oTables.Get(DYN_contract_cyclist_value_i_salary, contract);
+    for (const int32_t team : m_vecTeams)
+    {
+        const int32_t sponsor = m_oTables.Get(DYN_team_fkIDsponsor, team);
+        const int64_t needed = (wages[team] * 11 / 10 + 999) / 1000 * 1000;
+        if (sponsor <= 0 || needed <= m_oTables.Get(DYN_sponsor_value_i_budget, sponsor))
+            continue;
+        m_oTables.Set(DYN_sponsor_value_i_budget, sponsor, static_cast<int32_t>(needed));
+        if (needed > m_oTables.Get(DYN_sponsor_value_i_budget_max, sponsor))
+            m_oTables.Set(DYN_sponsor_value_i_budget_max, sponsor, static_cast<int32_t>(needed));
+    }
 }
 
 void WorldGen_CGenerator::GenerateRiders()

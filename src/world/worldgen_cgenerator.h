@@ -132,12 +132,15 @@ private:
     void GenerateTeams();
     void GenerateStaff();
     void GenerateRiders();
+    // Every team's sponsor budget covers its riders' wages with a tenth to spare.
+    void CoverTeamWages();
     void GenerateRaces();
     void GenerateStatics();
     void GenerateMorale();
     void GenerateInjuriesAndTraining();
     void GenerateEquipment();
     void GenerateCareerRows();
+    void GenerateResultRows();
     void GenerateLocal();
     void GenerateUsers();
     void SignRiders();

@@ -94,9 +94,30 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
+        m_oTables.SetText(STA_UCI_class_gene_sz_name, uciClass.key, String_Printf("Class %d", uciClass.key));
         if (uciClass.key != 24 && uciClass.key != 30)
+        {
+            // UCI points: the final general classification, each stage, the leader after a stage;
+            // the higher divisions' races are worth more.
+            const int32_t scale = uciClass.division == 10 ? 4 : uciClass.division == 11 ? 2 : 1;
+            std::vector<int32_t> final, stage;
+            for (const int32_t points : {100, 80, 65, 55, 45, 35, 30, 25, 20, 15, 10, 8, 6, 4, 2})
+                final.push_back(points * scale);
+            for (const int32_t points : {20, 10, 5, 3, 1})
+                stage.push_back(points * scale);
             m_oTables.Set(STA_bonus_UCI_fkIDUCI_class, uciClass.key, uciClass.key);
+            m_oTables.SetList(STA_bonus_UCI_gene_ilist_final, uciClass.key, final);
+            m_oTables.SetList(STA_bonus_UCI_gene_ilist_stage, uciClass.key, stage);
+            m_oTables.Set(STA_bonus_UCI_value_i_leader, uciClass.key, 2 * scale);
+        }
     }
+    // Superprestige points of a prize line: one point per hundred of its prizes, at least one.
+    const auto superprestige = [](const std::vector<int32_t>& prizes) {
+        std::vector<int32_t> points;
+        for (const int32_t amount : prizes)
+            points.push_back(std::max(1, amount / 100));
+        return points;
+    };
     // Final-classification prize lists for the top classes.
     int32_t prize = 1;
     for (const int32_t uciClass : {1, 2, 4})
@@ -105,6 +126,7 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, 4);
         m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, 1);
         m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, {50, 30, 20, 15, 10, 8, 6, 4, 2, 1});
+        m_oTables.SetList(STA_bonus_superprestige_gene_ilist_points, prize, superprestige({5000, 3000, 2000, 1500, 1000}));
         m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, 1.0);
         ++prize;
     }
@@ -134,6 +156,7 @@ void WorldGen_CGenerator::GenerateStatics()
             m_oTables.Set(STA_bonus_superprestige_fkIDclassification_source, prize, line.source);
             m_oTables.Set(STA_bonus_superprestige_fkIDclassification_type, prize, line.type);
             m_oTables.SetList(STA_bonus_superprestige_gene_ilist_prize, prize, line.prizes);
+            m_oTables.SetList(STA_bonus_superprestige_gene_ilist_points, prize, superprestige(line.prizes));
             m_oTables.SetFloat(STA_bonus_superprestige_value_f_prize_coeff, prize, uciClass.key <= 8 ? 1.0 : 0.5);
             ++prize;
         }
@@ -729,4 +752,36 @@ std::string WorldGen_CGenerator::LocalText() const
 std::string WorldGen_CGenerator::UsersText() const
 {
     return Header(m_rProfile, "Users database") + m_oTables.Text(UsersTables());
+}
+
+// ---- Results: country name texts and the rider-of-the-year points -------------------------------
+
+void WorldGen_CGenerator::GenerateResultRows()
+{
+    // The localised name of every country (its text ids come after every other generated text,
+    // so adding them moved no earlier id).
+    for (int32_t country : m_rProfile.m_vecCountries)
+        m_oTables.Set(STA_country_fkIDloc_name, country,
+                      AddText(String_Printf("COUNTRY_NAME_%d", country), m_mapCountryName.at(country)));
+    // What a win of the season's great races is worth to the journalists of each country: the
+    // three grand tours most, then the championships, then the five great one-day races.
+    int32_t key = 0;
+    for (int32_t country : m_rProfile.m_vecCountries)
+        for (const WorldGen_SRace& race : m_rProfile.m_vecRaces)
+        {
+            int32_t points = 0;
+            switch (race.m_iKey)
+            {
+            case 135: case 25: case 18: points = 30; break;
+            case 175: case 248: points = 20; break;
+            case 77: case 11: case 4: case 87: case 172: points = 10; break;
+            default: break;
+            }
+            if (points == 0)
+                continue;
+            ++key;
+            m_oTables.Set(STA_trophy_prepoints_fkIDcountry, key, country);
+            m_oTables.Set(STA_trophy_prepoints_fkIDrace, key, race.m_iKey);
+            m_oTables.Set(STA_trophy_prepoints_value_i_points, key, points);
+        }
 }

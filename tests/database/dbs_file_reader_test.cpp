@@ -158,6 +158,8 @@ TEST_F(DatabaseLoadTest, SaveThenLoad)
 {
     ASSERT_TRUE(m_oGood->Save(Path("A.wdb").c_str(), true));
     EXPECT_TRUE(Logged("DBS_CDatabase::Save _szFilename=" + Path("A.wdb") + " bCompress=1"));
+    // A database made without an allocator still builds its image in memory without a report.
+    EXPECT_FALSE(Logged("we need a memory block"));
     DBS_CDatabaseData loaded;
     ASSERT_TRUE(loaded.Load(Path("A.wdb").c_str()));
     EXPECT_EQ(Text(*m_oGood), Text(loaded));

@@ -106,6 +106,23 @@ TEST(Signal, KeepLastAnswersTheLastHandlerAndCallsAllInConnectionOrder)
     EXPECT_EQ(7, c.m_iLastValue);
 }
 
+TEST(Signal, ListenerObjectsFollowConnectionOrderWithoutCallingAnyone)
+{
+    std::vector<std::string> journal;
+    Listener a("A", journal), b("B", journal), c("C", journal);
+    IntConnection unbound;
+    IntSignal signal;
+    EXPECT_TRUE(signal.GetListenerObjects().empty());
+    Connect(b.m_oConnection, signal);
+    Connect(a.m_oConnection, signal);
+    Connect(unbound, signal);
+    Connect(c.m_oConnection, signal);
+    Disconnect(a.m_oConnection, signal);
+    const std::vector<const void*> expected = {&b, nullptr, &c};
+    EXPECT_EQ(expected, signal.GetListenerObjects());
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST(Signal, KeepLastOfFloatAndDateResults)
 {
     Answer<float> first{1.5f}, last{2.25f};

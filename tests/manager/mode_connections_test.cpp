@@ -1,7 +1,16 @@
-// The run order of every mode: each member signal fired once, the stand-ins in every slot
-// recording who heard it, in calling order, against the order each mode must have.
+// The run order of every mode: for each member signal, the processes linked on it in calling
+// order against the order each mode must have.
+#include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/transfer/gm2_cgameprocess_transfer.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
+#include "career/popularity/gm2_cgameprocess_popularity.h"
+#include "career/results/gm2_cgameprocess_cyclistracestats.h"
+#include "career/results/gm2_cgameprocess_newsraceresults.h"
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/gm2_cgameprocess_staroftheyear.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -35,30 +44,31 @@ enum class ESignal
     ClassificationResult,
 };
 
-void Fire(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, ESignal signal)
+// The objects linked on a signal, in calling order.
+std::vector<const void*> Listeners(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, ESignal signal)
 {
-    Timer_CTime date(Timer_CTime::MakeDate(2027, 1, 4));
     switch (signal)
     {
-    case ESignal::InitBeforeTeamSelected: m.m_oSignalInitBeforeTeamSelected.Emit(); break;
-    case ESignal::NewSeasonDate: m.m_oSignalNewSeasonDate.Emit(CDateYMD(2027, 1, 1), 0); break;
-    case ESignal::Init: m.m_oSignalInit.Emit(); break;
-    case ESignal::PrepareStage: m.m_oSignalPrepareStage.Emit(1); break;
-    case ESignal::PrepareRace: m.m_oSignalPrepareRace.Emit(1); break;
-    case ESignal::PreStage: m.m_oSignalPreStage.Emit(1); break;
-    case ESignal::PreStageRace: m.m_oSignalPreStageRace.Emit(1); break;
-    case ESignal::DayTurn: m.m_oSignalDayTurn.Emit(&date); break;
-    case ESignal::WeekTurn: m.m_oSignalWeekTurn.Emit(&date); break;
-    case ESignal::MonthTurn: m.m_oSignalMonthTurn.Emit(&date); break;
-    case ESignal::YearTurn: m.m_oSignalYearTurn.Emit(&date); break;
-    case ESignal::InterSeason: m.m_oSignalInterSeason.Emit(); break;
-    case ESignal::StageEndRace: m.m_oSignalStageEndRace.Emit(1, nullptr); break;
-    case ESignal::StageEnd: m.m_oSignalStageEnd.Emit(1); break;
+    case ESignal::InitBeforeTeamSelected: return m.m_oSignalInitBeforeTeamSelected.GetListenerObjects();
+    case ESignal::NewSeasonDate: return m.m_oSignalNewSeasonDate.GetListenerObjects();
+    case ESignal::Init: return m.m_oSignalInit.GetListenerObjects();
+    case ESignal::PrepareStage: return m.m_oSignalPrepareStage.GetListenerObjects();
+    case ESignal::PrepareRace: return m.m_oSignalPrepareRace.GetListenerObjects();
+    case ESignal::PreStage: return m.m_oSignalPreStage.GetListenerObjects();
+    case ESignal::PreStageRace: return m.m_oSignalPreStageRace.GetListenerObjects();
+    case ESignal::DayTurn: return m.m_oSignalDayTurn.GetListenerObjects();
+    case ESignal::WeekTurn: return m.m_oSignalWeekTurn.GetListenerObjects();
+    case ESignal::MonthTurn: return m.m_oSignalMonthTurn.GetListenerObjects();
+    case ESignal::YearTurn: return m.m_oSignalYearTurn.GetListenerObjects();
+    case ESignal::InterSeason: return m.m_oSignalInterSeason.GetListenerObjects();
+    case ESignal::StageEndRace: return m.m_oSignalStageEndRace.GetListenerObjects();
+    case ESignal::StageEnd: return m.m_oSignalStageEnd.GetListenerObjects();
     case ESignal::ClassificationResult:
         if (p.m_poClassification != nullptr)
-            p.m_poClassification->m_oSignalResult.Emit(1, 2, 3);
+            return p.m_poClassification->m_sigResultCode.GetListenerObjects();
         break;
     }
+    return {};
 }
 
 struct SOrder
@@ -189,44 +199,32 @@ const std::vector<SOrder> MULTI = {
 class ModeConnectionsTest : public ManagerTest
 {
 protected:
-    ModeConnectionsTest() { m_pvPrevious = GM2_CProcessStandIn::SetJournal(&m_vJournal); }
-    ~ModeConnectionsTest() override { GM2_CProcessStandIn::SetJournal(m_pvPrevious); }
-
-    // Fires each signal of the table and compares who heard it; then reconnects and checks again.
+    // Reads who is linked on each signal of the table, in calling order, against the order the
+    // mode must have (the same for stand-ins and real processes; the Bot left out); then
+    // reconnects and checks again.
     void Check(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p, const std::vector<SOrder>& orders)
     {
+        const auto slots = GM2_ListSlots(p);
         for (int round = 0; round < 2; ++round)
         {
             for (const SOrder& order : orders)
             {
                 SCOPED_TRACE(static_cast<int>(order.m_eSignal));
-                m_vJournal.clear();
-                Fire(m, p, order.m_eSignal);
                 Names heard;
-                for (const std::string& entry : m_vJournal)
-                    heard.push_back(entry.substr(0, entry.find('.')));
-                // Stand-ins and the race-day processes record their runs; the other real
-                // processes hold their slots silently.
-                Names expected;
-                for (const std::string& name : order.m_vListeners)
-                    if (IsStandIn(m, name) || RecordsRuns(name))
-                        expected.push_back(name);
-                EXPECT_EQ(heard, expected);
+                for (const void* object : Listeners(m, p, order.m_eSignal))
+                {
+                    if (object == static_cast<const void*>(p.m_poBot))
+                        continue;
+                    std::string name = "(not a process of the mode)";
+                    for (const auto& [slot, process] : slots)
+                        if (process == object)
+                            name = slot;
+                    heard.push_back(name);
+                }
+                EXPECT_EQ(heard, order.m_vListeners);
             }
             m.m_fn_vConnectProcesses(); // a second connection gives the same links
         }
-    }
-    static bool RecordsRuns(const std::string& slot)
-    {
-        static const Names recording = {"Event", "SimulatorEngine", "GiveDossards", "ChooseWorldChampionship",
-                                        "RandomWeather", "PrepareTeamsForStage", "UpdateCyclistRace", "RosterRace",
-                                        "Calendar", "Moral", "DayFeelings"};
-        return std::find(recording.begin(), recording.end(), slot) != recording.end();
-    }
-    static bool IsStandIn(const GM2_CAbstractGameManager& m, const std::string& slot)
-    {
-        const std::string list = ", " + GM2_ListStandIns(m) + ", ";
-        return list.find(", " + slot + ", ") != std::string::npos;
     }
     static void CheckBotLast(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p)
     {
@@ -240,10 +238,6 @@ protected:
     }
 
     std::unique_ptr<DBS_CDatabaseData> m_poWorld = MakeFixtureWorld();
-    Names m_vJournal;
-
-private:
-    Names* m_pvPrevious = nullptr;
 };
 
 TEST_F(ModeConnectionsTest, Career)
@@ -277,6 +271,24 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(p.m_poFitness->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
     EXPECT_TRUE(p.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
     EXPECT_EQ(career.m_oSignalDayTurn.GetLinkCount(), 23u);
+    // The sponsors process on its eight career links, the equipment process on its four.
+    ASSERT_NE(p.m_poSponsors, nullptr);
+    EXPECT_EQ(p.m_poSponsors->GetName(), "Sponsors");
+    EXPECT_TRUE(p.m_poSponsors->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnMonthTurn.IsLinkedTo(&career.m_oSignalMonthTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnPreStageRace.IsLinkedTo(&career.m_oSignalPreStageRace));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnClassificationResult.IsLinkedTo(&p.m_poClassification->m_sigResultCode));
+    ASSERT_NE(p.m_poEquipments, nullptr);
+    EXPECT_EQ(career.GetProcesses()[3].get(), static_cast<GM2_CGameProcess*>(p.m_poEquipments));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(p.m_poEquipments->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
+    EXPECT_FALSE(p.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
 
     GM2_CGameManager_Race race(m_poWorld.get());
     const GM2_CModeProcesses& r = race.GetModeProcesses();
@@ -284,6 +296,42 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(r.m_poFitness->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
     EXPECT_FALSE(r.m_poFitness->m_oOnWeekTurn.IsLinkedTo(&race.m_oSignalWeekTurn));
     EXPECT_TRUE(r.m_poInjuries->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+    EXPECT_TRUE(r.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&race.m_oSignalInitBeforeTeamSelected));
+    EXPECT_FALSE(r.m_poEquipments->m_oOnDayTurn.IsLinkedTo(&race.m_oSignalDayTurn));
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& q = pro.GetModeProcesses();
+    EXPECT_TRUE(q.m_poSponsors->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_TRUE(q.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
+    EXPECT_TRUE(q.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_FALSE(q.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+}
+
+// The result processes of the career-like modes: real in both, linked where the run orders
+// name them, the race records heard by the popularity.
+TEST_F(ModeConnectionsTest, ResultProcessesAreLinkedInTheCareerLikeModes)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    for (GM2_CAbstractGameManager* m : {static_cast<GM2_CAbstractGameManager*>(&career), static_cast<GM2_CAbstractGameManager*>(&pro)})
+    {
+        SCOPED_TRACE(m->GetGameMode());
+        const GM2_CModeProcesses& p = static_cast<const GM2_CModeFactory*>(m->GetProcessFactory())->m_oProcesses;
+        ASSERT_NE(p.m_poCyclistRaceStats, nullptr);
+        ASSERT_NE(p.m_poNewsRaceResults, nullptr);
+        ASSERT_NE(p.m_poRacePalmares, nullptr);
+        ASSERT_NE(p.m_poStarOfTheYear, nullptr);
+        EXPECT_EQ(p.m_poCyclistRaceStats->GetName(), "UNNAMED");
+        EXPECT_EQ(p.m_poNewsRaceResults->GetName(), "News Race Results");
+        EXPECT_EQ(p.m_poRacePalmares->GetName(), "Race Palmares");
+        EXPECT_EQ(p.m_poStarOfTheYear->GetName(), "Star Of The Year");
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnNewSeasonDate.IsLinkedTo(&m->m_oSignalNewSeasonDate));
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnDayTurn.IsLinkedTo(&m->m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poCyclistRaceStats->m_oOnStageEndRace.IsLinkedTo(&m->m_oSignalStageEndRace));
+        EXPECT_TRUE(p.m_poNewsRaceResults->m_oOnStageEndRace.IsLinkedTo(&m->m_oSignalStageEndRace));
+        EXPECT_TRUE(p.m_poStarOfTheYear->m_oOnDayTurn.IsLinkedTo(&m->m_oSignalDayTurn));
+        EXPECT_TRUE(p.m_poPopularity->m_oOnRacePalmares.IsLinkedTo(&p.m_poRacePalmares->m_oSignalPalmares));
+    }
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)

@@ -120,4 +120,64 @@ void ForEachStageRow(DBS_CDatabase* _poDatabase, Fn&& _fn)
         _fn(SStageRow{stages.GetRow(row, EROW_Index, EROW_Key), stages.iGet(EROW_Index, row), riders.iGet(EROW_Index, row),
                       teams.iGet(EROW_Index, row), types.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row)});
 }
+
+// One entry of the season ranking table (DYN_ranking 0x23).
+struct SRankingRow
+{
+    int32_t m_iKey = 0;
+    int32_t m_iEntryKind = 0; // 1 rider, 2 rider of a category-2 race, 3 team, 4 country
+    int32_t m_iEntity = 0;    // rider, team or country id
+    int32_t m_iPoints = 0;
+    int32_t m_iRank = 0;
+    int32_t m_iPrevious = 0;  // previous rank (monthly news)
+    int32_t m_iRanking = 0;   // 1 and 2 UCI points, 3 victories, 4 superprestige
+};
+
+// Ranking kinds and entry kinds of the season ranking table.
+constexpr int32_t RANKING_UCI_MAIN = 1;
+constexpr int32_t RANKING_UCI_OTHER = 2;
+constexpr int32_t RANKING_VICTORIES = 3;
+constexpr int32_t RANKING_SUPERPRESTIGE = 4;
+constexpr int32_t ENTRY_RIDER = 1;
+constexpr int32_t ENTRY_RIDER_NATIONS = 2;
+constexpr int32_t ENTRY_TEAM = 3;
+constexpr int32_t ENTRY_COUNTRY = 4;
+
+// Every entry of the season ranking table, in table order; _fnKeep filters.
+template <typename Keep>
+std::vector<SRankingRow> ReadRankingRows(DBS_CDatabase* _poDatabase, Keep&& _fnKeep)
+{
+    DBS_CAccessor kinds(_poDatabase, DYN_ranking_value_i_kind);
+    DBS_CAccessor entities(_poDatabase, DYN_ranking_value_i_entity);
+    DBS_CAccessor points(_poDatabase, DYN_ranking_value_i_points);
+    DBS_CAccessor ranks(_poDatabase, DYN_ranking_value_i_rank);
+    DBS_CAccessor previous(_poDatabase, DYN_ranking_value_i_previous_rank);
+    DBS_CAccessor rankings(_poDatabase, DYN_ranking_fkIDranking);
+    std::vector<SRankingRow> rows;
+    const int32_t count = kinds.GetNumRows();
+    for (int32_t row = 0; row < count; ++row)
+    {
+        SRankingRow entry{kinds.GetRow(row, EROW_Index, EROW_Key), kinds.iGet(EROW_Index, row),
+                          entities.iGet(EROW_Index, row), points.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row),
+                          previous.iGet(EROW_Index, row), rankings.iGet(EROW_Index, row)};
+        if (_fnKeep(entry))
+            rows.push_back(entry);
+    }
+    return rows;
+}
+
+// The entries of one ranking kind and entry kind, in table order.
+inline std::vector<SRankingRow> SelectRanking(DBS_CDatabase* _poDatabase, int32_t _iRanking, int32_t _iEntryKind)
+{
+    return ReadRankingRows(_poDatabase, [&](const SRankingRow& row) {
+        return row.m_iRanking == _iRanking && row.m_iEntryKind == _iEntryKind;
+    });
+}
+
+// The country of a rider: his region's country (ids below 200 are countries themselves).
+inline int32_t CountryOfCyclist(DBS_CDatabase* _poDatabase, int32_t _iCyclistID)
+{
+    const int32_t region = DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iCyclistID);
+    return region < 200 ? region : DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, region);
+}
 }

@@ -11,6 +11,8 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "platform/crt_random.h"
+#include "career/race/gm2_raceseams.h"
+#include "manager/gm2_log.h"
 #include "manager/gm2_signals.h"
 #include "race/irs2_cabstractrace.h"
 
@@ -41,17 +43,23 @@ void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMa
 
 GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGameManager* _poManager)
     : GM2_CGameProcess(_poManager),
-      m_oOnPreStageRace(this, &GM2_CGameProcess_Classification::m_fn_vCreateRaceClassificationRows),
+      m_oOnPreStageRace(this, &GM2_CGameProcess_Classification::OnRaceStart),
       m_oOnPreStage(this, &GM2_CGameProcess_Classification::OnPreStage),
-      m_oOnStageEndRace(this, &GM2_CGameProcess_Classification::m_fn_vClassificationEndStage),
-      m_oOnWeekTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnWeekTurn),
-      m_oOnYearTurn(this, &GM2_CGameProcess_Classification::m_fn_vOnYearTurn),
+      m_oOnStageEndRace(this, &GM2_CGameProcess_Classification::OnStageEndRace),
+      m_oOnWeekTurn(this, &GM2_CGameProcess_Classification::OnWeekTurn),
+      m_oOnYearTurn(this, &GM2_CGameProcess_Classification::OnYearTurn),
       m_oConnExportLastResults(this, &GM2_CGameProcess_Classification::OnExportLastResults),
-      m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle)
+      m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle),
+      m_oConnClassifResult(this, &GM2_CGameProcess_Classification::m_fn_vOnClassifResult),
+      m_oConnNationalChampionships(this, &GM2_CGameProcess_Classification::OnNationalChampionships),
+      m_oConnGetDataFromRank(this, &GM2_CGameProcess_Classification::m_fn_iGetDataFromClassificationRank)
 {
     m_sName = "Classification";
+    RegSignal_June21::Connect(m_oConnNationalChampionships);
     RegSignal_GetJournalTitle::Connect(m_oConnJournalTitle);
     RegSignal_ExportLastResults::Connect(m_oConnExportLastResults);
+    RegSignal_GetDataFromClassificationRank::Connect(m_oConnGetDataFromRank);
+    Connect(m_oConnClassifResult, m_sigClassifResult);
 }
 
 std::string GM2_CGameProcess_Classification::m_fn_vExportLastResults(int32_t _iStageID)
@@ -76,8 +84,34 @@ void GM2_CGameProcess_Classification::SetBonusSprint(GM2_CBonusSprint* _poBonusS
     m_poBonusSprint = _poBonusSprint != nullptr ? _poBonusSprint : &m_oOwnBonusSprint;
 }
 
+// The manager's signals, each run noted in the run journal (run-order tests, driver traces).
+void GM2_CGameProcess_Classification::OnRaceStart(int32_t _iRaceID)
+{
+    GM2_RecordRun("Classification", "PreStageRace " + std::to_string(_iRaceID));
+    m_fn_vCreateRaceClassificationRows(_iRaceID);
+}
+
+void GM2_CGameProcess_Classification::OnStageEndRace(int32_t _iStageID, void* _poRace)
+{
+    GM2_RecordRun("Classification", "StageEndRace " + std::to_string(_iStageID));
+    m_fn_vClassificationEndStage(_iStageID, _poRace);
+}
+
+void GM2_CGameProcess_Classification::OnWeekTurn(Timer_CTime* _poDate)
+{
+    GM2_RecordRun("Classification", GM2_TurnText("WeekTurn", _poDate));
+    m_fn_vOnWeekTurn(_poDate);
+}
+
+void GM2_CGameProcess_Classification::OnYearTurn(Timer_CTime* _poDate)
+{
+    GM2_RecordRun("Classification", GM2_TurnText("YearTurn", _poDate));
+    m_fn_vOnYearTurn(_poDate);
+}
+
 void GM2_CGameProcess_Classification::OnPreStage(int32_t _iStageID)
 {
+    GM2_RecordRun("Classification", "PreStage " + std::to_string(_iStageID));
     m_fn_vCreateStageClassificationRows(_iStageID);
     m_fn_vLoadClassifications(0);
 }
@@ -132,7 +166,10 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
     const auto* race = static_cast<const IRS2_CAbstractRace*>(_poRace);
     if (race == nullptr)
     {
-        TWK_ASSERT_AS(1, false, "poRace", String_Printf("End of stage %d without a race server: nothing classified", _iStageID));
+        // No race was run (the career driver has no race simulation yet): there is no result
+        // to classify, and none is made up. The stage's rows stay unranked until the week turn
+        // clears them.
+        GM2_LogLine(String_Printf("[classification] stage %d ended without a race result: nothing classified", _iStageID));
         return;
     }
     m_iStageID = _iStageID;
@@ -152,6 +189,21 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
             CriticalSectionGuard guard(RegSignal_RacePalmaresEndStage::GetLock());
             RegSignal_RacePalmaresEndStage::Fire(m_iStageID, m_iRaceID);
         }
+        m_fn_vUpdateUCIPoints();
+        m_fn_vUpdateSuperprestige();
+        m_fn_vUpdateVictories();
+        m_fn_vAnnounceClassifResults();
+        m_fn_vUpdateGroupRankings(RANKING_UCI_MAIN, 0, 8);
+        m_fn_vUpdateGroupRankings(RANKING_UCI_OTHER, 8, 10);
+        m_fn_vUpdateGroupRankings(RANKING_SUPERPRESTIGE, 7, 7);
+        m_fn_vUpdateGroupRankings(RANKING_VICTORIES, 0, 0);
+    }
+    else if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_MULTI)
+    {
+        m_fn_vUpdateSuperprestige();
+        m_fn_vUpdateVictories();
+        m_fn_vUpdateGroupRankings(RANKING_SUPERPRESTIGE, 7, 7);
+        m_fn_vUpdateGroupRankings(RANKING_VICTORIES, 0, 0);
     }
 
     // Race leader and stage winner of the stage: the first lines of the race and stage orders.
@@ -189,9 +241,43 @@ void GM2_CGameProcess_Classification::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
     });
 }
 
+int32_t GM2_CGameProcess_Classification::m_fn_iGetDataFromClassificationRank(int32_t _iRank, int32_t _iType,
+                                                                            int32_t _bRace, int32_t _bValue)
+{
+    if (_bRace != 0)
+        m_fn_vSortRaceOrder(_iType);
+    else
+        m_fn_vSortStageOrder(_iType);
+    if (_iType < TYPE_TIME || _iType > TYPE_TEAM || _iRank < 0)
+        return -1;
+    const size_t index = static_cast<size_t>(_iRank);
+    if (_iType == TYPE_TEAM)
+    {
+        if (index >= m_vTeamRanking.size())
+            return -1;
+        const ClassifTeamLine& line = *m_vTeamRanking[index];
+        return _bValue == 0 ? line.m_iTeamID : (_bRace != 0 ? line.m_iRaceTime : line.m_iStageTime);
+    }
+    const std::vector<ClassifCyclistLine*>& list = _iType == TYPE_TIME       ? m_vTimeRanking
+                                                  : _iType == TYPE_YOUNG    ? m_vYoungRanking
+                                                  : _iType == TYPE_POINTS   ? m_vPointsRanking
+                                                                            : m_vMountainRanking;
+    if (index >= list.size())
+        return -1;
+    const ClassifCyclistLine& line = *list[index];
+    if (_bValue == 0)
+        return line.m_iCyclistID;
+    switch (_iType)
+    {
+    case TYPE_POINTS: return _bRace != 0 ? line.m_iPoints : line.m_iStagePoints;
+    case TYPE_MOUNTAIN: return _bRace != 0 ? line.m_iMountain : line.m_iStageMountain;
+    default: return _bRace != 0 ? line.m_iRaceTime : line.m_iStageTime;
+    }
+}
+
 void GM2_CGameProcess_Classification::m_fn_vOnYearTurn(Timer_CTime*)
 {
-    for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_result_season})
+    for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_ranking, DYN_result_season})
         DeleteRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
 }
 

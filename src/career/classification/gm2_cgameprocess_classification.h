@@ -25,6 +25,7 @@
 #include "foundation/regsignal.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "manager/gm2_signals.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,17 @@ constexpr int32_t RANK_ABANDON = 250;
 constexpr int32_t RANK_OUT_OF_TIME = 251;
 constexpr int32_t RANK_UNRANKED = 252;
 }
+
+// One individual result the classification announces (its result signal).
+struct GM2_SClassifResult
+{
+    int32_t m_iRaceID = 0;
+    int32_t m_iStageID = 0;
+    int32_t m_iSource = 0;
+    int32_t m_iType = 0;
+    int32_t m_iCyclistID = 0;
+    int32_t m_iRank = 0;
+};
 
 struct ClassifCyclistLine
 {
@@ -170,6 +182,31 @@ public:
     void m_fn_vOnWeekTurn(Timer_CTime* _poDate);
     void m_fn_vOnYearTurn(Timer_CTime* _poDate);
 
+    // ---- Season rankings (DYN_ranking 0x23), titles and result codes ------------------------
+    // UCI points (ranking 1 from races of category 0, 2 from the others), superprestige (4) and
+    // victories (3) of the current stage; then the ranks of one ranking with its team and
+    // country entries summed from their best riders (a count of 0 or less counts all).
+    void m_fn_vUpdateUCIPoints();
+    void m_fn_vUpdateSuperprestige();
+    void m_fn_vUpdateVictories();
+    void m_fn_vUpdateGroupRankings(int32_t _iRanking, int32_t _iPerTeam, int32_t _iPerCountry);
+    void m_fn_vSetRankingEntryPoints(int32_t _iKind, int32_t _iID, int32_t _iRanking, int32_t _iPoints);
+    void m_fn_vCreateRankingEntry(int32_t _iKind, int32_t _iID, int32_t _iPoints, int32_t _iRanking);
+    // Moves the title of a championship class (20 to 23) to the rider (national titles within his
+    // country); the previous holders keep the former champion's mark.
+    void m_fn_vSetChampionTitle(int32_t _iCyclistID, int32_t _iUCIClass);
+    // The stage's notable results on m_sigClassifResult; titles at the end of championships.
+    void m_fn_vAnnounceClassifResults();
+    // 21 June: the national road championships of nine countries, simulated.
+    void m_fn_vOnNationalChampionships();
+    void m_fn_vSimulateNationalChampionship(int32_t _iCountryID);
+    // Result code of a result (type, rank, source), -1 when it has none.
+    static int32_t s_fn_iGetResultCode(int32_t _iType, int32_t _iRank, int32_t _iSource);
+    int32_t m_fn_vOnClassifResult(GM2_SClassifResult* _poResult);
+    // The rank query of the scripts: a line of a ranking list (race or stage order) between the
+    // pre-stage and the end of the stage's update; -1 outside it or out of range.
+    int32_t m_fn_iGetDataFromClassificationRank(int32_t _iRank, int32_t _iType, int32_t _bRace, int32_t _bValue);
+
     // Connections the mode's routine links to the manager's signals (the standard names of
     // gm2_cprocessstandin.h): race start (the pre-stage of a race's first stage, race id),
     // pre-stage (stage id), end of stage (stage id, race server), week and year turns.
@@ -178,6 +215,14 @@ public:
     GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
     GM2_CAbstractGameManager::DateConnection m_oOnWeekTurn;
     GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+
+    // Result codes of individual results (rider, code, race): the sponsors and popularity
+    // processes listen in the career, the popularity process in the pro-cyclist game.
+    using ResultCodeSignal = Signal<void, int32_t, int32_t, int32_t>;
+    ResultCodeSignal m_sigResultCode;
+    // Individual results announced at the end of a stage; heard by the process itself.
+    Signal<int32_t, GM2_SClassifResult*> m_sigClassifResult;
+    Signal<int32_t, GM2_SClassifResult*>::Connection m_oConnClassifResult;
 
     // ---- State of the stage being processed (read by tests and by the palmares) -------------
     int32_t m_iStageID = 0;
@@ -203,13 +248,24 @@ public:
     int32_t m_iLastStageWinner = 0;
 
 private:
+    void OnRaceStart(int32_t _iRaceID);
     void OnPreStage(int32_t _iStageID);
+    void OnStageEndRace(int32_t _iStageID, void* _poRace);
+    void OnWeekTurn(Timer_CTime* _poDate);
+    void OnYearTurn(Timer_CTime* _poDate);
     int32_t OnGetJournalTitle() { return m_iJournalTitle; }
     int32_t CreateRaceRow(int32_t _iCyclistID, int32_t _iTeamID, int32_t _iRaceID, int32_t _iType);
     std::vector<int32_t> SelectRaceCyclists(int32_t _iRaceID, bool _bWithWithdrawn);
     std::vector<int32_t> RiderTypes(int32_t _iCyclistID, bool _bStageRace, bool _bNationsClass);
     bool IsTeamTimeTrial(int32_t _iStageID) const;
     ClassifCyclistLine* FindLine(std::vector<ClassifCyclistLine*>& _vList, int32_t _iCyclistID);
+    int32_t FindRankingEntry(int32_t _iKind, int32_t _iID, int32_t _iRanking);
+    void AddRankingPoints(int32_t _iKind, int32_t _iID, int32_t _iRanking, int32_t _iPoints, bool _bCreateWithNothing);
+    void AddVictory(int32_t _iCyclistID, int32_t _iEntryKind);
+    void RankEntries(int32_t _iRanking, int32_t _iEntryKind);
+    void OnNationalChampionships() { m_fn_vOnNationalChampionships(); }
+    RegSignal_June21::Connection m_oConnNationalChampionships;
+    RegSignal_GetDataFromClassificationRank::Connection m_oConnGetDataFromRank;
     ClassifTeamLine* FindTeamLine(int32_t _iTeamID);
     void SortList(int32_t _iType, bool _bRaceOrder);
 

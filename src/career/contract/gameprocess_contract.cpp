@@ -1,11 +1,14 @@
 #include "career/contract/gameprocess_contract.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
+#include "foundation/timer_ctime.h"
+#include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -59,7 +62,7 @@ float SharedUniform01()
 
 int32_t GameProcess_ContractHooks::GetWageDemand(int32_t)
 {
-    return 0;
+    return -1;
 }
 
 int32_t GameProcess_ContractHooks::DrawContractLength(float _fUniform, int32_t, int32_t, bool _bRetiring, bool)
@@ -78,10 +81,12 @@ GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
       m_oOnInit(this, static_cast<void (GameProcess_Contract::*)()>(&GameProcess_Contract::Init)),
       m_oOnYearTurn(this, static_cast<void (GameProcess_Contract::*)(Timer_CTime*)>(&GameProcess_Contract::YearTurn)),
       m_oOnInterSeason(this, &GameProcess_Contract::InterSeason),
+      m_oOnDayTurn(this, &GameProcess_Contract::DayTurn),
+      m_oOnNewSeasonDate(this, &GameProcess_Contract::NewYearWithDate),
       m_poHooks(std::make_unique<GameProcess_ContractHooks>())
 {
     m_sName = "Contracts";
-    m_oFidelityGenerator.seed(static_cast<uint32_t>(s_fn_iGetRandomInt()));
+    m_oFidelityGenerator.vSeed(s_fn_iGetRandomInt());
     double sum = 0.0;
     for (double weight : s_adFidelityWeights)
         sum += weight;
@@ -96,6 +101,15 @@ GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
 
 GameProcess_Contract::~GameProcess_Contract() = default;
 
+int32_t GameProcess_Contract::WageDemand(int32_t _iCyclistId, int32_t _iContractId)
+{
+    const int32_t demand = Hooks().GetWageDemand(_iCyclistId);
+    if (demand >= 0)
+        return demand;
+    const int32_t contract = _iContractId > 0 ? _iContractId : DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, _iCyclistId);
+    return contract > 0 ? DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iGet(EROW_Key, contract) : 0;
+}
+
 void GameProcess_Contract::SetHooks(std::unique_ptr<GameProcess_ContractHooks> _poHooks)
 {
     m_poHooks = _poHooks ? std::move(_poHooks) : std::make_unique<GameProcess_ContractHooks>();
@@ -105,7 +119,8 @@ void GameProcess_Contract::SetHooks(std::unique_ptr<GameProcess_ContractHooks> _
 
 int32_t GameProcess_Contract::ComputeContractFidelity(int32_t _iCyclistId)
 {
-    const double x = std::generate_canonical<double, 53>(m_oFidelityGenerator);
+    // Uniform in [0, 1): one raw 24-bit value of the private generator.
+    const double x = static_cast<double>(m_oFidelityGenerator.uiGet()) / (static_cast<double>(m_oFidelityGenerator.uiGetMax()) + 1.0);
     const auto it = std::lower_bound(m_adFidelityCumulative.begin(), m_adFidelityCumulative.end(), x);
     int32_t fidelity = static_cast<int32_t>(it - m_adFidelityCumulative.begin()) + 1;
     TWK_ASSERT_AS(2, IsValidFidelity(fidelity), "iContractFidelity > 0 && iContractFidelity <= GameProcess_Contract::s_iFidelityMax",
@@ -234,7 +249,7 @@ void GameProcess_Contract::ComputeContractLength(int32_t _iContractId, int32_t _
 
 int32_t GameProcess_Contract::CreateContract(int32_t _iCyclistId, int32_t _iTeamId, bool _bMayMark)
 {
-    const int32_t salary = Hooks().GetWageDemand(_iCyclistId);
+    const int32_t salary = WageDemand(_iCyclistId);
     const int32_t previous = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, _iCyclistId);
     const int32_t contract = AddContractRow(_iCyclistId, _iTeamId, previous, salary);
     Hooks().InitRole(contract, _iCyclistId);
@@ -288,6 +303,73 @@ void GameProcess_Contract::CreateContractFromOffer(int32_t _iOfferId, bool _bNow
     }
 }
 
+void GameProcess_Contract::SignContract(int32_t _iOfferId)
+{
+    const CDateYMD today = RegSignal_GetCurrentDateYMD::Fire();
+    const bool now = IsEventAtDate(EDATEDEVENT_InterSeason, today);
+    const bool marked = DBS_CAccessor(m_poDatabase, DYN_contract_offer_value_i_flag).iGet(EROW_Key, _iOfferId) == 1;
+    CreateContractFromOffer(_iOfferId, now, marked);
+}
+
+void GameProcess_Contract::ContractOfferAcceptedByCyclist(int32_t _iOfferId)
+{
+    const int32_t cyclist = DBS_CAccessor(m_poDatabase, DYN_contract_offer_fkIDcyclist).iGet(EROW_Key, _iOfferId);
+    if (DBS_CAccessor(m_poDatabase, DYN_cyclist_IDcyclist).iFind(EROW_Index, cyclist) < 0)
+    {
+        TWK_ASSERT_AS(2, false, "falsex", String_Printf("%d is not a key in DYN_cyclist", cyclist));
+        return;
+    }
+    GM2_CNews news(7040, 4102, 9);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Cyclist, cyclist);
+    news.m_fn_vSetFlag(1);
+    news.m_fn_vAddFlag(2);
+    news.m_fn_vAddFlag(3);
+    news.m_fn_vSetTagInt("OFFERID", _iOfferId, true);
+    const int32_t team = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, cyclist);
+    news.m_fn_vSetTag("CYCLISTFIRSTNAME", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_firstname).szGet(EROW_Key, cyclist), false);
+    news.m_fn_vSetTag("CYCLISTFIRSTLASTNAME", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_firstlastname).szGet(EROW_Key, cyclist), false);
+    news.m_fn_vSetTag("CYCLISTNAME", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_lastname).szGet(EROW_Key, cyclist), false);
+    news.m_fn_vSetTagInt("CYCLIST", cyclist, false);
+    news.m_fn_vSetTagInt("TEAM", team, false);
+    news.m_fn_vSetTag("TEAMNAME", DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_shortname).szGet(EROW_Key, team), false);
+    news.m_fn_vSetDate(RegSignal_GetCurrentDate::Fire());
+    news.m_fn_bSend();
+}
+
+void GameProcess_Contract::ValidateProcyclistContract(int32_t _iOfferId)
+{
+    DBS_CAccessor states(m_poDatabase, DYN_procyclist_contract_offer_value_i_state);
+    states.iSet(EROW_Key, _iOfferId, 3);
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    const int32_t cyclist = RegSignal_GetUserCyclistID::Fire();
+    const int32_t team = DBS_CAccessor(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam).iGet(EROW_Key, _iOfferId);
+    const int32_t previous = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, cyclist);
+    const int32_t contract = AddContractRow(cyclist, team, previous, WageDemand(cyclist));
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearBegin).iSet(EROW_Key, contract, year + 1);
+    DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearEnd).iSet(EROW_Key, contract, year + 1);
+    DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, contract);
+
+    const int32_t today = RegSignal_GetCurrentDateYMD::Fire().ToInt();
+    DBS_CAccessor offered(m_poDatabase, DYN_procyclist_contract_offer_value_i_date_offer);
+    DBS_CAccessor limits(m_poDatabase, DYN_procyclist_contract_offer_value_i_date_limit);
+    for (int32_t row = 0; row < states.GetNumRows(); ++row)
+        if (states.iGet(EROW_Index, row) == 0 && offered.iGet(EROW_Index, row) <= today && limits.iGet(EROW_Index, row) >= today)
+            states.iSet(EROW_Index, row, 2);
+    for (int32_t row = 0; row < states.GetNumRows(); ++row)
+        if (states.iGet(EROW_Index, row) == 0)
+            states.iSet(EROW_Index, row, -1);
+}
+
+float GameProcess_Contract::GetDApts() const
+{
+    return DBS_CAccessor(m_poDatabase, GAM_career_data_value_f_value).fGet(EROW_Key, GAM_career_data_DAPTS);
+}
+
+void GameProcess_Contract::SetDApts(float _fValue)
+{
+    DBS_CAccessor(m_poDatabase, GAM_career_data_value_f_value).fSet(EROW_Key, GAM_career_data_DAPTS, _fValue);
+}
+
 void GameProcess_Contract::DeleteEndedContracts()
 {
     const int32_t year = RegSignal_GetCurrentYear::Fire();
@@ -338,7 +420,7 @@ void GameProcess_Contract::Init()
         DBS_CAccessor previous(m_poDatabase, DYN_contract_cyclist_fkIDteam_previous);
         if (previous.iGet(EROW_Key, contract) <= 0)
             previous.iSet(EROW_Key, contract, team);
-        const int32_t salary = u23Teams.iFind(EROW_Index, team) >= 0 ? 1000 : Hooks().GetWageDemand(cyclist);
+        const int32_t salary = u23Teams.iFind(EROW_Index, team) >= 0 ? 1000 : WageDemand(cyclist, contract);
         DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iSet(EROW_Key, contract, salary);
         MakeCurrentContract(cyclist, contract, team);
         ComputeContractLength(contract, cyclist, true);
@@ -355,7 +437,76 @@ void GameProcess_Contract::YearTurn()
     Hooks().RemoveRetiredCyclists();
     Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
     DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).DeleteAllRows();
-    DBS_CAccessor(m_poDatabase, GAM_career_data_value_f_value).fSet(EROW_Key, GAM_career_data_DAPTS, 0.0f);
+    SetDApts(0.0f);
+}
+
+void GameProcess_Contract::SendCareerNews(int32_t _iObject, int32_t _iBody, int64_t _i64Date, bool _bConfirm, bool _bDossierTags)
+{
+    GM2_CNews news(_iObject, _iBody, 9);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Team, RegSignal_GetUserTeamID::Fire());
+    if (_bConfirm)
+        news.m_fn_vSetFlag(GM2_CNews::FLAG_BIT_OK);
+    news.m_fn_vSetTagInt("NEXTYEAR", RegSignal_GetCurrentYear::Fire() + 1, false);
+    if (_bDossierTags)
+    {
+        news.m_fn_vSetTag("PAGEDOSSIER", "3", false);
+        const char* name = RegSignal_GetLocText::Fire(18170);
+        news.m_fn_vSetTag("PAGEDOSSIER_NAME", name ? name : "", false);
+    }
+    if (_i64Date > 0)
+        news.m_fn_vSetDate(_i64Date);
+    news.m_fn_bSend();
+}
+
+void GameProcess_Contract::DayTurn(Timer_CTime* _poDate)
+{
+    if (m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_CAREER || _poDate == nullptr)
+        return;
+    const CDateYMD today = _poDate->ToDateYMD();
+    for (GM2_CEvent* event : GetEventsAtDate(today))
+    {
+        switch (event->GetKind())
+        {
+        case EDATEDEVENT_Mail_04_25: SendCareerNews(18152, 18173, 0, false, false); break;
+        case EDATEDEVENT_PreContractCareer:
+            if (event->GetStart() == today)
+            {
+                if (!event->GetRepetitions().empty() && event->GetIndex() != 0)
+                {
+                    SetDApts(GetDApts() + 6.0f);
+                    Hooks().UpdatePreContractInterest();
+                }
+                else
+                {
+                    if (m_fnFillAvailableCyclists)
+                        m_fnFillAvailableCyclists();
+                    SetDApts(30.0f);
+                }
+            }
+            {
+                DBS_CAccessor sendDates(m_poDatabase, DYN_career_precontract_news_value_i_date_send);
+                const int32_t row = sendDates.iFind(EROW_Index, today.ToInt());
+                if (row >= 0)
+                    Hooks().SendPreContractNews(sendDates.GetRow(row, EROW_Index, EROW_Key));
+            }
+            break;
+        case EDATEDEVENT_PreContractCareer_Mail: Hooks().PlanPreContractNews(today); break;
+        case EDATEDEVENT_MarketOpening:
+            Hooks().UpdatePreContractInterest();
+            SendCareerNews(18174, 18175, 0, false, true);
+            break;
+        default: break;
+        }
+    }
+}
+
+void GameProcess_Contract::NewYearWithDate(CDateYMD, int32_t)
+{
+    if (m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_CAREER)
+        return;
+    for (GM2_CEvent* event : GetAllEvents())
+        if (event->GetKind() == EDATEDEVENT_PreContractCareer)
+            SendCareerNews(18152, event->GetIndex() == 0 ? 18150 : 18151, Timer_CTime(event->GetStart()).GetTime(), true, true);
 }
 
 void GameProcess_Contract::InterSeason()

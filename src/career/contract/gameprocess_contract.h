@@ -13,19 +13,22 @@
 // retiring rider), no role change, no retirement and no scouting until that layer sets its own.
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "foundation/random_cgenerator.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 
 class GameProcess_ContractHooks
 {
 public:
     virtual ~GameProcess_ContractHooks() = default;
-    // A rider's wage demand per season (0 when he has no characteristic manager).
+    // A rider's wage demand per season (0 when he has no characteristic manager); a negative
+    // answer means there is no wage model yet: the rider then asks the salary of his current
+    // contract (0 without one), so the world's salaries carry over. The default answers -1.
     virtual int32_t GetWageDemand(int32_t _iCyclistId);
     // Seasons 1.. of a new contract: u uniform in [0, 1], the rider's age, the team's division,
     // his retiring flag and whether the contract runs from this season.
@@ -47,6 +50,12 @@ public:
     virtual std::optional<int32_t> GetMoralThreshold(int32_t /*_iCyclistId*/) { return std::nullopt; }
     // The transfer market's base interest (percent) of a rider in the user's team.
     virtual int32_t GetCyclistInterestBase(int32_t /*_iCyclistId*/) { return 0; }
+    // The career's pre-contract negotiation: interests brought up to date at each later step
+    // and at the market opening, the due pre-contract news of a day (its row key) and the
+    // planning of those news on a mail day.
+    virtual void UpdatePreContractInterest() {}
+    virtual void SendPreContractNews(int32_t /*_iNewsRowKey*/) {}
+    virtual void PlanPreContractNews(const CDateYMD& /*_oDate*/) {}
 };
 
 class GameProcess_Contract : public GM2_CGameProcess
@@ -74,19 +83,31 @@ public:
     // Replaces the negotiation hooks (null restores the defaults).
     void SetHooks(std::unique_ptr<GameProcess_ContractHooks> _poHooks);
     // Reseeds the private fidelity generator (tests).
-    void SeedFidelityGenerator(uint32_t _uiSeed) { m_oFidelityGenerator.seed(_uiSeed); }
+    void SeedFidelityGenerator(uint32_t _uiSeed) { m_oFidelityGenerator.vSeed(static_cast<int32_t>(_uiSeed)); }
+
+    // The Transfers process's refill of DYN_transfer_available_cyclist, run on the first day of
+    // the career's pre-contract event (nothing is filled without one).
+    void SetAvailableCyclistsFiller(std::function<void()> _fnFill) { m_fnFillAvailableCyclists = std::move(_fnFill); }
 
     // ---- Turn handlers -------------------------------------------------------------------
     void Init();
     void YearTurn();
     void YearTurn(Timer_CTime* /*_poNewDate*/) { YearTurn(); }
+    // Career only: the pre-contract calendar (DApts stock, the market opening's news, the
+    // 25 April mail) on the events running that day.
+    void DayTurn(Timer_CTime* _poDate);
+    // Career only: the announcements of the season's pre-contract steps.
+    void NewYearWithDate(CDateYMD _oDate, int32_t _iFlag);
     void InterSeason();
 
-    // Connections for the mode's connection routine (init, year turn, inter-season; both the
-    // career and the pro-cyclist mode). The process never links them itself.
+    // Connections for the mode's connection routine: init, year turn and inter-season in both
+    // the career and the pro-cyclist mode; day turn and new season date in the career only.
+    // The process never links them itself.
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
     GM2_CAbstractGameManager::VoidConnection m_oOnInterSeason;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::NewSeasonConnection m_oOnNewSeasonDate;
 
     // ---- Fidelity, preference presets --------------------------------------------------------
     int32_t ComputeContractFidelity(int32_t _iCyclistId);
@@ -105,6 +126,17 @@ public:
     void ComputeContractLength(int32_t _iContractId, int32_t _iCyclistId, bool _bAtStart);
     void DeleteEndedContracts();
     void CloseInterSeasonOffers();
+    // A career offer signed by the player: a contract for next season, or at once during the
+    // inter-season.
+    void SignContract(int32_t _iOfferId);
+    // The news telling the player a rider accepted his offer.
+    void ContractOfferAcceptedByCyclist(int32_t _iOfferId);
+    // The pro cyclist accepts an offer of DYN_procyclist_contract_offer: a one-season contract
+    // for next season; the other open offers expire.
+    void ValidateProcyclistContract(int32_t _iOfferId);
+    // The DApts stock of the career's pre-contract negotiation (GAM_career_data_DAPTS).
+    float GetDApts() const;
+    void SetDApts(float _fValue);
 
     // ---- Patience ----------------------------------------------------------------------------
     int32_t GetCyclistContractPatienceCount(int32_t _iCyclistId);
@@ -139,8 +171,16 @@ private:
     void MakeCurrentContract(int32_t _iCyclistId, int32_t _iContractId, int32_t _iTeamId);
     int32_t AddContractRow(int32_t _iCyclistId, int32_t _iTeamId, int32_t _iPreviousTeam, int32_t _iSalary);
 
+    // The wage demand of the hooks, or without a wage model the salary of the given contract
+    // (0: the rider's current one).
+    int32_t WageDemand(int32_t _iCyclistId, int32_t _iContractId = 0);
+    // A news of type 9 from the user's team, career only.
+    void SendCareerNews(int32_t _iObject, int32_t _iBody, int64_t _i64Date, bool _bConfirm, bool _bDossierTags);
+
     std::unique_ptr<GameProcess_ContractHooks> m_poHooks;
-    std::mt19937 m_oFidelityGenerator;
+    std::function<void()> m_fnFillAvailableCyclists;
+    // The private generator of the fidelity draws (a foundation twister seeded from the shared one).
+    Random_CMersenneTwister m_oFidelityGenerator;
     std::array<double, s_iFidelityMax> m_adFidelityCumulative{};
     std::map<int32_t, int32_t> m_mapTeamEvalCategory;
     std::map<int32_t, int32_t> m_mapTeamEvalRank;

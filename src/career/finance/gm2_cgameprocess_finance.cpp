@@ -1,4 +1,5 @@
 #include "career/finance/gm2_cgameprocess_finance.h"
+#include "manager/gm2_gamelinks.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"
@@ -27,9 +28,18 @@ GM2_CGameProcess_Finance::GM2_CGameProcess_Finance(GM2_CAbstractGameManager* _po
         RegSignal_GetStaffSalariesMonthly::Connect(m_oSlotStaffSalaries, this,
                                                    &GM2_CGameProcess_Finance::GetStaffSalariesSignal);
     }
+    m_poDebugRoot = GM2_GetDebugRoot();
+    if (m_poDebugRoot != nullptr)
+        m_poDebugRoot->AddAction("money", &m_oMoneyActions);
+    m_oMoneyActions.AddAction("give", nullptr);
+    m_oMoneyActions.AddAction("remove", nullptr);
 }
 
-GM2_CGameProcess_Finance::~GM2_CGameProcess_Finance() = default;
+GM2_CGameProcess_Finance::~GM2_CGameProcess_Finance()
+{
+    if (m_poDebugRoot != nullptr)
+        m_poDebugRoot->RemoveAction("money");
+}
 
 float GM2_CGameProcess_Finance::ReadBalance()
 {

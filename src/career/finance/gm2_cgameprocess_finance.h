@@ -17,6 +17,8 @@
 //                 the balance line and the month's money news (gm2_cgameprocess_finance_month.cpp);
 //   end of stage  the prizes the user's team won with the stage, booked as one line per race at
 //                 its last stage (gm2_cgameprocess_finance_prizes.cpp).
+// The debug console's "money give <n>" / "money remove <n>" books a CHEAT line (registered in the
+// console root of gm2_gamelinks.h while the process lives, when there is one).
 // In the career it also answers RegSignal_AddFinanceLine, RegSignal_GetCyclistsSalariesMonthly
 // and RegSignal_GetStaffSalariesMonthly; in the pro-cyclist game it does not.
 //
@@ -26,11 +28,14 @@
 #include "manager/gm2_cgameprocess.h"
 
 #include "foundation/regsignal.h"
+#include "services/debugactiongroup.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+class IRS2_CAbstractRace;
 
 class GM2_CGameProcess_Finance : public GM2_CGameProcess
 {
@@ -61,8 +66,12 @@ public:
     int32_t GetCyclistsSalariesMonthly(int32_t _iTeam, int32_t _iNextSeason);
     int32_t GetStaffSalariesMonthly(int32_t _iNextSeason);
 
-    // The prize option of the career (0.0..5.0; its default 1.0). The options service sets it.
+    // The prize factor of the career: option 67 "Option_Career_PrizeCoeff" of the options
+    // service (0.0..5.0, default 1.0), read at every end of stage. A value set here (tests)
+    // takes its place; a non-finite value gives 1.0.
     void SetOptionPrizeCoeff(float _fCoeff);
+    // The option's value (or the value set above), clamped to 0.0..5.0.
+    float ReadOptionPrizeCoeff() const;
     // The stage kind of a stage (3: team time trial), read from the stage data; null: 0 for all.
     void SetStageTypeSource(std::function<int32_t(int32_t)> _fnStageType) { m_fnStageType = std::move(_fnStageType); }
     float GetPrizeCoeff() const { return m_fPrizeCoeff; }
@@ -70,6 +79,10 @@ public:
 
     // Prize steps (public for the tests; OnEndStage calls them).
     int32_t FindPrizeLine(int32_t _iRace, int32_t _iSource, int32_t _iType);
+    // The stage's sprints (sprint type = the prize line's classification type): a rider of the
+    // user's team ranked within the prize list earns his place's prize (pro cyclist: the user's
+    // rider only). No server: nothing.
+    void PaySprintPrizes(const IRS2_CAbstractRace* _poServer, int32_t _iStage);
     void PayStagePrizes(int32_t _iStage);
     void PayStandingsPrizes(int32_t _iRace);
     void PayFinalPrizes(int32_t _iRace);
@@ -105,8 +118,20 @@ private:
     RegSignal_AddFinanceLine::Connection m_oSlotAddFinanceLine;
     RegSignal_GetCyclistsSalariesMonthly::Connection m_oSlotCyclistsSalaries;
     RegSignal_GetStaffSalariesMonthly::Connection m_oSlotStaffSalaries;
+    // The "money" group of the debug console: its words go to ExecuteMoney.
+    class CMoneyActions final : public DebugActionGroup
+    {
+    public:
+        explicit CMoneyActions(GM2_CGameProcess_Finance* _poFinance) : DebugActionGroup(0), m_poFinance(_poFinance) {}
+        std::string Execute(const std::string& _sCommand) override { return m_poFinance->ExecuteMoney(_sCommand); }
+
+    private:
+        GM2_CGameProcess_Finance* m_poFinance;
+    };
+    CMoneyActions m_oMoneyActions{this};
+    DebugActionGroup* m_poDebugRoot = nullptr;
     float m_fPrizeCoeff = 1.0f;
-    float m_fOptionPrizeCoeff = 1.0f;
+    std::optional<float> m_oOptionPrizeCoeff;
     int32_t m_bCareerMode = 0;
     std::function<int32_t(int32_t)> m_fnStageType;
 

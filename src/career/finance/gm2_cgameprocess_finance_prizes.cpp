@@ -2,8 +2,9 @@
 // are summed in the race's STA_race_value_i_prize_won; at the race's last stage the sum is booked
 // as one line (kind 4141) and announced.
 //
-// The sprint prizes need the race server's sprint list; until the race core exists the end of a
-// stage carries no server and they are skipped. The stage kind (team time trial or not) comes
+// The sprint prizes come from the race server handed with the end of the stage (its sprint
+// list: each record's sprint type, its riders in crossing order); a stage that ends without a
+// server (no race simulation) pays none. The stage kind (team time trial or not) comes
 // from the stage data through SetStageTypeSource; without one every stage is an ordinary stage.
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/classification/classification_rows.h"
@@ -13,23 +14,43 @@
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
 #include "manager/gm2_cnews.h"
+#include "race/irs2_cabstractrace.h"
+#include "services/coptionsmanager.h"
+#include "services/optioncatalogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 namespace
 {
+constexpr int32_t SOURCE_SPRINT = 1;
 constexpr int32_t SOURCE_STAGE = 2;
 constexpr int32_t SOURCE_RACE = 3;
 constexpr int32_t SOURCE_RACE_FINAL = 4;
 constexpr int32_t TYPE_TIME = 1;
 constexpr int32_t TYPE_YOUNG = 4;
 constexpr int32_t TYPE_TEAM = 5;
+constexpr int32_t OPTION_PRIZE_COEFF = 67; // "Option_Career_PrizeCoeff"
 }
 
 void GM2_CGameProcess_Finance::SetOptionPrizeCoeff(float _fCoeff)
 {
-    m_fOptionPrizeCoeff = std::isfinite(_fCoeff) ? std::fmin(std::fmax(_fCoeff, 0.0f), 5.0f) : 1.0f;
+    m_oOptionPrizeCoeff = _fCoeff;
+}
+
+float GM2_CGameProcess_Finance::ReadOptionPrizeCoeff() const
+{
+    float value = 1.0f;
+    if (m_oOptionPrizeCoeff)
+        value = *m_oOptionPrizeCoeff;
+    else if (const cOptionsManager* options = cOptionsManager::GetInstance(); options->GetOption(OPTION_PRIZE_COEFF) != nullptr)
+        value = options->GetFloatValue(OPTION_PRIZE_COEFF);
+    else if (const cOptionRow* row = OptionCatalogue_FindRow(OPTION_PRIZE_COEFF)) // options not started: the default
+        value = std::strtof(row->szDefault, nullptr);
+    return std::isfinite(value) ? std::fmin(std::fmax(value, 0.0f), 5.0f) : 1.0f;
 }
 
 int32_t GM2_CGameProcess_Finance::RoundPrize(float _fMultiplier, float _fCoeff, int32_t _iPrize)
@@ -61,6 +82,40 @@ int32_t GM2_CGameProcess_Finance::FindPrizeLine(int32_t _iRace, int32_t _iSource
         TWK_ASSERT_AS(1, false, "iResults==1", String_Printf("Too many race bonus on the race %s", name.c_str()));
     }
     return first;
+}
+
+void GM2_CGameProcess_Finance::PaySprintPrizes(const IRS2_CAbstractRace* _poServer, int32_t _iStage)
+{
+    const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+    if (_poServer == nullptr || race <= 0)
+        return;
+    DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor prizes(m_poDatabase, STA_bonus_superprestige_gene_ilist_prize);
+    DBS_CAccessor coeff(m_poDatabase, STA_bonus_superprestige_value_f_prize_coeff);
+    DBS_CAccessor won(m_poDatabase, STA_race_value_i_prize_won);
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    const int32_t userRider = RegSignal_GetUserCyclistID::Fire();
+    std::map<int32_t, int32_t> lines; // sprint type -> prize line, each looked up once
+    const IRS2_CSprintManager& sprints = _poServer->GetSprintManager();
+    for (int32_t s = 0; s < sprints.GetNumSprints(); ++s)
+    {
+        const IRS2_SSprintRecord* sprint = sprints.m_fn_poGetSprint(s);
+        const auto found = lines.find(sprint->m_iKind);
+        const int32_t line = found != lines.end()
+                                 ? found->second
+                                 : (lines[sprint->m_iKind] = FindPrizeLine(race, SOURCE_SPRINT, sprint->m_iKind));
+        if (line <= 0)
+            continue;
+        const float multiplier = coeff.fGet(EROW_Key, line);
+        const int32_t places = std::min(sprint->GetNumCyclists(), prizes.GetListSize(EROW_Key, line));
+        for (int32_t place = 0; place < places; ++place)
+        {
+            const int32_t rider = sprint->GetCyclistAt(place);
+            if (rider <= 0 || riderTeam.iGet(EROW_Key, rider) != userTeam || (!m_bCareerMode && rider != userRider))
+                continue;
+            won.iAdd(EROW_Key, race, RoundPrize(multiplier, m_fPrizeCoeff, prizes.iListGet(EROW_Key, line, place)));
+        }
+    }
 }
 
 void GM2_CGameProcess_Finance::MissingLine(const char* _szWhat, int32_t _iType, int32_t _iRace)
@@ -181,16 +236,19 @@ void GM2_CGameProcess_Finance::BookRacePrizes(int32_t _iRace)
     news.m_fn_bSend();
 }
 
-void GM2_CGameProcess_Finance::OnEndStage(int32_t _iStage, void* /*_poRaceServer*/)
+void GM2_CGameProcess_Finance::OnEndStage(int32_t _iStage, void* _poRaceServer)
 {
-    m_fPrizeCoeff = m_bCareerMode ? m_fOptionPrizeCoeff : 1.0f;
+    m_fPrizeCoeff = m_bCareerMode ? ReadOptionPrizeCoeff() : 1.0f;
     if (m_fPrizeCoeff <= 0.0f)
         return;
     const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
     if (race <= 0)
         return;
     if (DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, race) > 1)
-        PayStagePrizes(_iStage); // sprint prizes: none without a race server's sprint list
+    {
+        PaySprintPrizes(static_cast<const IRS2_CAbstractRace*>(_poRaceServer), _iStage);
+        PayStagePrizes(_iStage);
+    }
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race) == _iStage)
     {
         PayFinalPrizes(race);

@@ -5,6 +5,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "career/race/gm2_raceseams.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -40,11 +41,72 @@ std::vector<SRanked> RankedRows(DBS_CDatabase* _poDatabase, bool _bStage, int32_
 }
 
 GM2_CGameProcess_ClassifPalmares::GM2_CGameProcess_ClassifPalmares(GM2_CAbstractGameManager* _poManager)
-    : GM2_CGameProcess(_poManager), m_oConnClassifEndStage(this, &GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage)
+    : GM2_CGameProcess(_poManager),
+      m_oConnClassifEndStage(this, &GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage),
+      m_oOnInit(this, &GM2_CGameProcess_ClassifPalmares::OnInit),
+      m_oOnInterSeason(this, &GM2_CGameProcess_ClassifPalmares::OnInterSeason),
+      m_oOnYearTurn(this, &GM2_CGameProcess_ClassifPalmares::OnYearTurn),
+      m_oOnMonthTurn(this, &GM2_CGameProcess_ClassifPalmares::OnMonthTurn),
+      m_oOnStageEndRace(this, &GM2_CGameProcess_ClassifPalmares::OnStageEndRace)
 {
     m_sName = "Classif Palmares";
     CriticalSectionGuard guard(RegSignal_ClassifPalmaresEndStage::GetLock());
     RegSignal_ClassifPalmaresEndStage::Connect(m_oConnClassifEndStage);
+}
+
+int32_t GM2_FindOrCreatePalmaresTeam(DBS_CDatabase* _poDatabase, int32_t _iTeamID)
+{
+    int32_t owner = FindFirst(_poDatabase, DYN_palmares_team_fkIDteam, _iTeamID);
+    if (owner <= 0)
+    {
+        owner = DBS_CAccessor(_poDatabase, DYN_palmares_team).AddRow(EROW_Key, 0);
+        DBS_CAccessor(_poDatabase, DYN_palmares_team_gene_sz_name)
+            .szSet(EROW_Key, owner, DBS_CAccessor(_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, _iTeamID));
+        DBS_CAccessor(_poDatabase, DYN_palmares_team_fkIDteam).iSet(EROW_Key, owner, _iTeamID);
+    }
+    return owner;
+}
+
+bool GM2_CGameProcess_ClassifPalmares::IsProCyclist() const
+{
+    return m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST;
+}
+
+// The manager's signals, each run noted in the run journal (run-order tests, driver traces).
+void GM2_CGameProcess_ClassifPalmares::OnInit()
+{
+    GM2_RecordRun("ClassifPalmares", "Init");
+    m_fn_vOnInit();
+}
+
+void GM2_CGameProcess_ClassifPalmares::OnInterSeason()
+{
+    GM2_RecordRun("ClassifPalmares", "InterSeason");
+    m_fn_vOnInterSeason();
+}
+
+void GM2_CGameProcess_ClassifPalmares::OnYearTurn(Timer_CTime* _poDate)
+{
+    GM2_RecordRun("ClassifPalmares", GM2_TurnText("YearTurn", _poDate));
+    m_fn_vOnYearTurn(_poDate);
+}
+
+void GM2_CGameProcess_ClassifPalmares::OnMonthTurn(Timer_CTime* _poDate)
+{
+    GM2_RecordRun("ClassifPalmares", GM2_TurnText("MonthTurn", _poDate));
+    m_fn_vOnMonthTurn(_poDate);
+}
+
+void GM2_CGameProcess_ClassifPalmares::OnStageEndRace(int32_t _iStageID, void* _poRace)
+{
+    GM2_RecordRun("ClassifPalmares", "StageEndRace " + std::to_string(_iStageID));
+    m_fn_vOnProCyclistEndStage(_iStageID, _poRace);
+}
+
+void GM2_CGameProcess_ClassifPalmares::m_fn_vOnProCyclistEndStage(int32_t, void*)
+{
+    // The escape flags of the user's rider read the race's pro-cyclist record; the race-result
+    // interface has none yet, and without one nothing happens.
 }
 
 int32_t GM2_CGameProcess_ClassifPalmares::s_fn_vAddPalmares(DBS_CDatabase* _poDatabase, int32_t _iCyclistID,
@@ -53,7 +115,6 @@ int32_t GM2_CGameProcess_ClassifPalmares::s_fn_vAddPalmares(DBS_CDatabase* _poDa
 {
     int32_t owner = FindFirst(_poDatabase, DYN_palmares_cyclist_fkIDcyclist, _iCyclistID);
     const int32_t team = DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, _iCyclistID);
-    int32_t teamOwner = FindFirst(_poDatabase, DYN_palmares_team_fkIDteam, team);
     if (owner <= 0)
     {
         owner = DBS_CAccessor(_poDatabase, DYN_palmares_cyclist).AddRow(EROW_Key, 0);
@@ -62,13 +123,7 @@ int32_t GM2_CGameProcess_ClassifPalmares::s_fn_vAddPalmares(DBS_CDatabase* _poDa
         DBS_CAccessor(_poDatabase, DYN_palmares_cyclist_gene_sz_name).szSet(EROW_Key, owner, name.c_str());
         DBS_CAccessor(_poDatabase, DYN_palmares_cyclist_fkIDcyclist).iSet(EROW_Key, owner, _iCyclistID);
     }
-    if (teamOwner <= 0)
-    {
-        teamOwner = DBS_CAccessor(_poDatabase, DYN_palmares_team).AddRow(EROW_Key, 0);
-        DBS_CAccessor(_poDatabase, DYN_palmares_team_gene_sz_name)
-            .szSet(EROW_Key, teamOwner, DBS_CAccessor(_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team));
-        DBS_CAccessor(_poDatabase, DYN_palmares_team_fkIDteam).iSet(EROW_Key, teamOwner, team);
-    }
+    const int32_t teamOwner = GM2_FindOrCreatePalmaresTeam(_poDatabase, team);
     int32_t race = 0;
     int32_t detail = 0;
     if (_iStageID != 0)
@@ -100,12 +155,18 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
     const int32_t stages = DBS_CAccessor(db, STA_race_gene_i_number_stages).iGet(EROW_Key, _iRaceID);
     const bool last = DBS_CAccessor(db, STA_race_fkIDlast_stage).iGet(EROW_Key, _iRaceID) == _iStageID;
     const bool topClass = uciClass == 1 || uciClass == 2;
+    // The pro cyclist's own places count whatever they are (also a withdrawal's rank code).
+    const bool pro = IsProCyclist();
+    const int32_t user = pro ? RegSignal_GetUserCyclistID::Fire() : 0;
+    const auto counts = [&](const SRanked& row, int32_t limit) {
+        return (row.m_iRank >= 1 && row.m_iRank <= limit) || (pro && user > 0 && row.m_iCyclist == user);
+    };
 
     if (stages > 1)
     {
         const int32_t limit = topClass ? 10 : 5;
         for (const SRanked& row : RankedRows(db, true, _iStageID, classif::TYPE_TIME))
-            if (row.m_iRank >= 1 && row.m_iRank <= limit)
+            if (counts(row, limit))
                 s_fn_vAddPalmares(db, row.m_iCyclist, row.m_iRank, year, _iStageID, PALMARES_STAGE);
     }
     if (last)
@@ -118,7 +179,7 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
         else if (uciClass == 3 || uciClass == 4 || (uciClass >= 6 && uciClass <= 8))
             threshold = 20;
         for (const SRanked& row : RankedRows(db, false, _iRaceID, classif::TYPE_TIME))
-            if (row.m_iRank >= 1 && row.m_iRank <= threshold)
+            if (counts(row, threshold))
                 s_fn_vAddPalmares(db, row.m_iCyclist, row.m_iRank, year, _iStageID, PALMARES_FINAL_TIME);
         if (stages > 1)
         {

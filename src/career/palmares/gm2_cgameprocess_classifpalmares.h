@@ -14,12 +14,25 @@
 // every stage but the last; at a race's last stage 1 the final general places (25, 20, 15 or 5
 // by class), and in stage races 2, 3 and 4 the final points, mountain and young places with a
 // value above 0 (5, 3 or 1 by class).
+// In the pro-cyclist game the user's rider gets his stage and final places whatever they are.
+//
+// Season (career and pro-cyclist games, linked by the mode's routine): at the game's init and at
+// every year turn one season entry per rider (type 6 for riders of division-10 teams, 7 for the
+// others; the pro cyclist also 8) for the season that begins; at the off-season the season
+// ranking places of riders and teams (types 6 and 7 from the season rankings 1 and 2), the
+// winners of the victories ranking (types 9, 10 and 11) and the off-season ranking news; on the
+// first day of January to October the monthly ranking news, and on 1 July the top riders' news.
+// The season ranking table (DYN_ranking 0x23) is filled by the classification; this process
+// keeps its previous-rank column (0x2305) from one monthly pass to the next.
+//
 // Linked at construction to RegSignal_ClassifPalmaresEndStage, fired by the classification
 // under that signal's lock.
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "manager/gm2_cgameprocess.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GM2_CGameProcess_ClassifPalmares : public GM2_CGameProcess
 {
@@ -34,5 +47,47 @@ public:
 
     void m_fn_vOnEndStage(int32_t _iStageID, int32_t _iRaceID);
 
+    // ---- Season entries and off-season ------------------------------------------------------
+    void m_fn_vOnInit();
+    void m_fn_vOnYearTurn(Timer_CTime* _poDate);
+    // One season entry per rider for the current season (init) or the one the year turn opens.
+    void m_fn_vCreateSeasonEntries(bool _bInit);
+    void m_fn_vOnInterSeason();
+    // Season ranking places of riders or teams of the main (ranking 1, division 10) or the other
+    // divisions (ranking 2, divisions 11 and 12).
+    void m_fn_vStoreSeasonRanking(bool _bMain, bool _bTeams);
+    // Winners (rank 1) of the victories ranking (3): rider, team and country.
+    void m_fn_vStoreRankingWinners();
+    // End of a stage of the pro-cyclist game (the manager's signal): the escape flags need the
+    // race's pro-cyclist record, which the race-result interface does not carry yet.
+    void m_fn_vOnProCyclistEndStage(int32_t _iStageID, void* _poRace);
+
+    // ---- Season ranking news ----------------------------------------------------------------
+    void m_fn_vOnMonthTurn(Timer_CTime* _poDate);
+    void m_fn_vSendMonthlyRankingNews(const Timer_CTime& _oDate);
+    void m_fn_vSendTopRidersNews();
+    void m_fn_vSendSeasonRankingNews(int32_t _iRankingKind);
+    // Key of the best-ranked entry (entry kind, ranking kind, rank when above 0, team when above
+    // 0); -1 with a report when there is none.
+    int32_t m_fn_iFindRankingEntry(int32_t _iEntryKind, int32_t _iRankingKind, int32_t _iRank, int32_t _iTeam);
+
     RegSignal_ClassifPalmaresEndStage::Connection m_oConnClassifEndStage;
+    // Linked by the mode's connection routine (career and pro-cyclist games).
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::VoidConnection m_oOnInterSeason;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnMonthTurn;
+    GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
+
+private:
+    bool IsProCyclist() const;
+    void OnInit();
+    void OnInterSeason();
+    void OnYearTurn(Timer_CTime* _poDate);
+    void OnMonthTurn(Timer_CTime* _poDate);
+    void OnStageEndRace(int32_t _iStageID, void* _poRace);
 };
+
+// The owner row of a team in DYN_palmares_team (the first with that team), created with the
+// team's name when missing.
+int32_t GM2_FindOrCreatePalmaresTeam(DBS_CDatabase* _poDatabase, int32_t _iTeamID);

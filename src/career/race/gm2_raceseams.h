@@ -50,6 +50,7 @@ struct GM2_SStageFacts
     float fProfileB = 0.0f;
     float fProfileC = 0.0f;
     int32_t iFinishCategory = 0;
+    int32_t iMassif = 0;        // massif of the stage's terrain; 0 until the stage core names it
 };
 
 class GM2_IStageDataProvider
@@ -114,6 +115,8 @@ public:
     virtual ~GM2_IAchievements() = default;
     // True when it was already completed.
     virtual bool UnlockAchievement(const std::string& _sName) = 0;
+    // Hands an event with its value to the achievements that count it (none by default).
+    virtual void ForwardAchievement(const std::string&, int32_t) {}
 };
 GM2_IAchievements* GM2_SetAchievements(GM2_IAchievements* _poAchievements);
 GM2_IAchievements* GM2_GetAchievements();

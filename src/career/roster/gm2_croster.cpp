@@ -52,3 +52,11 @@ void GM2_SetRaceRoster(int32_t _iRaceId, int32_t _iTeamId, const GM2_CRoster& _o
     const GM2_CyclistIdList ids = _oRoster.m_fn_oGetCyclists();
     RegSignal_SetTeamRoster::Fire(_iRaceId, _iTeamId, &ids);
 }
+
+void GM2_SetTeamRaceRoster(int32_t _iTeamRaceKey, const GM2_CRoster& _oRoster)
+{
+    if (_iTeamRaceKey <= 0)
+        return;
+    const GM2_CyclistIdList ids = _oRoster.m_fn_oGetCyclists();
+    RegSignal_SetParticipationRoster::Fire(_iTeamRaceKey, &ids);
+}

@@ -41,3 +41,5 @@ GM2_CRoster GM2_GetRaceRoster(int32_t _iRaceId, int32_t _iTeamId);
 GM2_CRoster GM2_GetTeamRaceRoster(int32_t _iTeamRaceKey);
 // Stores the roster with the team's participation row for the race (nothing without a row).
 void GM2_SetRaceRoster(int32_t _iRaceId, int32_t _iTeamId, const GM2_CRoster& _oRoster);
+// Stores the roster in the participation row itself (nothing for a key of 0 or below).
+void GM2_SetTeamRaceRoster(int32_t _iTeamRaceKey, const GM2_CRoster& _oRoster);

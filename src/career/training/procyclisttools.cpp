@@ -34,15 +34,16 @@ float PropointsSkillFactor()
     }
 }
 
-// The value cell of the career data rows is an integer cell; PROPOINTS are whole numbers.
+// The career data rows hold one float value each (the balance, DApts, PROPOINTS, ...);
+// PROPOINTS are whole numbers.
 float ReadPropoints()
 {
-    return static_cast<float>(DBS_CAccessor(Db(), GAM_career_data_value).iGet(EROW_Key, s_iPropointsKey));
+    return DBS_CAccessor(Db(), GAM_career_data_value_f_value).fGet(EROW_Key, s_iPropointsKey);
 }
 
 void WritePropoints(float _fValue)
 {
-    DBS_CAccessor(Db(), GAM_career_data_value).iSet(EROW_Key, s_iPropointsKey, Math_iTruncateToInt(_fValue));
+    DBS_CAccessor(Db(), GAM_career_data_value_f_value).fSet(EROW_Key, s_iPropointsKey, static_cast<float>(Math_iTruncateToInt(_fValue)));
 }
 } // namespace
 

@@ -43,13 +43,6 @@ constexpr SDAptsBand s_aDAptsBands[] = {
     {0, 16, {90, 80, 70, 60, 30, 15, 10, 7, 5, 3}},    {0, 30, {90, 80, 70, 60, 40, 20, 12, 9, 6, 3}},
     {0, INT_MAX, {90, 80, 70, 60, 40, 30, 15, 10, 6, 3}},
 };
-
-int32_t CountryOf(DBS_CDatabase* _poDatabase, int32_t _iId)
-{
-    if (_iId < 200)
-        return _iId;
-    return DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, _iId);
-}
 } // namespace
 
 float TransferAvailableCyclists::GetInterestFromDivisionRankAndCategory(int32_t _iDivision, int32_t _iRank, int32_t _iCategory)
@@ -131,7 +124,7 @@ float TransferAvailableCyclists::GetCyclistRegionBonus(int32_t _iCyclistId, int3
     const int32_t preset = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract_preference_preset).iGet(EROW_Key, _iCyclistId);
     const int32_t preference = GameProcess_Contract::GetPresetLevel(preset, 1);
     const int32_t region = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iCyclistId);
-    const int32_t country = CountryOf(m_poDatabase, region);
+    const int32_t country = TransferTools::s_fn_iGetCountryOfRegion(m_poDatabase, region);
     const int32_t sponsor = DBS_CAccessor(m_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, _iTeamId);
     const int32_t teamCountry = DBS_CAccessor(m_poDatabase, DYN_team_fkIDcountry).iGet(EROW_Key, _iTeamId);
     int32_t regionImportance = 0;

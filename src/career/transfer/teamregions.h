@@ -27,6 +27,10 @@ public:
     void m_fn_vAddRegion(int32_t _iId, int32_t _iImportance, int32_t _iPercent);
     // Importance of a rider's region, else of its country, else 0.
     int32_t m_fn_iGetCountryOrRegionImportance(int32_t _iRegionId) const;
+    // The share (percent) of next season's squad that can still come from the main country or
+    // region: matching next-year contracts, wished renewals and wishes of later draft categories
+    // over all of them. Kept when the team has none of the three; nothing without a main region.
+    void m_fn_vUpdateReachableSquadPercent(int32_t _iDraftCategory);
 
     DBS_CDatabase* m_poDatabase = nullptr;
     std::map<int32_t, SRegion> m_mapRegions;

@@ -2,6 +2,7 @@
 
 #include "career/contract/gameprocess_contract.h"
 #include "career/transfer/teamregions.h"
+#include "career/transfer/transfertools.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -39,7 +40,7 @@ std::shared_ptr<TransferCyclist> TransferCyclist::s_fn_spFromAvailableRow(DBS_CD
     cyclist->m_iRiderTypeRank = DBS_CAccessor(_poDatabase, DYN_transfer_available_cyclist_gene_i_type_rider_rank).iGet(EROW_Index, _iRowIndex);
     cyclist->m_iDraftCategory = DBS_CAccessor(_poDatabase, DYN_transfer_available_cyclist_gene_i_draft_category).iGet(EROW_Index, _iRowIndex);
     cyclist->m_iRegionId = DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, id);
-    cyclist->m_iCountryId = cyclist->m_iRegionId > 0 ? DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, cyclist->m_iRegionId) : 0;
+    cyclist->m_iCountryId = TransferTools::s_fn_iGetCountryOfRegion(_poDatabase, cyclist->m_iRegionId);
     cyclist->m_iNationalityPreferenceIndex = s_fn_iNationalityPreferenceIndex(
         cyclist->m_iDraftCategory, DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDcontract_preference_preset).iGet(EROW_Key, id));
     cyclist->m_iAge = RegSignal_GetCyclistAge::Fire(0, id);

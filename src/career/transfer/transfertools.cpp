@@ -23,6 +23,13 @@ namespace
 constexpr int32_t s_aiDraftCategories[CyclistTools::s_iRiderCategoryCount] = {0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8};
 } // namespace
 
+int32_t s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId)
+{
+    if (_iId < 200)
+        return _iId;
+    return DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, _iId);
+}
+
 bool s_fn_bGetDraftCategory(int32_t _iCyclistCategory, int32_t& _iDraftCategory)
 {
     if (_iCyclistCategory < 1 || _iCyclistCategory > CyclistTools::s_iRiderCategoryCount)

@@ -14,6 +14,8 @@ namespace TransferTools
 {
 inline constexpr int32_t s_iDraftCategoryCount = 9;
 
+// The country of a country-or-region id: ids below 200 are countries and come back unchanged.
+int32_t s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId);
 // The draft category 0..8 of a rider category 1..12; false (output unchanged) otherwise.
 bool s_fn_bGetDraftCategory(int32_t _iCyclistCategory, int32_t& _iDraftCategory);
 // The rider's best main rider type, its category and draft category; false when he has none.

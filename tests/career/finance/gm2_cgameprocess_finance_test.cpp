@@ -6,6 +6,11 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "manager_test_support.h"
 
+#include "manager/gm2_gamelinks.h"
+#include "race/irs2_cabstractrace.h"
+#include "services/coptionsmanager.h"
+#include "services/debugactiongroup.h"
+
 #include "database/dbs_caccessor.h"
 #include "foundation/timer_ctime.h"
 
@@ -339,5 +344,80 @@ TEST_F(PrizeTest, ACoefficientOfZeroPaysNothingAndAMissingLineIsReported)
     EXPECT_EQ(finance.FindPrizeLine(20, 4, 1), 1);
     EXPECT_TRUE(m_oLog.Contains("Too many race bonus on the race"));
     EXPECT_EQ(finance.FindPrizeLine(20, 4, 2), 0);
+}
+
+TEST_F(PrizeTest, TheCareersPrizeFactorIsOptionSixtySevenOfTheOptionsService)
+{
+    Line(1, 4, 1, {1000, 500, 250}, 1.5f);
+    Ranked(1, 20, 21, 2, 1, 2); // 750 at factor 1
+    const struct
+    {
+        bool created;
+        float option;
+        int32_t won;
+    } cases[] = {
+        {false, 0.0f, 750}, // options not started: the option's default, 1.0
+        {true, 2.0f, 1500},
+        {true, 0.5f, 370},
+        {true, 0.0f, 0},    // nothing paid
+        {true, 9.0f, 3750}, // the option's bounds: at most 5.0
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        cOptionsManager::ResetForTests();
+        if (c.created)
+        {
+            cOptionsManager::GetInstance()->CreateOptions();
+            cOptionsManager::GetInstance()->SetFloatValue(67, c.option);
+        }
+        Set(*m_poWorld, STA_race_value_i_prize_won, 20, 0);
+        GM2_CGameProcess_Finance& finance = Career();
+        finance.OnEndStage(1020, nullptr);
+        EXPECT_EQ(Get(*m_poWorld, STA_race_value_i_prize_won, 20), c.won);
+        EXPECT_EQ(Lines(*m_poWorld).empty() ? 0 : Lines(*m_poWorld).back().m_iAmount, c.won);
+        DBS_CAccessor(m_poWorld.get(), DYN_finance_gene_i_kind).DeleteAllRows();
+        m_poCareer.reset();
+    }
+    cOptionsManager::ResetForTests();
+}
+
+TEST_F(PrizeTest, ASprintPaysTheUsersRidersRankedWithinItsPrizeList)
+{
+    Line(1, 1, 6, {300, 200, 100}, 1.0f); // sprint type 6 of class 1
+    GM2_CGameProcess_Finance& finance = Career();
+    finance.SetOptionPrizeCoeff(1.0f);
+    finance.OnEndStage(1010, nullptr); // sets the factor; no server: no sprint prize
+    EXPECT_EQ(Get(*m_poWorld, STA_race_value_i_prize_won, 10), 0);
+    IRS2_CTestRace server;
+    server.m_iStageId = 1010;
+    server.m_iRaceId = 10;
+    server.AddSprint(6, {21, 11, 22, 23}, {});    // places 1 and 3 of the user's team; 23 beyond the list
+    server.AddSprint(9, {24}, {});                // a sprint type without a prize line
+    server.AddSprint(6, {11, 24}, {});            // 200
+    finance.PaySprintPrizes(&server, 1010);
+    EXPECT_EQ(Get(*m_poWorld, STA_race_value_i_prize_won, 10), 300 + 100 + 200);
+    finance.PaySprintPrizes(nullptr, 1010);
+    EXPECT_EQ(Get(*m_poWorld, STA_race_value_i_prize_won, 10), 600);
+}
+
+TEST_F(FinanceTest, TheMoneyGroupLivesInTheConsoleAsLongAsTheProcess)
+{
+    DebugActionGroup root(0);
+    DebugActionGroup* previous = GM2_SetDebugRoot(&root);
+    {
+        GM2_CGameProcess_Finance& finance = Career();
+        (void)finance;
+        ASSERT_TRUE(root.HasAction("money"));
+        EXPECT_EQ(root.Dispatch("money give 250"), "Added money");
+        EXPECT_FLOAT_EQ(Balance(*m_poWorld), 1250.0f);
+        EXPECT_EQ(root.Dispatch("money remove 50"), "Added money");
+        EXPECT_EQ(root.Dispatch("money give"), "Wrong money operation");
+        EXPECT_FLOAT_EQ(Balance(*m_poWorld), 1200.0f);
+        EXPECT_NE(root.Dispatch("money help").find("remove"), std::string::npos);
+        m_poCareer.reset();
+    }
+    EXPECT_FALSE(root.HasAction("money"));
+    GM2_SetDebugRoot(previous);
 }
 }

@@ -1,4 +1,5 @@
 #include "career/support/career_harness.h"
+#include "manager/gametools.h"
 
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
@@ -40,6 +41,7 @@ CareerHarness::CareerHarness(int32_t _iSeed, bool _bJournal) : m_bJournal(_bJour
     m_poLocal = Build(generator.LocalText());
     RegSignal_GetGameMode::Connect(m_oGameMode, this, &CareerHarness::GameMode);
     RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CareerHarness::LocalDatabase);
+    RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CareerHarness::RidersPerTeam);
     if (m_bJournal)
         m_pvPreviousJournal = GM2_CProcessStandIn::SetJournal(&m_asJournal);
 
@@ -52,6 +54,11 @@ CareerHarness::CareerHarness(int32_t _iSeed, bool _bJournal) : m_bJournal(_bJour
     DBS_CAccessor(m_poDatabase.get(), GAM_user_profile_fkIDteam).iSet(EROW_Key, profile, m_iUserTeam);
 
     m_poManager = std::make_unique<GM2_CGameManager_Career>(m_poDatabase.get());
+}
+
+int32_t CareerHarness::RidersPerTeam(int32_t _iRaceId, int32_t _iFlag)
+{
+    return Tools_iGetRaceCyclistByTeam(m_poDatabase.get(), _iRaceId, _iFlag);
 }
 
 CareerHarness::~CareerHarness()

@@ -48,6 +48,7 @@ public:
 private:
     int32_t GameMode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
     DBS_CDatabase* LocalDatabase() { return m_poLocal.get(); }
+    int32_t RidersPerTeam(int32_t _iRaceId, int32_t _iFlag);
 
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
     std::unique_ptr<DBS_CDatabaseData> m_poLocal;
@@ -57,6 +58,7 @@ private:
     bool m_bJournal;
     RegSignal_GetGameMode::Connection m_oGameMode;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
+    RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
     std::unique_ptr<GM2_CGameManager_Career> m_poManager;
 };
 } // namespace twkcareer

@@ -20,7 +20,7 @@ protected:
     }
     void SetXp(int32_t xp) { DBS_CAccessor(m_poWorld.get(), DYN_procyclist_value_i_xp).iSet(EROW_Index, 0, xp); }
     void SetSkill(int32_t level) { DBS_CAccessor(m_poWorld.get(), DYN_procyclist_skilltree_value_i_level).iSet(EROW_Key, 4, level); }
-    float Propoints() { return static_cast<float>(DBS_CAccessor(m_poWorld.get(), GAM_career_data_value).iGet(EROW_Key, 8)); }
+    float Propoints() { return DBS_CAccessor(m_poWorld.get(), GAM_career_data_value_f_value).fGet(EROW_Key, 8); }
 };
 } // namespace
 

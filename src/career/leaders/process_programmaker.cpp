@@ -1,4 +1,6 @@
-#include "career/calendar/process_programmaker.h"
+#include "career/leaders/process_programmaker.h"
+
+#include "database/ccaracmanager.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/databaseutility.h"
@@ -55,34 +57,34 @@ int32_t GetSeasonClassGroup(int32_t _iUCIClass)
 void Process_ProgramMaker::BuildRaceTable()
 {
     ClearRaceTable();
-    DBS_CAccessor classes(m_poDatabase, STA_race_fkIDUCI_class);
-    DBS_CAccessor tours(m_poDatabase, STA_race_fkIDtype_tour);
-    DBS_CAccessor stages(m_poDatabase, STA_race_gene_i_number_stages);
-    DBS_CAccessor grandTour(m_poDatabase, STA_type_tour_value_f_grand_tour);
+    DBS_CAccessor classes(m_poServerDatabase, STA_race_fkIDUCI_class);
+    DBS_CAccessor tours(m_poServerDatabase, STA_race_fkIDtype_tour);
+    DBS_CAccessor stages(m_poServerDatabase, STA_race_gene_i_number_stages);
+    DBS_CAccessor grandTour(m_poServerDatabase, STA_type_tour_value_f_grand_tour);
     for (int32_t row = 0; row < classes.GetNumRows(); ++row)
     {
         const int32_t race = classes.GetRow(row, EROW_Index, EROW_Key);
         const int32_t uciClass = classes.iGet(EROW_Index, row);
         const int32_t kind = GetSeasonRaceKind(grandTour.fGet(EROW_Key, tours.iGet(EROW_Index, row)),
                                                stages.iGet(EROW_Index, row), uciClass);
-        m_oRaceTable[CyclistTools::GetRacePeriod(m_poDatabase, race)][kind][GetSeasonClassGroup(uciClass)].insert(race);
+        m_oRaceTable[CyclistTools::GetRacePeriod(m_poServerDatabase, race)][kind][GetSeasonClassGroup(uciClass)].insert(race);
     }
 }
 
 void Process_ProgramMaker::CheckObjectives()
 {
     int32_t maxStatus = 0;
-    DBS_CAccessor statuses(m_poDatabase, STA_objective_status);
+    DBS_CAccessor statuses(m_poServerDatabase, STA_objective_status);
     for (int32_t row = 0; row < statuses.GetNumRows(); ++row)
         maxStatus = std::max(maxStatus, statuses.GetRow(row, EROW_Index, EROW_Key));
 
-    DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
-    DBS_CAccessor kinds(m_poDatabase, DYN_cyclist_objective_value_i_mate);
-    DBS_CAccessor riders(m_poDatabase, DYN_cyclist);
-    DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
-    DBS_CAccessor riderName(m_poDatabase, DYN_cyclist_gene_sz_name);
-    DBS_CAccessor races(m_poDatabase, STA_race);
-    DBS_CAccessor raceName(m_poDatabase, STA_race_gene_sz_name);
+    DBS_CAccessor objectives(m_poServerDatabase, DYN_cyclist_objective);
+    DBS_CAccessor kinds(m_poServerDatabase, DYN_cyclist_objective_value_i_mate);
+    DBS_CAccessor riders(m_poServerDatabase, DYN_cyclist);
+    DBS_CAccessor riderTeam(m_poServerDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor riderName(m_poServerDatabase, DYN_cyclist_gene_sz_name);
+    DBS_CAccessor races(m_poServerDatabase, STA_race);
+    DBS_CAccessor raceName(m_poServerDatabase, STA_race_gene_sz_name);
     const int32_t rows = objectives.GetNumRows();
     for (int32_t row = 0; row < rows; ++row)
     {
@@ -101,16 +103,16 @@ void Process_ProgramMaker::CheckObjectives()
             int32_t status[3];
             for (int32_t p = 0; p < 3; ++p)
             {
-                target[p] = DBS_CAccessor(m_poDatabase, s_aiTargets[p]).iGet(EROW_Index, row);
-                status[p] = DBS_CAccessor(m_poDatabase, s_aiStatuses[p]).iGet(EROW_Index, row);
+                target[p] = DBS_CAccessor(m_poServerDatabase, s_aiTargets[p]).iGet(EROW_Index, row);
+                status[p] = DBS_CAccessor(m_poServerDatabase, s_aiStatuses[p]).iGet(EROW_Index, row);
             }
             const std::string name = riderName.szGet(EROW_Key, key);
             const auto clear = [&](int32_t _iPeriod) {
-                DBS_CAccessor(m_poDatabase, s_aiTargets[_iPeriod]).iSet(EROW_Index, row, 0);
-                DBS_CAccessor(m_poDatabase, s_aiStatuses[_iPeriod]).iSet(EROW_Index, row, 0);
+                DBS_CAccessor(m_poServerDatabase, s_aiTargets[_iPeriod]).iSet(EROW_Index, row, 0);
+                DBS_CAccessor(m_poServerDatabase, s_aiStatuses[_iPeriod]).iSet(EROW_Index, row, 0);
                 again = true;
             };
-            const auto period = [&](int32_t _iRace) { return CyclistTools::GetRacePeriod(m_poDatabase, _iRace); };
+            const auto period = [&](int32_t _iRace) { return CyclistTools::GetRacePeriod(m_poServerDatabase, _iRace); };
             if (kinds.iGet(EROW_Index, row) > 0)
             {
                 if (target[0] == 0 && target[1] == 0 && target[2] == 0)
@@ -231,10 +233,10 @@ float Process_ProgramMaker::GetTeamMateScoring(const STeamMateProfile* _poLeader
                   "Process_ProgramMaker::GetTeamMateScoring Invalid poProfileMate ; returning 0.0f");
     if (_poLeader == nullptr || _poMate == nullptr)
         return 0.0f;
-    DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    DBS_CAccessor regions(m_poServerDatabase, DYN_cyclist_fkIDregion);
     const int32_t relation = RegSignal_CompareRegions::Fire(regions.iGet(EROW_Key, _poLeader->iRider), regions.iGet(EROW_Key, _poMate->iRider));
     const float factor = relation == 3 ? 1.2f : relation == 2 ? 1.1f : 1.0f;
-    const bool oneStage = DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, _iRaceId) == 1;
+    const bool oneStage = DBS_CAccessor(m_poServerDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, _iRaceId) == 1;
     const float value = oneStage ? GetTeamMateScoring_Classic(*_poMate, _iRaceId)
                                  : GetTeamMateScoring_Tour(*_poLeader, *_poMate, _iRaceId, _bTeamTimeTrial);
     return value * factor;
@@ -243,7 +245,7 @@ float Process_ProgramMaker::GetTeamMateScoring(const STeamMateProfile* _poLeader
 float Process_ProgramMaker::GetTeamMateScoring_Classic(const STeamMateProfile& _oMate, int32_t _iRaceId)
 {
     const STeamMateProfile& m = _oMate;
-    const int32_t tour = DBS_CAccessor(m_poDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
+    const int32_t tour = DBS_CAccessor(m_poServerDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
     switch (tour)
     {
     case 9: return Max({m.S(4), m.S(5), m.S(7)});
@@ -254,7 +256,7 @@ float Process_ProgramMaker::GetTeamMateScoring_Classic(const STeamMateProfile& _
     case 14: return Max({m.S(2), m.S(7)});
     case 15: return Max({m.S(4), m.S(7)});
     case 17: return m.S(6);
-    default: ReportTourType(m_poDatabase, "GetTeamMateScoring_Classic", tour, _iRaceId); return m.S(0);
+    default: ReportTourType(m_poServerDatabase, "GetTeamMateScoring_Classic", tour, _iRaceId); return m.S(0);
     }
 }
 
@@ -264,7 +266,7 @@ float Process_ProgramMaker::GetTeamMateScoring_Tour(const STeamMateProfile& _oLe
     const STeamMateProfile& m = _oMate;
     if (IsIn(_oLeader.iMainType, {4, 6, 7}))
         return Max({m.S(4), 0.9f * Max({m.S(5), m.S(7)})});
-    const int32_t tour = DBS_CAccessor(m_poDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
+    const int32_t tour = DBS_CAccessor(m_poServerDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, _iRaceId);
     float value;
     switch (tour)
     {
@@ -274,7 +276,7 @@ float Process_ProgramMaker::GetTeamMateScoring_Tour(const STeamMateProfile& _oLe
     case 7: value = Max({m.S(1), m.S(5), m.S(7)}); break;
     case 8: value = Max({m.S(1), m.S(7)}); break;
     case 16: value = Max({m.S(4), m.S(7)}); break;
-    default: ReportTourType(m_poDatabase, "GetTeamMateScoring_Tour", tour, _iRaceId); value = m.S(0); break;
+    default: ReportTourType(m_poServerDatabase, "GetTeamMateScoring_Tour", tour, _iRaceId); value = m.S(0); break;
     }
     return _bTeamTimeTrial ? std::max(value, m.S(3)) : value;
 }
@@ -292,11 +294,11 @@ void Process_ProgramMaker::InsertLeaderSorted(std::vector<LeaderEntry>& _vecLead
 std::optional<float> Process_ProgramMaker::CandidateScore(const LeaderEntry& _oLeader, const STeamMateProfile& _oMate,
                                                           int32_t _iPeriod)
 {
-    const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, _oLeader.iLeader, _iPeriod);
+    const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poServerDatabase, _oLeader.iLeader, _iPeriod);
     const bool teamTimeTrial = m_mapRaceHasTeamTimeTrial.emplace(race, false).first->second;
     float score = GetTeamMateScoring(_oLeader.poProfile, &_oMate, race, teamTimeTrial);
-    const int32_t stored = DBS_CAccessor(m_poDatabase, DYN_cyclist_objective).IsKey(_oMate.iRider)
-                               ? DBS_CAccessor(m_poDatabase, s_aiTargets[_iPeriod]).iGet(EROW_Key, _oMate.iRider)
+    const int32_t stored = DBS_CAccessor(m_poServerDatabase, DYN_cyclist_objective).IsKey(_oMate.iRider)
+                               ? DBS_CAccessor(m_poServerDatabase, s_aiTargets[_iPeriod]).iGet(EROW_Key, _oMate.iRider)
                                : 0;
     if (stored > 0 && stored != _oLeader.iLeader)
         return std::nullopt;
@@ -337,7 +339,7 @@ bool Process_ProgramMaker::ChooseMateForLeader(std::vector<LeaderEntry>& _vecLea
     const STeamMateProfile* winnerProfile = nullptr;
     for (int32_t candidate : _setCandidates)
     {
-        const STeamMateProfile* profile = m_fnProfile ? m_fnProfile(candidate) : nullptr;
+        const STeamMateProfile* profile = ProfileOf(candidate);
         if (profile == nullptr)
         {
             TWK_ASSERT_AS(2, false, "poProfile",
@@ -374,7 +376,7 @@ void Process_ProgramMaker::AssignTeamMates(std::vector<LeaderEntry>& _vecLeaders
     const auto assignable = [&] {
         for (int32_t candidate : _setCandidates)
         {
-            const STeamMateProfile* profile = m_fnProfile ? m_fnProfile(candidate) : nullptr;
+            const STeamMateProfile* profile = ProfileOf(candidate);
             if (profile == nullptr)
                 return true; // the next call removes it
             for (const LeaderEntry& leader : _vecLeaders)

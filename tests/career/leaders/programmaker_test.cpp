@@ -1,5 +1,5 @@
 // The programme maker's check of the season objectives and its season race table.
-#include "career/calendar/process_programmaker.h"
+#include "career/leaders/process_programmaker.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_cdatabasedata.h"

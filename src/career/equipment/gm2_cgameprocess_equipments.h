@@ -1,0 +1,106 @@
+#pragma once
+// The equipment process (display name "UNNAMED"): the equipment items of the teams and the
+// riders' race equipment, in every game mode.
+//
+//   DYN_team_equipment          a team's items: model, level (~100), two qualities;
+//   STA_equipment_model/template a model's brand and template (aero, light, comfort weights,
+//                               time-trial flag); STA_brand its type (1 frames, 2 wheels,
+//                               3 groupsets, 4 and 5 further kinds) and its prototype item;
+//   DYN_cyclist_race_equipment  one row per rider of the race being prepared.
+//
+// Turns (linked by the mode's connection routine): init (career) or init before team selected
+// (other modes): the presentation date and the market's best frame and wheel values; in the
+// career the player's monthly sponsor income is then set from the sponsor's budget. Year turn
+// (career): the season's released models pass to the teams' items. Pre-stage (career): the race
+// equipment of the stage's race is chosen before the race.
+//
+// The race server calls UpdateRaceEquipments(race) when it sets up the riders of a race: each
+// rider's frame and wheels become bonuses on his race characteristics (GM2_IRaceEquipments is
+// the interface it holds).
+//
+// A maximum of 0 or a template whose weights are all 0 gives a ratio of 0 and an evaluator of 0.
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cgameprocess.h"
+
+#include "foundation/timer_ctime.h"
+
+#include <cstdint>
+#include <functional>
+
+// What the race core needs of the equipment economy when it sets up the riders of a race.
+class GM2_IRaceEquipments
+{
+public:
+    virtual ~GM2_IRaceEquipments() = default;
+    // Sets every rider's equipment bonuses for the race from his DYN_cyclist_race_equipment row.
+    virtual void UpdateRaceEquipments(int32_t _iRace) = 0;
+};
+
+struct cEquipmentScores
+{
+    float m_fAero = 0.0f;
+    float m_fLight = 0.0f;
+    float m_fConfort = 0.0f;
+};
+
+class GM2_CGameProcess_Equipments : public GM2_CGameProcess, public GM2_IRaceEquipments
+{
+public:
+    using Evaluator = float (*)(GM2_CGameProcess_Equipments*, int32_t, float);
+
+    explicit GM2_CGameProcess_Equipments(GM2_CAbstractGameManager* _poManager);
+    ~GM2_CGameProcess_Equipments() override;
+
+    void OnInit();
+    void OnDayTurn(Timer_CTime* _poDate);
+    void OnYearTurn(Timer_CTime* _poDate);
+    void OnPreStage(int32_t _iStage);
+    void NotifyLoadGame() override;
+
+    // Item values and scores.
+    cEquipmentScores GetItemScores(int32_t _iItem) const;
+    cEquipmentScores ComputeMaxEquipmentScores(int32_t _iType) const;
+    void UpdateMaxEquipmentScores();
+    float GetEquipmentRatioScore(int32_t _iItem, int32_t _iType, int32_t _iColumn) const;
+    void UpdateReleasedEquipments();
+    int32_t FindTeamEquipment(int32_t _iTeam, int32_t _iModel, int32_t _iExcludedKey) const;
+    int32_t GetMaxUpEquipment(int32_t _bResearch) const;
+    const cEquipmentScores& GetMaxFrameScores() const { return m_oMaxFrameScores; }
+    const cEquipmentScores& GetMaxWheelScores() const { return m_oMaxWheelScores; }
+    int64_t GetPresentationDate() const { return m_oPresentationDate.GetTime(); }
+    void SetPresentationYear(int32_t _iYear);
+
+    // Race equipment.
+    void EquipmentsPreraceInit(int32_t _iStage);
+    int32_t GetBestTeamEquipment(int32_t _iTeam, int32_t _iType, bool _bTimeTrial, Evaluator _pfnEvaluator) const;
+    void UpdateRaceEquipments(int32_t _iRace) override;
+    // Test points used up by racing a prototype (the research and development of models): none
+    // is counted until that part of the economy exists.
+    void AddRaceTestPoints(int32_t, int32_t, int32_t) {}
+
+    // The template's weights (aero, light, comfort) as floats.
+    cEquipmentScores GetTemplateWeights(int32_t _iTemplate) const;
+
+    GM2_CAbstractGameManager::VoidConnection m_oOnInit;
+    GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
+    GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
+    GM2_CAbstractGameManager::DateConnection m_oOnYearTurn;
+    GM2_CAbstractGameManager::IdConnection m_oOnPreStage;
+
+private:
+    int32_t Get(int32_t _iColumn, int32_t _iKey) const;
+    float GetF(int32_t _iColumn, int32_t _iKey) const;
+    bool IsPrototype(int32_t _iItem) const;
+    int32_t BrandTypeOfItem(int32_t _iItem) const;
+
+    Timer_CTime m_oPresentationDate;
+    cEquipmentScores m_oMaxFrameScores;
+    cEquipmentScores m_oMaxWheelScores;
+};
+
+// The template evaluators of the race choice: how well a template's spread of weights suits a
+// stage (0..10/12); _fSum is aero + light + comfort.
+float EvaluateCobbleTemplate(GM2_CGameProcess_Equipments* _poProcess, int32_t _iTemplate, float _fSum);
+float EvaluateMountainTemplate(GM2_CGameProcess_Equipments* _poProcess, int32_t _iTemplate, float _fSum);
+float EvaluateHillTemplate(GM2_CGameProcess_Equipments* _poProcess, int32_t _iTemplate, float _fSum);
+float EvaluateFlatTemplate(GM2_CGameProcess_Equipments* _poProcess, int32_t _iTemplate, float _fSum);

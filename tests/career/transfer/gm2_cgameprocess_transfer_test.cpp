@@ -1,0 +1,360 @@
+// The Transfers process on the mini world: the year turn, the market opening's plans, the
+// renewals, the draft distribution and its final open draft, the user's validated transfers,
+// and a whole market (opening, nine rounds, inter-season) keeping one contract per rider.
+#include "career/transfer/gm2_cgameprocess_transfer.h"
+#include "career/contract/career_world_fixture.h"
+
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/contract/gameprocess_contract.h"
+#include "career/transfer/transfertools.h"
+#include "database/dbs_caccessor.h"
+#include "database/dbs_constants.h"
+#include "foundation/regsignal.h"
+#include "foundation/timer_ctime.h"
+#include "manager/cyclisttools.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace
+{
+class TransferProcessTest : public twkcareer::CareerWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CareerWorldTest::SetUp();
+        m_poTransfers = m_poCareer->Manager().GetModeProcesses().m_poTransfers;
+        m_poContract = m_poCareer->Manager().GetModeProcesses().m_poContract;
+        ASSERT_NE(m_poTransfers, nullptr);
+        ASSERT_NE(m_poContract, nullptr);
+        m_iYear = RegSignal_GetCurrentYear::Fire();
+    }
+    int32_t Rows(int32_t _iTable) { return DBS_CAccessor(m_poDb, _iTable).GetNumRows(); }
+    int32_t AddWish(int32_t _iTeam, int32_t _iType, int32_t _iRank, int32_t _iDraft)
+    {
+        const int32_t key = DBS_CAccessor(m_poDb, DYN_transfer_team_wish).AddRow(EROW_Key, 0);
+        Set(DYN_transfer_team_wish_fkIDteam, key, _iTeam);
+        Set(DYN_transfer_team_wish_fkIDtype_rider, key, _iType);
+        Set(DYN_transfer_team_wish_gene_i_type_rider_rank, key, _iRank);
+        Set(DYN_transfer_team_wish_gene_i_draft_category, key, _iDraft);
+        return key;
+    }
+    // Riders on the market, in table order.
+    std::vector<int32_t> Available()
+    {
+        std::vector<int32_t> riders;
+        DBS_CAccessor keys(m_poDb, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
+        for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+            riders.push_back(keys.iGet(EROW_Index, row));
+        return riders;
+    }
+    // A team of division 10..12 other than the user's and the rider's.
+    int32_t OtherAITeam(int32_t _iNot)
+    {
+        DBS_CAccessor keys(m_poDb, DYN_team_IDteam);
+        DBS_CAccessor divisions(m_poDb, DYN_team_fkIDdivision);
+        for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+        {
+            const int32_t team = keys.iGet(EROW_Index, row);
+            if (divisions.iGet(EROW_Index, row) >= 10 && divisions.iGet(EROW_Index, row) <= 12 && team != _iNot &&
+                team != m_poCareer->UserTeam())
+                return team;
+        }
+        return 0;
+    }
+    std::shared_ptr<TransferCyclist> Candidate(int32_t _iCyclist, int32_t _iRank)
+    {
+        auto cyclist = std::make_shared<TransferCyclist>();
+        cyclist->m_iCyclistId = _iCyclist;
+        cyclist->m_iTeamId = Get(DYN_cyclist_fkIDteam, _iCyclist);
+        cyclist->m_iRiderType = 1;
+        cyclist->m_iRiderTypeRank = _iRank;
+        cyclist->m_iRegionId = Get(DYN_cyclist_fkIDregion, _iCyclist);
+        cyclist->m_iCountryId = TransferTools::s_fn_iGetCountryOfRegion(m_poDb, cyclist->m_iRegionId);
+        cyclist->m_iAge = 40; // no young-rider discount
+        return cyclist;
+    }
+    // Every rider outside team 119 has one active contract, his current one, with his team; a
+    // rider of team 119 at most one, with team 119.
+    void ExpectOneActiveContractPerRider()
+    {
+        std::map<int32_t, int32_t> active;
+        DBS_CAccessor riders(m_poDb, DYN_contract_cyclist_fkIDcyclist);
+        DBS_CAccessor flags(m_poDb, DYN_contract_cyclist_value_b_active);
+        for (int32_t row = 0; row < riders.GetNumRows(); ++row)
+            active[riders.iGet(EROW_Index, row)] += flags.iGet(EROW_Index, row) != 0;
+        DBS_CAccessor keys(m_poDb, DYN_cyclist_IDcyclist);
+        for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+        {
+            const int32_t cyclist = keys.iGet(EROW_Index, row);
+            const int32_t team = Get(DYN_cyclist_fkIDteam, cyclist);
+            SCOPED_TRACE(cyclist);
+            if (team == DYN_team_LOOSER_TEAM)
+            {
+                EXPECT_LE(active[cyclist], 1);
+                const int32_t contract = Get(DYN_cyclist_fkIDcontract, cyclist);
+                if (active[cyclist] == 1)
+                    EXPECT_EQ(Get(DYN_contract_cyclist_fkIDteam, contract), DYN_team_LOOSER_TEAM);
+                continue;
+            }
+            EXPECT_EQ(active[cyclist], 1);
+            EXPECT_EQ(Get(DYN_contract_cyclist_fkIDteam, Get(DYN_cyclist_fkIDcontract, cyclist)), team);
+        }
+    }
+
+    GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
+    GameProcess_Contract* m_poContract = nullptr;
+    int32_t m_iYear = 0;
+};
+} // namespace
+
+TEST(TransferDraftTest, MinimumDraftCategoryByRidersOfARegion)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{400, 2}, {150, 2}, {149, 3}, {100, 3}, {99, 4}, {50, 4}, {49, 5}, {25, 5}, {24, 6}, {0, 6}};
+    for (const auto& [count, category] : cases)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::GetMinDraftCategoryFromCyclistCount(count), category) << count;
+}
+
+TEST_F(TransferProcessTest, TheYearTurnClearsTheSeasonsWishesAndTransfers)
+{
+    AddWish(OtherAITeam(0), 1, 10, 0);
+    const int32_t row = DBS_CAccessor(m_poDb, DYN_transfer).AddRow(EROW_Key, 0);
+    Set(DYN_transfer_fkIDcyclist, row, 1);
+    Timer_CTime date(Timer_CTime::MakeDate(m_iYear + 1, 1, 1));
+    m_poTransfers->m_fn_vYearTurn(&date);
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 0);
+    EXPECT_EQ(Rows(DYN_transfer), 0);
+}
+
+TEST_F(TransferProcessTest, TheMarketOpeningPlansEveryAITeamButTheUsers)
+{
+    m_poTransfers->FillAvailableCyclists();
+    const std::vector<int32_t> before = Available();
+    ASSERT_FALSE(before.empty());
+    m_poTransfers->m_fn_vMarketOpening();
+    std::set<int32_t> wishing;
+    DBS_CAccessor teams(m_poDb, DYN_transfer_team_wish_fkIDteam);
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        wishing.insert(teams.iGet(EROW_Index, row));
+        const int32_t type = DBS_CAccessor(m_poDb, DYN_transfer_team_wish_fkIDtype_rider).iGet(EROW_Index, row);
+        EXPECT_GE(CyclistTools::GetMainRiderTypeIndex(type), 0);
+        const int32_t draft = DBS_CAccessor(m_poDb, DYN_transfer_team_wish_gene_i_draft_category).iGet(EROW_Index, row);
+        EXPECT_TRUE(draft >= 0 && draft <= 8);
+    }
+    EXPECT_FALSE(wishing.empty());
+    EXPECT_EQ(wishing.count(m_poCareer->UserTeam()), 0u);
+    for (int32_t team : wishing)
+        EXPECT_TRUE(Get(DYN_team_fkIDdivision, team) >= 10 && Get(DYN_team_fkIDdivision, team) <= 12);
+    // Wished renewals are riders of AI teams on the market.
+    DBS_CAccessor renewal(m_poDb, DYN_transfer_available_cyclist_gene_b_wished_renewal);
+    for (int32_t row = 0; row < renewal.GetNumRows(); ++row)
+        if (renewal.iGet(EROW_Index, row) == 1)
+            EXPECT_NE(Get(DYN_cyclist_fkIDteam, before[row]), m_poCareer->UserTeam());
+    // Every AI team has a pattern.
+    DBS_CAccessor patterns(m_poDb, DYN_team_fkIDdistrib_pattern);
+    for (int32_t team : wishing)
+        EXPECT_GT(patterns.iGet(EROW_Key, team), 0);
+}
+
+TEST_F(TransferProcessTest, AWishedRenewalIsSignedOnTheDayOfItsDraftCategory)
+{
+    m_poTransfers->FillAvailableCyclists();
+    const std::vector<int32_t> riders = Available();
+    int32_t cyclist = 0;
+    for (int32_t id : riders)
+        if (Get(DYN_cyclist_fkIDteam, id) != DYN_team_LOOSER_TEAM && Get(DYN_cyclist_fkIDteam, id) != m_poCareer->UserTeam())
+            cyclist = id;
+    ASSERT_NE(cyclist, 0);
+    const int32_t team = Get(DYN_cyclist_fkIDteam, cyclist);
+    twktest::CapturedLog log;
+    m_poTransfers->m_fn_vSetAIRenewalsAndTeamWishes({cyclist, 999999}, {std::make_shared<TransferTeamWish>(TransferTeamWish{0, team, 3, 50, 4})});
+    EXPECT_TRUE(log.Contains("Renewal cyclist wish is not available for transfer (cyclistid:999999)"));
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 1);
+    Set(DYN_transfer_available_cyclist_gene_i_draft_category, cyclist, 3);
+    for (int32_t round = 0; round <= 3; ++round)
+    {
+        m_poTransfers->ValidateAIRenewal(nullptr, round);
+        const bool listed = DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).IsKey(cyclist);
+        EXPECT_EQ(listed, round < 3) << round;
+    }
+    ASSERT_EQ(Rows(DYN_transfer), 1);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDcyclist).iGet(EROW_Index, 0), cyclist);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDold_team).iGet(EROW_Index, 0), team);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, 0), team);
+    const int32_t next = Get(DYN_cyclist_fkIDnext_contract, cyclist);
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(Get(DYN_contract_cyclist_fkIDteam, next), team);
+    EXPECT_EQ(Get(DYN_contract_cyclist_iYearBegin, next), m_iYear + 1);
+    EXPECT_EQ(Get(DYN_contract_cyclist_value_b_active, next), 0);
+    EXPECT_EQ(Get(DYN_cyclist_fkIDteam, cyclist), team) << "the move waits for the inter-season";
+}
+
+TEST_F(TransferProcessTest, EachWishTakesTheBestScoringRiderOfThePool)
+{
+    const std::vector<int32_t> all = [&] {
+        std::vector<int32_t> ids;
+        DBS_CAccessor keys(m_poDb, DYN_cyclist_IDcyclist);
+        for (int32_t row = 0; row < keys.GetNumRows() && ids.size() < 6; ++row)
+            if (Get(DYN_cyclist_fkIDteam, keys.iGet(EROW_Index, row)) != DYN_team_LOOSER_TEAM)
+                ids.push_back(keys.iGet(EROW_Index, row));
+        return ids;
+    }();
+    ASSERT_EQ(all.size(), 6u);
+    const int32_t wishTeam = OtherAITeam(Get(DYN_cyclist_fkIDteam, all[0]));
+    GM2_CGameProcess_Transfer::TeamRegionsMap regions;
+    regions.emplace(wishTeam, TeamRegions(m_poDb, wishTeam));
+    struct SCase
+    {
+        const char* szName;
+        std::vector<int32_t> aiRanks; // of all[0..]
+        int32_t iOwnTeamRider;        // index made a rider of the wishing team, -1 none
+        int32_t iExpected;            // index taken
+    };
+    const SCase cases[] = {
+        {"equal scores: the first of the pool", {5, 5, 5}, -1, 0},
+        {"the lower rank", {9, 4, 6}, -1, 1},
+        {"the own team's rider only with the penalty", {1, 800, 900}, 0, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        DBS_CAccessor(m_poDb, DYN_transfer).DeleteAllRows();
+        GM2_CGameProcess_Transfer::CyclistPool pool;
+        for (size_t i = 0; i < c.aiRanks.size(); ++i)
+        {
+            pool.push_back(Candidate(all[i], c.aiRanks[i]));
+            if (static_cast<int32_t>(i) == c.iOwnTeamRider)
+                pool.back()->m_iTeamId = wishTeam;
+        }
+        const int32_t wish = AddWish(wishTeam, 1, 1, 0);
+        m_poTransfers->AIDraftDistribution(nullptr, pool, {m_poTransfers->m_fn_spGetTeamWish(DBS_CAccessor(m_poDb, DYN_transfer_team_wish).GetRow(wish, EROW_Key, EROW_Index))}, 0, regions, {}, true);
+        ASSERT_EQ(Rows(DYN_transfer), 1);
+        EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDcyclist).iGet(EROW_Index, 0), all[c.iExpected]);
+        EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, 0), wishTeam);
+        EXPECT_EQ(pool.size(), c.aiRanks.size() - 1);
+        EXPECT_FALSE(DBS_CAccessor(m_poDb, DYN_transfer_team_wish).IsKey(wish)) << "the served wish is deleted";
+        EXPECT_EQ(Get(DYN_contract_cyclist_fkIDteam, Get(DYN_cyclist_fkIDnext_contract, all[c.iExpected])), wishTeam);
+    }
+}
+
+TEST_F(TransferProcessTest, AnExclusiveRegionWaitsForTheFinalOpenDraft)
+{
+    m_poTransfers->FillAvailableCyclists();
+    DBS_CAccessor(m_poDb, DYN_transfer_team_wish).DeleteAllRows();
+    const std::vector<int32_t> riders = Available();
+    ASSERT_FALSE(riders.empty());
+    const int32_t wishTeam = OtherAITeam(0);
+    GM2_CGameProcess_Transfer::TeamRegionsMap regions;
+    TeamRegions exclusive(m_poDb, wishTeam);
+    exclusive.m_fn_vAddRegion(199, 3, 100); // a country no rider of the world comes from
+    regions.emplace(wishTeam, exclusive);
+    AddWish(wishTeam, 1, 1, 0);
+    GM2_CGameProcess_Transfer::CyclistPool pool;
+    m_poTransfers->m_fn_vGetAvailableCyclistsForFinalOpenDraft(pool);
+    GM2_CGameProcess_Transfer::WishList wishes;
+    m_poTransfers->m_fn_vGetRemainingTransferWishes(wishes);
+    ASSERT_EQ(wishes.size(), 1u);
+    m_poTransfers->AIDraftDistribution(nullptr, pool, wishes, 3, regions, {}, true);
+    EXPECT_EQ(Rows(DYN_transfer), 0);
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 1) << "the wish stays for a later round";
+    m_poTransfers->AIFinalOpenDraft(nullptr, 8, regions, {});
+    EXPECT_EQ(Rows(DYN_transfer), 1);
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 0);
+    EXPECT_EQ(static_cast<size_t>(Rows(DYN_transfer_available_cyclist)), riders.size() - 1);
+    // A wish whose team has no regions is reported and stays.
+    AddWish(wishTeam + 1000, 1, 1, 0);
+    twktest::CapturedLog log;
+    m_poTransfers->AIFinalOpenDraft(nullptr, 8, regions, {});
+    EXPECT_TRUE(log.Contains("AIDraftDistribution : TeamRegions not found for team id"));
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 1);
+}
+
+TEST_F(TransferProcessTest, TheUsersTransferTakesTheRiderOffTheMarket)
+{
+    m_poTransfers->FillAvailableCyclists();
+    DBS_CAccessor(m_poDb, DYN_transfer_team_wish).DeleteAllRows();
+    int32_t cyclist = 0;
+    for (int32_t id : Available())
+        if (Get(DYN_cyclist_fkIDteam, id) != DYN_team_LOOSER_TEAM && Get(DYN_cyclist_fkIDteam, id) != m_poCareer->UserTeam())
+            cyclist = id;
+    ASSERT_NE(cyclist, 0);
+    const int32_t oldTeam = Get(DYN_cyclist_fkIDteam, cyclist);
+    Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, cyclist, 1);
+    {
+        twktest::CapturedLog log;
+        m_poTransfers->TransferValidation(0, m_poCareer->UserTeam());
+        EXPECT_TRUE(log.Contains("TransferValidation : invalid parameters _iCyclistId (0)"));
+    }
+    m_poTransfers->TransferValidation(cyclist, m_poCareer->UserTeam());
+    EXPECT_FALSE(DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).IsKey(cyclist));
+    ASSERT_EQ(Rows(DYN_transfer), 1);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDold_team).iGet(EROW_Index, 0), oldTeam);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, 0), m_poCareer->UserTeam());
+    // The old team wanted him: one replacement wish of his type and draft category.
+    ASSERT_EQ(Rows(DYN_transfer_team_wish), 1);
+    int32_t type = 0, category = 0, draft = 0;
+    ASSERT_TRUE(TransferTools::s_fn_bGetCyclistMainRiderType(cyclist, type, category, draft));
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_team_wish_fkIDteam).iGet(EROW_Index, 0), oldTeam);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_team_wish_fkIDtype_rider).iGet(EROW_Index, 0), type);
+    EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_transfer_team_wish_gene_i_draft_category).iGet(EROW_Index, 0), draft);
+    // A second validation finds him gone and changes nothing.
+    twktest::CapturedLog log;
+    m_poTransfers->TransferValidation(cyclist, m_poCareer->UserTeam());
+    EXPECT_TRUE(log.Contains("can't validate a transfer of a not Available cyclist"));
+    EXPECT_EQ(Rows(DYN_transfer), 1);
+    EXPECT_EQ(Rows(DYN_transfer_team_wish), 1);
+}
+
+// Opening, nine rounds and the inter-season on the mini world: no rider moves twice, every
+// wished renewal is signed, the rounds serve only their categories, and after the inter-season
+// every rider has one contract with his team.
+TEST_F(TransferProcessTest, AWholeMarketKeepsOneContractPerRider)
+{
+    UpdateEvent(1, m_iYear);
+    m_poTransfers->FillAvailableCyclists();
+    m_poTransfers->m_fn_vMarketOpening();
+    const int32_t wishes = Rows(DYN_transfer_team_wish);
+    ASSERT_GT(wishes, 0);
+    std::vector<int32_t> categories;
+    DBS_CAccessor openingDrafts(m_poDb, DYN_transfer_team_wish_gene_i_draft_category);
+    for (int32_t row = 0; row < openingDrafts.GetNumRows(); ++row)
+        categories.push_back(openingDrafts.iGet(EROW_Index, row));
+    const auto laterWishes = [&](int32_t round) {
+        return static_cast<int32_t>(std::count_if(categories.begin(), categories.end(), [&](int32_t c) { return c > round; }));
+    };
+    twktest::CapturedLog log;
+    for (int32_t round = 0; round <= 8; ++round)
+    {
+        m_poTransfers->m_fn_vTransferDraft(nullptr, round);
+        DBS_CAccessor renewal(m_poDb, DYN_transfer_available_cyclist_gene_b_wished_renewal);
+        DBS_CAccessor drafts(m_poDb, DYN_transfer_available_cyclist_gene_i_draft_category);
+        for (int32_t row = 0; row < renewal.GetNumRows(); ++row)
+            EXPECT_FALSE(renewal.iGet(EROW_Index, row) == 1 && drafts.iGet(EROW_Index, row) <= round) << round;
+        // Wishes of later categories wait for their round.
+        int32_t later = 0;
+        DBS_CAccessor wishDrafts(m_poDb, DYN_transfer_team_wish_gene_i_draft_category);
+        for (int32_t row = 0; row < wishDrafts.GetNumRows(); ++row)
+            later += wishDrafts.iGet(EROW_Index, row) > round;
+        EXPECT_EQ(later, laterWishes(round)) << round;
+    }
+    EXPECT_FALSE(log.Contains("not a key"));
+    std::set<int32_t> moved;
+    DBS_CAccessor transfers(m_poDb, DYN_transfer_fkIDcyclist);
+    ASSERT_GT(transfers.GetNumRows(), 0);
+    for (int32_t row = 0; row < transfers.GetNumRows(); ++row)
+        EXPECT_TRUE(moved.insert(transfers.iGet(EROW_Index, row)).second) << "rider moved twice";
+    // After the final open draft either every wish is served or no rider is left.
+    EXPECT_TRUE(Rows(DYN_transfer_team_wish) == 0 || Rows(DYN_transfer_available_cyclist) == 0);
+    ExpectOneActiveContractPerRider();
+    m_poContract->InterSeason();
+    ExpectOneActiveContractPerRider();
+    for (int32_t row = 0; row < transfers.GetNumRows(); ++row)
+        EXPECT_EQ(Get(DYN_cyclist_fkIDteam, transfers.iGet(EROW_Index, row)),
+                  DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, row));
+}
