@@ -53,9 +53,12 @@ protected:
 
 private:
     void OnStates() { m_vJournal.push_back("UpdateCyclistStates"); }
-    void OnProgress(int32_t step, int32_t, float, float, const char*)
+    // The day turn's own progress (the whole bar); the season build's calendar steps are not
+    // turns and are left out.
+    void OnProgress(int32_t step, int32_t count, float from, float to, const char*)
     {
-        m_vJournal.push_back("LoadProgress " + std::to_string(step));
+        if (count == 1 && from == 0.0f && to == 1.0f)
+            m_vJournal.push_back("LoadProgress " + std::to_string(step));
     }
     void OnJune21() { m_vJournal.push_back("June21"); }
     Journal* m_pvPrevious = nullptr;

@@ -189,7 +189,22 @@ void GM2_CCalendarManager::m_fn_vAnswerInvitationRequests(std::vector<int32_t>* 
         std::sort(_pvRefused->begin(), _pvRefused->end());
 }
 
-void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist)
+std::vector<int32_t> GM2_GetDivisionTenEntrants(DBS_CDatabase* _poDatabase, int32_t _iRace)
+{
+    std::vector<int32_t> entrants;
+    DBS_CAccessor teams(_poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor races(_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor states(_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor participation(_poDatabase, STA_invitation_state_value_i_participation);
+    DBS_CAccessor divisions(_poDatabase, DYN_team_fkIDdivision);
+    for (int32_t row = 0; row < races.GetNumRows(); ++row)
+        if (races.iGet(EROW_Index, row) == _iRace && participation.iGet(EROW_Key, states.iGet(EROW_Index, row)) == 1 &&
+            divisions.iGet(EROW_Key, teams.iGet(EROW_Index, row)) == 10)
+            entrants.push_back(teams.iGet(EROW_Index, row));
+    return entrants;
+}
+
+std::string GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist)
 {
     DBS_CAccessor teams(m_poDatabase, DYN_team_race_fkIDteam);
     DBS_CAccessor races(m_poDatabase, DYN_team_race_fkIDrace);
@@ -197,20 +212,14 @@ void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool 
     if (_oEvent.eKind == ECALENDAREVENT_WildcardAnswer)
     {
         const int32_t race = _oEvent.iValue;
-        DBS_CAccessor participation(m_poDatabase, STA_invitation_state_value_i_participation);
-        DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
-        int32_t taken = 0;
-        for (int32_t row = 0; row < races.GetNumRows(); ++row)
-            if (races.iGet(EROW_Index, row) == race && participation.iGet(EROW_Key, states.iGet(EROW_Index, row)) == 1 &&
-                divisions.iGet(EROW_Key, teams.iGet(EROW_Index, row)) == 10)
-                ++taken;
+        const int32_t taken = static_cast<int32_t>(GM2_GetDivisionTenEntrants(m_poDatabase, race).size());
         GM2_CCalendarRace calendarRace(m_poDatabase, race, nullptr, nullptr, nullptr);
-        calendarRace.m_fn_vSelectWildcards(std::max(0, RegSignal_GetMaxTeamForRace::Fire(race) - taken), _bProCyclist);
+        return calendarRace.m_fn_vSelectWildcards(std::max(0, RegSignal_GetMaxTeamForRace::Fire(race) - taken), _bProCyclist);
     }
     else if (_oEvent.eKind == ECALENDAREVENT_PeriodClosing)
     {
         if (_oEvent.iValue < 0 || static_cast<size_t>(_oEvent.iValue) >= m_vPeriods.size())
-            return;
+            return "";
         const int64_t end = m_vPeriods[static_cast<size_t>(_oEvent.iValue)].i64End;
         const int32_t user = RegSignal_GetUserTeamID::Fire();
         for (int32_t row = 0; row < teams.GetNumRows(); ++row)
@@ -227,4 +236,5 @@ void GM2_CCalendarManager::m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool 
                 states.iSet(EROW_Index, row, EINVITATION_FinallyRefused);
         }
     }
+    return "";
 }

@@ -14,9 +14,13 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 class DBS_CDatabase;
+
+// The division-10 teams entered in a race (rows in a participating state), in row order.
+std::vector<int32_t> GM2_GetDivisionTenEntrants(DBS_CDatabase* _poDatabase, int32_t _iRace);
 
 enum ECalendarEventKind : int32_t
 {
@@ -58,8 +62,9 @@ public:
     // The invitation-state changes of an event: the wildcard answer draws the race's wildcards
     // among its state-2 rows (the places the division-10 entrants leave free); the closing of a
     // period confirms (3 -> 1) or finally refuses (4, 5, 6 -> 7) the player's rows of the races
-    // starting by the end of the period. The other events change no state.
-    void m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist);
+    // starting by the end of the period. The other events change no state. The names of the
+    // teams granted a wildcard come back, each followed by "\n".
+    std::string m_fn_vApplyEvent(const SCalendarEvent& _oEvent, bool _bProCyclist);
 
     const std::vector<SInvitationPeriod>& GetPeriods() const { return m_vPeriods; }
     const std::multimap<int64_t, SCalendarEvent>& GetEvents() const { return m_mmapEvents; }

@@ -2,6 +2,7 @@
 
 #include "career/calendar/gm2_ccalendarteam.h"
 #include "career/calendar/uci_rules.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -293,6 +294,9 @@ std::string GM2_CCalendarRace::m_fn_vSelectWildcards(int32_t _iNumWildcards, boo
         {
             granted += std::string(DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team)) + "\n";
             states.iSet(EROW_Key, key, EINVITATION_WildcardGranted);
+            if (team == user)
+                if (GM2_IAchievements* achievements = GM2_GetAchievements())
+                    achievements->UnlockAchievement("CAR_WILDCARD");
             continue;
         }
         states.iSet(EROW_Key, key, EINVITATION_FinallyRefused);

@@ -1,5 +1,6 @@
 #include "career/calendar/gm2_cgameprocess_calendar.h"
 
+#include "career/calendar/gm2_ccalendarnews.h"
 #include "career/calendar/gm2_ccalendarteam.h"
 #include "career/calendar/gm2_procyclistcalendar.h"
 #include "career/calendar/uci_rules.h"
@@ -8,9 +9,11 @@
 #include "foundation/cassert.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
+#include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "career/race/gm2_raceseams.h"
 #include "manager/cstagedatalist.h"
+#include "manager/gm2_cnews.h"
 #include "manager/gm2_cprocessstandin.h"
 #include "manager/gm2_signals.h"
 
@@ -96,8 +99,7 @@ std::string DateText(const Timer_CTime* _poDate)
 void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 {
     Journal("InitBeforeTeamSelected");
-    // The pruning (m_fn_vPruneStaticRaceData) is not run here yet: the manager's fixture world
-    // has neither active flags nor tour types, and pruning would empty its calendar.
+    m_fn_vPruneStaticRaceData();
     DBS_CAccessor years(m_poDatabase, GAM_config_game_i_starting_year);
     if (years.GetNumRows() > 0)
         SFLB12_Calendar_FillVariants(years.iGet(EROW_Index, 0));
@@ -107,6 +109,10 @@ void GM2_CGameProcess_Calendar::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
     Journal("DayTurn " + DateText(_poDate));
     FireCalendarDay(_poDate->GetTime());
+    // A week of career played: the seventh day of the year.
+    if (m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER && _poDate->GetDayOfYearFromZero() == 6)
+        if (GM2_IAchievements* achievements = GM2_GetAchievements())
+            achievements->UnlockAchievement("CAR_ONEWEEK");
 }
 
 void GM2_CGameProcess_Calendar::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
@@ -333,6 +339,16 @@ std::vector<int32_t> GM2_CGameProcess_Calendar::SelectCalendarRaces()
 
 void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 {
+    // The progress bar: four texts over the steps of the build.
+    const auto text = [](int32_t _iText) {
+        const char* loc = RegSignal_GetLocText::Fire(_iText);
+        return std::string(loc != nullptr ? loc : "");
+    };
+    const auto progress = [](size_t _uStep, size_t _uCount, float _fFrom, float _fTo, const std::string& _sText) {
+        RegSignal_LoadProgress::Fire(static_cast<int32_t>(_uStep), static_cast<int32_t>(_uCount), _fFrom, _fTo, _sText.c_str());
+    };
+    const std::string building = text(83);
+    progress(1, 1, 0.0f, 0.1f, building);
     GM2_PreviousResultsMap previous;
     GM2_NationalRidersMap national;
     GM2_TeamStrengthMap strengths;
@@ -342,8 +358,11 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 
     std::vector<std::unique_ptr<GM2_CCalendarRace>> ownedRaces;
     std::set<GM2_CCalendarRace*, SCalendarRaceOrder> races;
-    for (int32_t race : SelectCalendarRaces())
+    const std::vector<int32_t> calendarRaces = SelectCalendarRaces();
+    for (size_t i = 0; i < calendarRaces.size(); ++i)
     {
+        const int32_t race = calendarRaces[i];
+        progress(i, calendarRaces.size(), 0.1f, 0.2f, building);
         auto it = previous.find(race);
         ownedRaces.push_back(std::make_unique<GM2_CCalendarRace>(m_poDatabase, race, &national,
                                                                  it != previous.end() ? &it->second : nullptr, &strengths));
@@ -355,6 +374,7 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
     DBS_CAccessor divisions(m_poDatabase, DYN_team_fkIDdivision);
     for (int32_t row = 0; row < divisions.GetNumRows(); ++row)
     {
+        progress(static_cast<size_t>(row), static_cast<size_t>(divisions.GetNumRows()), 0.2f, 0.3f, building);
         const int32_t division = divisions.iGet(EROW_Index, row);
         const int32_t rank = DivisionRank(division);
         if (rank == 0)
@@ -368,8 +388,13 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 
     // Bookings: automatic entries first, then the other wishes; a period's walk stops at the
     // first refused booking.
+    const std::string inviting = text(84);
+    size_t position = 0;
     for (GM2_CCalendarTeam* team : teams)
     {
+        progress(position, teams.size(), 0.3f, 0.6f, String_Printf("%s %i/%i", inviting.c_str(), static_cast<int32_t>(position + 1),
+                                                                   static_cast<int32_t>(teams.size())));
+        ++position;
         for (int32_t pass = 0; pass < 2; ++pass)
             for (auto& [period, wishes] : team->m_mapEvals)
             {
@@ -386,8 +411,16 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
             }
     }
 
+    const std::string choosing = text(85);
+    position = 0;
     for (GM2_CCalendarRace* race : races)
+    {
+        ++position;
+        progress(position, races.size(), 0.6f, 0.9f, String_Printf("%s %i/%i", choosing.c_str(), static_cast<int32_t>(position),
+                                                                   static_cast<int32_t>(races.size())));
         race->m_fn_vSelectTeams();
+    }
+    progress(1, 1, 0.9f, 1.0f, text(86));
 
     // The player's own invitation list: the wishes still open after the selection.
     const int32_t user = RegSignal_GetUserTeamID::Fire();
@@ -433,8 +466,18 @@ void GM2_CGameProcess_Calendar::m_fn_vBuildSeasonCalendar(int32_t _iYear)
 void GM2_CGameProcess_Calendar::FireCalendarDay(int64_t _i64Date)
 {
     const bool proCyclist = m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST;
+    GM2_CCalendarNews news(m_poDatabase, proCyclist);
     for (const SCalendarEvent& event : m_oCalendarManager.m_fn_vDayTurn(_i64Date))
+    {
+        if (event.eKind == ECALENDAREVENT_WildcardAnswer)
+        {
+            std::unique_ptr<GM2_CNews> answer = news.PrepareWildcardAnswer(event.iValue, _i64Date);
+            GM2_CCalendarNews::SendWildcardAnswer(std::move(answer), m_oCalendarManager.m_fn_vApplyEvent(event, proCyclist));
+            continue;
+        }
+        news.m_fn_vSend(event, _i64Date, m_oCalendarManager.GetPeriods());
         m_oCalendarManager.m_fn_vApplyEvent(event, proCyclist);
+    }
 }
 
 void GM2_CGameProcess_Calendar::PostPass()

@@ -50,6 +50,7 @@ TWK_REGSIGNAL(ProvisionalClassification, void, int32_t, const IRS2_CAbstractRace
 
 namespace classif
 {
+class CRaceStageRanks;
 constexpr int32_t TYPE_TIME = 1;
 constexpr int32_t TYPE_MOUNTAIN = 2;
 constexpr int32_t TYPE_POINTS = 3;
@@ -174,9 +175,11 @@ public:
     void m_fn_vSortStageOrder(int32_t _iType);
 
     // ---- Queries over the rows --------------------------------------------------------------
-    int32_t m_fn_iGetSumStageRanks(int32_t _iCyclistID);
-    int32_t m_fn_iGetNumStageWins(int32_t _iRaceID, int32_t _iCyclistID);
-    int32_t m_fn_iGetPrevStageRank(int32_t _iRaceID, int32_t _iStageID, int32_t _iCyclistID);
+    int32_t m_fn_iGetSumStageRanks(const classif::CRaceStageRanks& _oRanks, int32_t _iCyclistID);
+    int32_t m_fn_iGetNumStageWins(const classif::CRaceStageRanks& _oRanks, int32_t _iCyclistID);
+    // The stage before _iStageID in its race (0 for a first stage, -1 reported when not unique).
+    int32_t m_fn_iGetPrevStage(int32_t _iRaceID, int32_t _iStageID);
+    int32_t m_fn_iGetPrevStageRank(const classif::CRaceStageRanks& _oRanks, int32_t _iPrevStage, int32_t _iCyclistID);
     int32_t m_fn_iGetTeamBestRaceRank(int32_t _iRaceID, int32_t _iTeamID);
     int32_t m_fn_iGetJournalTitle() const { return m_iJournalTitle; }
     // Journal headline of the current stage: its title category 1..14 from the stage's and the

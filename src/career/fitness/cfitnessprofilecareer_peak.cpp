@@ -304,6 +304,10 @@ void cFitnessProfileCareer::m_fn_vSendPeakEndNews(const Timer_CTime& _oDate)
 void cFitnessProfileCareer::m_fn_vStartObjectiveBuildUp(float _fFactor, const Timer_CTime& _oDate)
 {
     const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, 0);
+    // A rider without a first objective (riders without a team have no season programme) has no
+    // head start; a first objective that names no race is a fault of the objectives.
+    if (race == 0)
+        return;
     const bool isRace = DBS_CAccessor(m_poDatabase, STA_race).IsKey(race);
     TWK_CHECK(isRace, "First objective is not a race ?");
     if (!isRace)

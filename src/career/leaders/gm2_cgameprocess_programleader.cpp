@@ -136,7 +136,10 @@ void GM2_CGameProcess_ProgramLeader::m_fn_vMakeCyclistProgram(int32_t _iRider, i
     if (candidates.empty())
         return;
 
-    const int32_t days = DBS_CAccessor(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days).iGet(EROW_Key, _iRider);
+    // A rider without a satisfaction row has no race days yet.
+    const int32_t days = DBS_CAccessor(m_poDatabase, DYN_cyclist_satisfaction).IsKey(_iRider)
+                             ? DBS_CAccessor(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days).iGet(EROW_Key, _iRider)
+                             : 0;
     int32_t low = 0, high = 0;
     s_fn_vGetRaceDayBounds(_iLeaderType, _iSpecialisation, _iMonth, low, high);
     std::vector<int32_t> passing;

@@ -63,6 +63,9 @@ struct STeamMateProfile
     }
 };
 STeamMateProfile MakeTeamMateProfile(const cCaracManager& _oCarac);
+// The rider side of a race score (career/race/racescoring.h) from his characteristic manager.
+struct GM2_SRiderProfile;
+GM2_SRiderProfile MakeRiderProfile(const cCaracManager& _oCarac);
 
 // One leader while his team's team-mates are shared out: per period the team-mates given, their
 // number and the remaining capacity (starts at the leader's rider-type-0 score).

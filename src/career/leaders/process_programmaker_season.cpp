@@ -29,13 +29,7 @@ public:
     int32_t GetRaceId() const override { return m_poScoring->GetRaceId(); }
     float GetRiderScore(const cCaracManager& _oCarac, int32_t _iMode) const override
     {
-        GM2_SRiderProfile rider;
-        rider.iRider = _oCarac.m_fn_iGetRiderId();
-        rider.iRiderType = _oCarac.m_fn_iGetMainRiderType();
-        for (int32_t type = 0; type < ERiderType_Count; ++type)
-            rider.mapTypeScore[type] = _oCarac.m_fn_fGetRiderTypeScore(type);
-        rider.iRankType0 = _oCarac.m_fn_iGetRiderTypeRank(0);
-        return m_poScoring->Score(rider, _iMode);
+        return m_poScoring->Score(MakeRiderProfile(_oCarac), _iMode);
     }
 
 private:
@@ -63,6 +57,17 @@ STeamMateProfile MakeTeamMateProfile(const cCaracManager& _oCarac)
     for (int32_t type = 0; type < ERiderType_Count; ++type)
         profile.mapTypeScores[type] = _oCarac.m_fn_fGetRiderTypeScore(type);
     return profile;
+}
+
+GM2_SRiderProfile MakeRiderProfile(const cCaracManager& _oCarac)
+{
+    STeamMateProfile profile = MakeTeamMateProfile(_oCarac);
+    GM2_SRiderProfile rider;
+    rider.iRider = profile.iRider;
+    rider.iRiderType = profile.iMainType;
+    rider.mapTypeScore = std::move(profile.mapTypeScores);
+    rider.iRankType0 = _oCarac.m_fn_iGetRiderTypeRank(0);
+    return rider;
 }
 
 Process_ProgramMaker::Process_ProgramMaker(GM2_CAbstractGameManager* _poManager)
@@ -202,7 +207,9 @@ void Process_ProgramMaker::MakeSeasonPrograms(bool _bInit)
     for (int32_t row = 0; row < teams.GetNumRows(); ++row)
         MakeTeamProgram(teams.GetRow(row, EROW_Index, EROW_Key), teams.iGet(EROW_Index, row), _bInit, userRider, userTeam);
 
-    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+    // The player's own rider plans his season himself (a pro-cyclist career without a rider of
+    // the player's has none to plan).
+    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST && userRider > 0)
         MakeLeaderProgram(CaracOf(userRider));
 
     ClearRaceTable();

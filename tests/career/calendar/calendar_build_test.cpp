@@ -499,6 +499,41 @@ TEST_F(StaticRaceDataTest, PruningKeepsTheClassesOfTheModeAndTheirRaces)
     }
 }
 
+// The calendar prunes the static data when a game starts: of the generated worlds a career
+// keeps every race and stage but the track meetings (class 30, kept for the multiplayer game).
+TEST(StaticRaceDataWorldsTest, PruningAtTheStartOfACareerKeepsEveryRaceAndStageOfTheGeneratedWorlds)
+{
+    for (const char* profile : {"mini", "season"})
+    {
+        SCOPED_TRACE(profile);
+        twktest::ResetFoundationState();
+        DBS_CDatabaseData database;
+        std::string error;
+        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared(profile).generator->WorldText(), database, error)) << error;
+        int32_t races = DBS_CAccessor(&database, STA_race).GetNumRows();
+        int32_t stages = DBS_CAccessor(&database, STA_stage).GetNumRows();
+        ASSERT_GT(races, 0);
+        DBS_CAccessor classes(&database, STA_race_fkIDUCI_class);
+        DBS_CAccessor stageRaces(&database, STA_stage_fkIDrace);
+        for (int32_t row = 0; row < classes.GetNumRows(); ++row)
+            if (classes.iGet(EROW_Index, row) == 30)
+            {
+                --races;
+                for (int32_t stage = 0; stage < stageRaces.GetNumRows(); ++stage)
+                    stages -= stageRaces.iGet(EROW_Index, stage) == classes.GetRow(row, EROW_Index, EROW_Key) ? 1 : 0;
+            }
+        {
+            GM2_CAbstractGameManager manager(&database, GM2_CAbstractGameManager::GAMEMODE_CAREER, nullptr);
+            GM2_CGameProcess_Calendar calendar(&manager);
+            calendar.m_fn_vPruneStaticRaceData();
+        }
+        EXPECT_EQ(races, DBS_CAccessor(&database, STA_race).GetNumRows());
+        EXPECT_EQ(stages, DBS_CAccessor(&database, STA_stage).GetNumRows());
+        RegSignal_ResetAll();
+        twktest::ResetFoundationState();
+    }
+}
+
 TEST_F(StaticRaceDataTest, VariantsAndStageFilesFromTheStageFoldersAndMissingDataSkipped)
 {
     twktest::TempDir dir;

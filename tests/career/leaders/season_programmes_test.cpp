@@ -1,14 +1,19 @@
 // The season programmes inside the real career on the mini world: built when the career starts
-// and again at the year turn, together with the season's calendar.
+// and again at the year turn, together with the season's calendar; the pro-cyclist's own rider.
 #include "career/leaders/process_programmaker.h"
 
+#include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/support/career_harness.h"
 #include "database/databaseutility.h"
-#include "manager/leaderobjectivemaker.h"
 #include "database/dbs_caccessor.h"
+#include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
+#include "database/dbs_textformat.h"
 #include "foundation/regsignal.h"
+#include "manager/gm2_cgamemanager_procyclist.h"
+#include "manager/leaderobjectivemaker.h"
 #include "support/test_support.h"
+#include "world_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,7 @@ TEST(SeasonProgrammesTest, TheCareerPlansLeadersAndTeamMatesAndPlansThemAgainAtT
 {
     twktest::ResetFoundationState();
     {
+        twktest::CapturedLog log;
         twkcareer::CareerHarness career(17);
         DBS_CDatabase* db = &career.Database();
         ASSERT_NE(nullptr, career.Manager().GetModeProcesses().m_poProgramMaker);
@@ -115,6 +121,77 @@ TEST(SeasonProgrammesTest, TheCareerPlansLeadersAndTeamMatesAndPlansThemAgainAtT
             EXPECT_NE(7, kinds.iGet(EROW_Index, row));
         // The second season's calendar was built too.
         EXPECT_GT(CountTeamRaceRows(db), 0);
+        // On 2 January every rider with a first objective has a race there; riders without a
+        // team have none and no head start. Riders without race days read 0 race days.
+        career.PlayDays(1);
+        EXPECT_FALSE(log.Contains("First objective is not a race"));
+        EXPECT_FALSE(log.Contains("does not exist in table DYN_cyclist_satisfaction"));
+    }
+    RegSignal_ResetAll();
+    twktest::ResetFoundationState();
+}
+} // namespace
+
+namespace
+{
+// In a pro-cyclist career the player's own rider plans his own season: he is neither a leader
+// nor a team-mate of his team's programme, but he has his own objectives.
+TEST(SeasonProgrammesTest, ThePlayersOwnRiderGetsHisOwnProgrammeOnly)
+{
+    twktest::ResetFoundationState();
+    {
+        DBS_CDatabaseData database;
+        std::string error;
+        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->WorldText(), database, error)) << error;
+        DBS_CDatabase* db = &database;
+        // The best-rated rider of the first division-10 team is the player's.
+        int32_t team = 0;
+        DBS_CAccessor divisions(db, DYN_team_fkIDdivision);
+        for (int32_t row = 0; row < divisions.GetNumRows() && team == 0; ++row)
+            if (divisions.iGet(EROW_Index, row) == 10)
+                team = divisions.GetRow(row, EROW_Index, EROW_Key);
+        int32_t player = 0;
+        float best = -1.0f;
+        DBS_CAccessor teams(db, DYN_cyclist_fkIDteam);
+        for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+        {
+            const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
+            const float rating = DBS_CAccessor(db, DYN_cyclist_value_f_rating).fGet(EROW_Key, rider);
+            if (teams.iGet(EROW_Index, row) == team && rating > best)
+            {
+                best = rating;
+                player = rider;
+            }
+        }
+        const int32_t profile = DBS_CAccessor(db, GAM_user_profile).AddRow(EROW_Key, 1);
+        DBS_CAccessor(db, GAM_user_profile_fkIDteam).iSet(EROW_Key, profile, team);
+        DBS_CAccessor(db, GAM_user_profile_fkIDcyclist).iSet(EROW_Key, profile, player);
+        GM2_CGameManager_ProCyclist manager(db);
+        manager.m_oSignalInitBeforeTeamSelected.Emit();
+        manager.m_oSignalInit.Emit();
+
+        // The fitness process builds the player's own rider apart (he has no profile when the
+        // programmes are first made); once he has one, the next build gives him his own.
+        EXPECT_FALSE(DBS_CAccessor(db, DYN_cyclist_objective).IsKey(player));
+        manager.GetModeProcesses().m_poFitness->m_fn_vAddCyclist(player);
+        manager.GetModeProcesses().m_poProgramMaker->MakeSeasonPrograms(false);
+        ASSERT_TRUE(DBS_CAccessor(db, DYN_cyclist_objective).IsKey(player));
+        int32_t own = 0;
+        for (int32_t period = 0; period < 3; ++period)
+            own += DatabaseUtility::GetObjectivePeriodSecond(db, player, period) > 0 ? 1 : 0;
+        EXPECT_GT(own, 0);
+        const SObjectives objectives = ReadObjectives(db);
+        EXPECT_EQ(0, objectives.iFaults);
+        EXPECT_FALSE(objectives.mapLeadersByTeam.at(team).empty());
+        DBS_CAccessor keys(db, DYN_cyclist_objective);
+        for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+        {
+            const int32_t rider = keys.GetRow(row, EROW_Index, EROW_Key);
+            for (int32_t period = 0; period < 3; ++period)
+                if (DatabaseUtility::GetObjectivePeriodSecond(db, rider, period) == 0)
+                    EXPECT_NE(player, DatabaseUtility::GetObjectivePeriodFirst(db, rider, period)) << rider;
+        }
+        EXPECT_EQ(0, DBS_CAccessor(db, DYN_cyclist_objective_value_i_mate).iGet(EROW_Key, player));
     }
     RegSignal_ResetAll();
     twktest::ResetFoundationState();
