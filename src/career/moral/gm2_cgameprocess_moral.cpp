@@ -366,6 +366,7 @@ bool GM2_CGameProcess_Moral::m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpa
     DBS_CAccessor riders(GetDatabase(), DYN_cyclist_impact_moral_fkIDcyclist);
     DBS_CAccessor impacts(GetDatabase(), DYN_cyclist_impact_moral_fkIDimpact_moral);
     DBS_CAccessor enabled(GetDatabase(), DYN_cyclist_impact_moral_value_b_enable);
+    DBS_CAccessor teamOf(GetDatabase(), DYN_cyclist_fkIDteam);
     std::set<int32_t> teamRiders;
     int32_t riderCount = 0;
     for (int32_t row = 0; row < keys.GetNumRows(); ++row)
@@ -373,7 +374,7 @@ bool GM2_CGameProcess_Moral::m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpa
         if (impacts.iGet(EROW_Index, row) != _iImpact)
             continue;
         const int32_t rider = riders.iGet(EROW_Index, row);
-        if (Team(rider) != team)
+        if (teamOf.iGet(EROW_Key, rider) != team)
             continue;
         teamRiders.insert(rider);
         if (rider != _iCyclist)
@@ -485,14 +486,26 @@ int32_t GM2_CGameProcess_Moral::iGetTeamMoralByRole(int32_t _iTeam, int32_t _iRa
 float GM2_CGameProcess_Moral::fGetTeamMotivationValue(int32_t _iTeam, int32_t _iRace) const
 {
     static constexpr float s_afWeight[7] = {5.0f, 5.0f, 4.0f, 4.0f, 2.0f, 1.5f, 1.0f};
-    float total = 0.0f;
+    // The sums of iGetTeamMoralByRole for the seven roles, in one walk over the riders.
+    int32_t sums[7] = {};
     int32_t count = 0;
-    for (int32_t role = 0; role < 7; ++role)
+    DBS_CAccessor riders(GetDatabase(), DYN_cyclist_IDcyclist);
+    DBS_CAccessor teams(GetDatabase(), DYN_cyclist_fkIDteam);
+    DBS_CAccessor races(GetDatabase(), DYN_cyclist_fkIDrace);
+    DBS_CAccessor roles(GetDatabase(), DYN_cyclist_fkIDcontract, DYN_contract_cyclist_fkIDrole);
+    for (int32_t row = 0; row < riders.GetNumRows(); ++row)
     {
-        int32_t n = 0;
-        total += s_afWeight[role] * static_cast<float>(iGetTeamMoralByRole(_iTeam, _iRace, role, n));
-        count += n;
+        if (teams.iGet(EROW_Index, row) != _iTeam || races.iGet(EROW_Index, row) != _iRace)
+            continue;
+        const int32_t role = roles.iGet(EROW_Index, row);
+        if (role < 0 || role >= 7)
+            continue;
+        ++count;
+        sums[role] += iGetCyclistMoral(riders.iGet(EROW_Index, row));
     }
+    float total = 0.0f;
+    for (int32_t role = 0; role < 7; ++role)
+        total += s_afWeight[role] * static_cast<float>(sums[role]);
     return count == 0 ? 0.0f : total / static_cast<float>(count);
 }
 
