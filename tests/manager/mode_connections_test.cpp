@@ -281,7 +281,7 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(p.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
     EXPECT_TRUE(p.m_poSponsors->m_oOnPreStageRace.IsLinkedTo(&career.m_oSignalPreStageRace));
     EXPECT_TRUE(p.m_poSponsors->m_oOnStageEnd.IsLinkedTo(&career.m_oSignalStageEnd));
-    EXPECT_TRUE(p.m_poSponsors->m_oOnClassificationResult.IsLinkedTo(&p.m_poClassification->m_oSignalResult));
+    EXPECT_TRUE(p.m_poSponsors->m_oOnClassificationResult.IsLinkedTo(&p.m_poClassification->m_sigResultCode));
     ASSERT_NE(p.m_poEquipments, nullptr);
     EXPECT_EQ(career.GetProcesses()[3].get(), static_cast<GM2_CGameProcess*>(p.m_poEquipments));
     EXPECT_TRUE(p.m_poEquipments->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
