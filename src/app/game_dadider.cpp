@@ -136,6 +136,11 @@ public:
     {
         return m_poAchievements != nullptr && m_poAchievements->UnlockAchievement(_sName);
     }
+    void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) override
+    {
+        if (m_poAchievements != nullptr)
+            m_poAchievements->ForwardAchievement(_sEvent, _iValue);
+    }
 
 private:
     cAchievements* m_poAchievements = nullptr;

@@ -4,16 +4,22 @@
 #include "database/dbs_cdatabasedata.h"
 #include "database/dbs_constants.h"
 #include "foundation/chk_cload.h"
+#include "foundation/file_folders.h"
 #include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
+#include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "manager/gametools.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
+#include "manager/gm2_tablerows.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <memory>
 #include <unistd.h>
 
@@ -62,7 +68,10 @@ public:
         RegSignal_GetClientDatabase::Connect(m_oClient, this, &CDriverAnswers::GetClient);
         RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CDriverAnswers::GetRiders);
         if (m_poLocal)
+        {
             RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CDriverAnswers::GetLocal);
+            RegSignal_GetLocText::Connect(m_oLocText, this, &CDriverAnswers::GetLocText);
+        }
     }
 
 private:
@@ -70,6 +79,12 @@ private:
     DBS_CDatabase* GetClient() { return m_poClient; }
     int32_t GetRiders(int32_t _iRaceId, int32_t _iFlag) { return Tools_iGetRaceCyclistByTeam(m_poClient, _iRaceId, _iFlag); }
     DBS_CDatabase* GetLocal() { return m_poLocal; }
+    // The text of a key of the local text table (null for an unknown key).
+    const char* GetLocText(int32_t _iId)
+    {
+        DBS_CAccessor texts(m_poLocal, STA_LOC_gene_sz_text);
+        return texts.IsKey(_iId) ? texts.szGet(EROW_Key, _iId) : nullptr;
+    }
     int32_t m_iMode;
     DBS_CDatabase* m_poClient;
     DBS_CDatabase* m_poLocal;
@@ -77,7 +92,79 @@ private:
     RegSignal_GetClientDatabase::Connection m_oClient;
     RegSignal_GetRaceCyclistByTeam::Connection m_oRiders;
     RegSignal_GetLocalDatabase::Connection m_oLocal;
+    RegSignal_GetLocText::Connection m_oLocText;
 };
+
+// "Local.wdb" in the folder of the world file, or null when there is none.
+std::unique_ptr<DBS_CDatabaseData> LoadLocalDatabase(const std::string& _sWorldFile)
+{
+    const size_t slash = _sWorldFile.find_last_of('/');
+    const std::string local = (slash == std::string::npos ? std::string() : _sWorldFile.substr(0, slash + 1)) + "Local.wdb";
+    return FileExists(local) ? LoadDatabase(local) : nullptr;
+}
+
+// The player's part the screens play in a career: the race equipment is chosen before each race
+// is launched, and on 1 August (the day after the sponsor offers) the player renews the current
+// sponsor for the next season at the budget it offers.
+void ChooseRaceEquipment(GM2_CAbstractGameManager& _oManager, int32_t _iStage)
+{
+    if (auto* equipments = dynamic_cast<GM2_CGameProcess_Equipments*>(_oManager.m_poProcessEquipments))
+        if (_oManager.GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+            equipments->EquipmentsPreraceInit(_iStage);
+}
+
+void RenewPlayerSponsor(GM2_CAbstractGameManager& _oManager, DBS_CDatabase* _poDatabase)
+{
+    auto* career = dynamic_cast<GM2_CGameManager_Career*>(&_oManager);
+    GM2_CGameProcess_Sponsors* sponsors = career ? career->GetModeProcesses().m_poSponsors : nullptr;
+    const Timer_CTime& now = _oManager.GetGameTime();
+    if (!sponsors || now.GetMonth() != 8 || now.GetDay() != 1)
+        return;
+    const int32_t team = RegSignal_GetUserTeamID::Fire();
+    const int32_t sponsor = team > 0 ? DBS_CAccessor(_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, team) : 0;
+    if (sponsor <= 0 || DBS_CAccessor(_poDatabase, DYN_team_value_i_next_sponsor).iGet(EROW_Key, team) != 0)
+        return;
+    const int32_t monthly = sponsors->ComputePlayerSponsorRenewBudgetMonthly();
+    DBS_CAccessor(_poDatabase, DYN_team_value_i_next_sponsor).iSet(EROW_Key, team, sponsor * 65536 + monthly / 100);
+    sponsors->NewsSignSponsor(sponsor, now.GetYear() + 1, sponsor, monthly);
+    GM2_LogLine(String_Printf("[career driver] the player renews sponsor %d at %d a month", sponsor, monthly));
+}
+
+// The player's answer to the brands: the best notified offer of each brand type is signed (rank
+// 0 at its value), the player's other open offers of that type are dropped.
+void AnswerBrandOffers(DBS_CDatabase* _poDatabase)
+{
+    const int32_t team = RegSignal_GetUserTeamID::Fire();
+    DBS_CAccessor offers(_poDatabase, DYN_brand_offer);
+    DBS_CAccessor teams(_poDatabase, DYN_brand_offer_fkIDteam);
+    DBS_CAccessor brands(_poDatabase, DYN_brand_offer_fkIDbrand);
+    DBS_CAccessor ranks(_poDatabase, DYN_brand_offer_value_i_rank);
+    DBS_CAccessor states(_poDatabase, DYN_brand_offer_value_i_rd_state);
+    DBS_CAccessor values(_poDatabase, DYN_brand_offer_value_f_offer);
+    DBS_CAccessor types(_poDatabase, STA_brand_fkIDbrand_type);
+    std::map<int32_t, int32_t> best; // brand type -> row of the best notified offer
+    for (int32_t row = 0; row < offers.GetNumRows(); ++row)
+    {
+        if (teams.iGet(EROW_Index, row) != team || ranks.iGet(EROW_Index, row) != 1 || states.iGet(EROW_Index, row) <= 0)
+            continue;
+        const int32_t type = types.iGet(EROW_Key, brands.iGet(EROW_Index, row));
+        const auto it = best.find(type);
+        if (it == best.end() || values.fGet(EROW_Index, row) > values.fGet(EROW_Index, it->second))
+            best[type] = row;
+    }
+    if (best.empty())
+        return;
+    std::vector<int32_t> signedKeys;
+    for (const auto& [type, row] : best)
+        signedKeys.push_back(offers.GetRow(row, EROW_Index, EROW_Key));
+    for (const int32_t key : signedKeys)
+        ranks.iSet(EROW_Key, key, 0);
+    GM2_DeleteRowsWhere(offers, [&](int32_t row) {
+        return teams.iGet(EROW_Index, row) == team && ranks.iGet(EROW_Index, row) > 0 &&
+               best.count(types.iGet(EROW_Key, brands.iGet(EROW_Index, row))) != 0;
+    });
+    GM2_LogLine(String_Printf("[career driver] the player signs %zu equipment offers", signedKeys.size()));
+}
 
 std::unique_ptr<GM2_CAbstractGameManager> CreateManager(int32_t _iMode, DBS_CDatabase* _poDatabase)
 {
@@ -134,9 +221,7 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot);
-    const size_t slash = _oOptions.m_sWorldFile.find_last_of('/');
-    std::unique_ptr<DBS_CDatabaseData> local =
-        LoadDatabase((slash == std::string::npos ? std::string() : _oOptions.m_sWorldFile.substr(0, slash + 1)) + "Local.wdb");
+    std::unique_ptr<DBS_CDatabaseData> local = LoadLocalDatabase(_oOptions.m_sWorldFile);
     CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
     struct CRestore
@@ -218,6 +303,7 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         {
             const int32_t stage = manager->m_fn_iGetCurrentStageId();
             manager->m_fn_vPrepareStage(0);
+            ChooseRaceEquipment(*manager, stage);
             manager->m_fn_vPreStage();
             GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
                                       "without a race result",
@@ -235,6 +321,9 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             break; // refused: nothing moves any more
         ++result.m_iDaysPlayed;
         ++monthDays;
+        RenewPlayerSponsor(*manager, db);
+        if (manager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+            AnswerBrandOffers(db);
         if (_oOptions.m_fnAfterDay)
             _oOptions.m_fnAfterDay(*manager);
         if (bar)

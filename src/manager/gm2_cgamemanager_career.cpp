@@ -6,6 +6,8 @@
 #include "career/training/gm2_cgameprocess_trainer.h"
 #include "career/training/gm2_cgameprocess_training.h"
 #include "career/training/gm2_cgameprocess_trainingstages.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
+#include "career/moral/gm2_cgameprocess_moral.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 #include "career/contract/gameprocess_contract.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
@@ -23,6 +25,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_journal.h"
 
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
@@ -80,10 +83,14 @@ public:
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
         p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        // Day feelings read the moral process, created right after them.
+        GM2_CGameProcess_DayFeelings* dayFeelings =
+            m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
+        p.m_poDayFeelings = dayFeelings;
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
-        p.m_poJournal = MakeStandIn(m, "Journal");
-        p.m_poMoral = MakeStandIn(m, "Moral");
+        p.m_poJournal = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Journal>(&m));
+        p.m_poMoral = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Moral>(&m, p.m_poFitness));
+        dayFeelings->m_fn_vSetMoral(p.m_poMoral);
         p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));
     }
 

@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_multi.h"
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
@@ -14,6 +15,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_trackclassification.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -39,8 +41,8 @@ public:
         p.m_poFindLeaderTypes = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderTypes>(&m));
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
-        p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poTrackClassification = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrackClassification>(&m));
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override
@@ -88,16 +90,13 @@ GM2_CGameManager_Multi::GM2_CGameManager_Multi(DBS_CDatabase* _poDatabase)
     : GM2_CAbstractGameManager(_poDatabase, GAMEMODE_MULTI, std::make_unique<CMultiFactory>()), DebugActionGroup(0)
 {
     m_bSoloGame = 0;
-    m_poRegisteredIn = GM2_GetDebugRoot();
-    if (m_poRegisteredIn != nullptr)
-        m_poRegisteredIn->AddAction("multi", this);
+    m_oDebugRegistration.Register(GM2_GetDebugRoot(), "multi", this);
     AddAction("savedb", nullptr);
 }
 
 GM2_CGameManager_Multi::~GM2_CGameManager_Multi()
 {
-    if (m_poRegisteredIn != nullptr)
-        m_poRegisteredIn->RemoveAction("multi");
+    m_oDebugRegistration.Reset();
 }
 
 const GM2_CModeProcesses& GM2_CGameManager_Multi::GetModeProcesses() const

@@ -7,6 +7,7 @@
 // exists): "savedb" saves the current tournament's database through the online game server and
 // answers "Game has been saved", or "Game has not been saved: no tournament" when nothing was
 // saved; any other text answers "MultiAction <text>".
+#include "manager/gm2_gamelinks.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cmodeprocesses.h"
 #include "services/debugactiongroup.h"
@@ -28,7 +29,7 @@ public:
     std::string Execute(const std::string& _sCommand) override;
 
 private:
-    DebugActionGroup* m_poRegisteredIn = nullptr;
+    GM2_CDebugRegistration m_oDebugRegistration;
 };
 
 void SFLB_GM2_CGameManager_Multi_ConnectProcesses(GM2_CAbstractGameManager& m, const GM2_CModeProcesses& p);

@@ -1,6 +1,7 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/training/gm2_cgameprocess_trainer.h"
@@ -22,6 +23,7 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_journal.h"
 
 #include "manager/gm2_cgamemanager_career.h"
 #include "career/finance/gm2_cgameprocess_finance.h"
@@ -77,9 +79,9 @@ public:
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poManagerSatisfaction = MakeStandIn(m, "ManagerSatisfaction");
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
         p.m_poProgramMaker = m.m_fn_poAdd(std::make_unique<Process_ProgramMaker>(&m));
-        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poJournal = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Journal>(&m));
         p.m_poLeaderRequests = MakeStandIn(m, "LeaderRequests");
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poCyclistRaceStats = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRaceStats>(&m));

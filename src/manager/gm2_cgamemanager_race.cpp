@@ -2,6 +2,7 @@
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -15,6 +16,8 @@
 #include "career/race/gm2_cgameprocess_rosterrace.h"
 #include "career/race/gm2_cgameprocess_simulatorengine.h"
 #include "career/race/gm2_cgameprocess_updatecyclistrace.h"
+#include "career/results/gm2_cgameprocess_journal.h"
+#include "career/results/gm2_cgameprocess_trackclassification.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -42,8 +45,8 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
-        p.m_poDayFeelings = MakeStandIn(m, "DayFeelings");
-        p.m_poJournal = MakeStandIn(m, "Journal");
+        p.m_poDayFeelings = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_DayFeelings>(&m, p.m_poFitness, nullptr));
+        p.m_poJournal = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Journal>(&m));
     }
 
     void ConnectProcesses(GM2_CAbstractGameManager& m) override
@@ -63,7 +66,7 @@ public:
         p.m_poGiveDossards = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_GiveDossard>(&m));
         p.m_poRandomWeather = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RandomWeather>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
-        p.m_poTrackClassification = MakeStandIn(m, "TrackClassification");
+        p.m_poTrackClassification = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrackClassification>(&m));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
     }
 

@@ -47,6 +47,8 @@ class GM2_CGameProcess_CyclistRaceStats;
 class GM2_CGameProcess_NewsRaceResults;
 class GM2_CGameProcess_RacePalmares;
 class GM2_CGameProcess_StarOfTheYear;
+class GM2_CGameProcess_TrackClassification;
+class GM2_CGameProcess_Journal;
 // The leaders' processes (src/career/leaders).
 class Process_ProgramMaker;
 class GM2_CGameProcess_FindLeaderTypes;
@@ -62,6 +64,9 @@ class GameProcess_Contract;
 class GM2_CGameProcess_Transfer;
 class GM2_CGameProcess_Sponsors;
 class GM2_CGameProcess_Equipments;
+// Morale and day feelings (src/career/moral, src/career/dayfeelings).
+class GM2_CGameProcess_Moral;
+class GM2_CGameProcess_DayFeelings;
 
 struct GM2_CModeProcesses
 {
@@ -103,17 +108,17 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Bot* m_poBot = nullptr;
     GameProcess_Contract* m_poContract = nullptr;
     GM2_CGameProcess_Transfer* m_poTransfers = nullptr;
-    GM2_CProcessStandIn* m_poDayFeelings = nullptr;
+    GM2_CGameProcess_DayFeelings* m_poDayFeelings = nullptr;
     Process_ProgramMaker* m_poProgramMaker = nullptr;
-    GM2_CProcessStandIn* m_poJournal = nullptr;
-    GM2_CProcessStandIn* m_poMoral = nullptr;
+    GM2_CGameProcess_Journal* m_poJournal = nullptr;
+    GM2_CGameProcess_Moral* m_poMoral = nullptr;
     GM2_CGameProcess_CyclistRaceStats* m_poCyclistRaceStats = nullptr;
     GM2_CProcessStandIn* m_poSkillTree = nullptr;
     GM2_CProcessStandIn* m_poKnowledge = nullptr;
     GM2_CProcessStandIn* m_poManagerSatisfaction = nullptr;
     GM2_CProcessStandIn* m_poLeaderRequests = nullptr;
     GM2_CGameProcess_RosterRace* m_poRosterRace = nullptr;
-    GM2_CProcessStandIn* m_poTrackClassification = nullptr;
+    GM2_CGameProcess_TrackClassification* m_poTrackClassification = nullptr;
 };
 
 // A stand-in for the slot (its display name from the table of process names), added to the

@@ -73,6 +73,10 @@ TWK_REGSIGNAL(GetCyclistCaracValue, float, int32_t, int32_t)            // chara
 TWK_REGSIGNAL(GetCyclistRankForRiderType, std::optional<int32_t>, int32_t, int32_t) // rider, rider type
 TWK_REGSIGNAL(GetCyclistBestRiderTypes, std::vector<int32_t>, int32_t, bool)       // rider, main types only
 
+// Answered by the programme maker (the riders' season targets): a rider's final opinion 0..100
+// of a race set as his season target; nothing while no programme maker answers.
+TWK_REGSIGNAL(ComputeRiderOpinionFromSeasonTarget, std::optional<int32_t>, bool, int32_t, int32_t) // final, rider, race
+
 // Answered by the fitness process: the pro-cyclist skill tree starts a rider's fitness peak now
 // (false without a career profile or while a peak runs).
 TWK_REGSIGNAL(StartCyclistFitPeak, bool, int32_t)                       // rider

@@ -17,3 +17,20 @@ std::vector<int32_t> GM2_RowsOrderedBy(const DBS_CAccessor& _oTable, Value _fnVa
     std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) { return _fnBefore(_fnValue(a), _fnValue(b)); });
     return rows;
 }
+
+// Deletes the rows of a table accessor whose row index _fnWhere(index) accepts (marked first,
+// then removed at once); true when any row went.
+template <typename Where>
+bool GM2_DeleteRowsWhere(DBS_CAccessor& _oTable, Where _fnWhere)
+{
+    bool any = false;
+    for (int32_t row = 0; row < _oTable.GetNumRows(); ++row)
+        if (_fnWhere(row))
+        {
+            _oTable.DeleteRow(row, EROW_Index);
+            any = true;
+        }
+    if (any)
+        _oTable.DeleteNow();
+    return any;
+}

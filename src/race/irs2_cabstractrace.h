@@ -2,8 +2,9 @@
 // The race server as the classifications read it at the end of a stage and in the provisional
 // updates: the stage and race ids, the stage type given at creation (1 road, 2 individual time
 // trial, 3 team time trial, 4 track), the creation flag (non-zero: the finish record counts even
-// while riders are racing), the same-time gap of its stage data, how many riders are still on the road, and the sprint list, the
-// records in route order with the finish last.
+// while riders are racing), the same-time gap of its stage data, how many riders are still on
+// the road, the sprint list (the records in route order with the finish last) and, while it runs,
+// its clock and its groups on the road.
 //
 // The race core implements this interface; until it does, IRS2_CTestRace (below) is filled by
 // hand by tests and by tools that replay a finished stage. Nothing here invents a result: an
@@ -50,6 +51,15 @@ public:
     std::vector<IRS2_SSprintRecord> m_aSprints;
 };
 
+// A group on the road while the race runs: its riders from its head backwards, and the race
+// clock value at which the head of the race passed the distance of the group's head (unused for
+// the first group).
+struct IRS2_SRaceGroup
+{
+    std::vector<int32_t> m_aiCyclistIds;
+    float m_fHeadPassingClock = 0.0f;
+};
+
 class IRS2_CAbstractRace
 {
 public:
@@ -63,6 +73,11 @@ public:
     // Riders that have not arrived yet (0 once nobody is left on the road).
     virtual int32_t GetNumCyclistsRacing() const = 0;
     virtual const IRS2_CSprintManager& GetSprintManager() const = 0;
+    // While the race runs: the race clock, the start value of the first rider (one clock unit is
+    // 10000 ms apart from the clock's start), and the groups from the head of the race.
+    virtual float GetRaceClock() const = 0;
+    virtual float GetStartClock() const = 0;
+    virtual const std::vector<IRS2_SRaceGroup>& GetGroups() const = 0;
     // The rider list of the race, one database id per slot (0 for an empty slot).
     virtual const std::vector<int32_t>& GetCyclistIds() const = 0;
 };
@@ -78,6 +93,9 @@ public:
     int32_t GetStageGap() const override { return m_iStageGap; }
     int32_t GetNumCyclistsRacing() const override { return m_iNumCyclistsRacing; }
     const IRS2_CSprintManager& GetSprintManager() const override { return m_oSprints; }
+    float GetRaceClock() const override { return m_fRaceClock; }
+    float GetStartClock() const override { return m_fStartClock; }
+    const std::vector<IRS2_SRaceGroup>& GetGroups() const override { return m_aGroups; }
     const std::vector<int32_t>& GetCyclistIds() const override { return m_aiCyclistIds; }
 
     // Appends a record: riders in passing order with their times (ms).
@@ -95,5 +113,8 @@ public:
     int32_t m_iStageGap = 1;
     int32_t m_iNumCyclistsRacing = 0;
     IRS2_CSprintManager m_oSprints;
+    float m_fRaceClock = 0.0f;
+    float m_fStartClock = 0.0f;
+    std::vector<IRS2_SRaceGroup> m_aGroups;
     std::vector<int32_t> m_aiCyclistIds;
 };

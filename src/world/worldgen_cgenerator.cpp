@@ -208,9 +208,36 @@ void WorldGen_CGenerator::Generate()
     GenerateResultRows();
     // The countries' localised names (after every other text, so the ids above stay).
     for (const auto& [country, name] : m_mapCountryName)
-        m_oTables.Set(STA_country_fkIDloc_name, country, AddText(String_Printf("COUNTRY_%d", country), name));
+        m_oTables.Set(STA_country_fkIDloc_name, country, AddText(String_Printf("COUNTRY_NAME_%d", country), name));
     // Last: the localised texts hold every text the steps above stored.
     GenerateLocal();
+    // After everything else, so that the draws of the steps above stay as they were.
+    GenerateReserveSponsors();
+}
+
+// Free sponsors of every fame category (in the budget ranges of the divisions' sponsors), from
+// which the sponsors process draws the teams' next sponsors and the player's offers.
+void WorldGen_CGenerator::GenerateReserveSponsors()
+{
+    static constexpr int32_t s_aiBudgetMin[] = {240000, 800000, 3000000, 8000000};
+    static constexpr int32_t s_aiBudgetMax[] = {600000, 2000000, 6000000, 14000000};
+    const std::vector<int32_t>& countries = m_rProfile.m_vecCountries;
+    const std::vector<int32_t> sponsors = m_oTables.Keys(DYN_sponsor);
+    int32_t key = sponsors.empty() ? 1 : sponsors.back() + 1;
+    const std::vector<int32_t> regions = m_oTables.Keys(DYN_sponsor_regions);
+    int32_t row = regions.empty() ? 1 : regions.back() + 1;
+    for (int32_t n = 0; n < m_rProfile.m_iReserveSponsors; ++n)
+        for (int32_t fame = 1; fame <= 4; ++fame, ++key, ++row)
+        {
+            const std::string company = CompanyName();
+            const std::string shortName = ShortCode(company, m_setUsedCodes);
+            const int32_t country = countries[static_cast<size_t>(key) % countries.size()];
+            AddSponsor(key, company, shortName, country, fame, 0, 0, s_aiBudgetMin[fame - 1], s_aiBudgetMax[fame - 1]);
+            m_oTables.Set(DYN_sponsor_regions_fkIDsponsor, row, key);
+            m_oTables.Set(DYN_sponsor_regions_fkIDregion, row, country);
+            m_oTables.Set(DYN_sponsor_regions_value_i_importance, row, 3);
+            m_oTables.Set(DYN_sponsor_regions_value_i_squad_percent, row, 100);
+        }
 }
 
 // ---- Places -------------------------------------------------------------------------------------

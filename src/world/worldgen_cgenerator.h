@@ -142,6 +142,7 @@ private:
     void GenerateCareerRows();
     void GenerateResultRows();
     void GenerateLocal();
+    void GenerateReserveSponsors();
     void GenerateUsers();
     void SignRiders();
 

@@ -129,6 +129,8 @@ bool WorldGen_ParseProfile(const std::string& text, const std::string& fileName,
                      report, line);
         else if (key == "free_sponsors")
             ReadInts(w, 1, {&profile.m_iFreeSponsors}, report, line);
+        else if (key == "reserve_sponsors")
+            ReadInts(w, 1, {&profile.m_iReserveSponsors}, report, line);
         else if (key == "nationals")
         {
             WorldGen_SNationals& n = profile.m_stNationals;

@@ -52,6 +52,7 @@ struct WorldGen_SProfile
     int32_t m_iFreePhysicians = 0;
     int32_t m_iFreeScouts = 0;
     int32_t m_iFreeSponsors = 0;
+    int32_t m_iReserveSponsors = 0; // free sponsors per fame category, made last
     std::vector<WorldGen_SRace> m_vecRaces;
     WorldGen_SNationals m_stNationals;
 };

@@ -57,12 +57,26 @@ const SClass s_aClasses[] = {
     {23, 10, 25, 2}, {24, 10, 0, 0},  {30, 10, 0, 0},  {31, 10, 12, 4}, {32, 10, 12, 4},
 };
 
-const SNamedRow s_aObjectiveTypes[] = {
-    {1, "Win a race"},       {2, "Podium in a race"},  {3, "Top ten in a race"},  {4, "Win a stage"},
-    {5, "Wear a jersey"},    {6, "Win a classification"}, {7, "Team ranking"},  {8, "Points ranking"},
-    {9, "Race days"},        {10, "Victories"},        {14, "Young riders"},      {15, "Home races"},
-    {17, "Breakaways"},      {18, "Division"},         {19, "Popularity"},        {20, "Budget"},
-    {21, "Participation"},   {23, "Champion"},
+// Objective types: the results the classification reports and the sponsors' objectives ask for
+// (value: higher is a better result; result: 1 for the race-result types), plus the two labels
+// of score lines (10 race participation, 23 squad evaluation).
+struct SObjectiveType
+{
+    int32_t key;
+    const char* name;
+    int32_t value;
+    int32_t result;
+};
+const SObjectiveType s_aObjectiveTypes[] = {
+    {1, "Win the race", 100, 1},           {2, "Podium of the race", 80, 1},
+    {3, "Top 5 of the race", 60, 1},       {4, "Top 10 of the race", 40, 1},
+    {5, "Top 25 of the race", 20, 1},      {6, "Lead the points classification", 30, 1},
+    {7, "Lead the mountains classification", 30, 1}, {8, "Lead the general classification", 50, 1},
+    {9, "Win a stage", 50, 1},             {10, "Race participation", 1, 0},
+    {14, "Win the mountains classification", 60, 1}, {15, "Win the points classification", 60, 1},
+    {17, "Podium of a stage", 30, 1},      {18, "Top 5 of a stage", 20, 1},
+    {19, "Top 10 of a stage", 10, 1},      {20, "Lead the young riders' classification", 20, 1},
+    {21, "Win the young riders' classification", 40, 1}, {23, "Squad evaluation", 1, 0},
 };
 
 const int32_t s_aiLeaderTypes[] = {14, 15, 16, 17, 21, 22, 23, 25, 26, 28, 29, 30, 31, 32, 33};
@@ -95,6 +109,8 @@ void WorldGen_CGenerator::GenerateStatics()
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
         m_oTables.SetText(STA_UCI_class_gene_sz_name, uciClass.key, String_Printf("Class %d", uciClass.key));
+        // The race level a pro cyclist's results are weighed by: the class's rank, 1 the highest.
+        m_oTables.Set(STA_UCI_class_value_i_race_level, uciClass.key, uciClass.key);
         if (uciClass.key != 24 && uciClass.key != 30)
         {
             // UCI points: the final general classification, each stage, the leader after a stage;
@@ -266,10 +282,11 @@ void WorldGen_CGenerator::GenerateStatics()
     }
     for (int32_t type = 1; type <= 20; ++type)
         m_oTables.SetText(STA_news_type_CONSTANT, type, String_Printf("NEWS_TYPE_%d", type));
-    for (const SNamedRow& objective : s_aObjectiveTypes)
+    for (const SObjectiveType& objective : s_aObjectiveTypes)
     {
         m_oTables.SetText(STA_objective_type_gene_sz_name, objective.key, objective.name);
-        m_oTables.Set(STA_objective_type_value_i_value, objective.key, 1);
+        m_oTables.Set(STA_objective_type_value_i_value, objective.key, objective.value);
+        m_oTables.Set(STA_objective_type_value_b_result, objective.key, objective.result);
         m_oTables.SetFloat(STA_objective_type_value_f_popularity_bonus, objective.key, 1.0);
     }
     for (int32_t status = 1; status <= 4; ++status)
@@ -511,38 +528,29 @@ void WorldGen_CGenerator::GenerateEquipment()
                     m_oTables.Set(STA_equipment_model_fkIDequipment_template, model, t);
                     m_oTables.SetText(STA_equipment_model_gene_sz_name, model,
                                       String_Printf("%s %s %d", company.c_str(), s_aszTypes[type - 1], level));
-                    m_oTables.Set(STA_equipment_model_value_i_level, model, level);
+                    m_oTables.Set(STA_equipment_model_value_i_level, model, 95 + 5 * level); // base level ~100
                     m_oTables.Set(STA_equipment_model_value_i_year, model, year - 1);
                     modelsOfTemplate[t].push_back(model);
                 }
         }
     }
-    // Every team: one brand contract per type and the equipment of that brand (road and
-    // time-trial wheels included).
+    // Every team: one brand contract per type (the equipment process gives the teams their items
+    // of the brands' models when a game starts).
+    // The brands take the teams in turn, so that every brand equips someone (the draw is kept so
+    // that the generation after this step stays as it was).
     int32_t contract = 1;
-    int32_t item = 1;
-    for (const int32_t team : m_vecTeams)
+    for (size_t t = 0; t < m_vecTeams.size(); ++t)
         for (int32_t type = 1; type <= 5; ++type, ++contract)
         {
-            const int32_t chosen = Pick(brandsOfType[type]);
+            const int32_t team = m_vecTeams[t];
+            (void)Pick(brandsOfType[type]);
+            const std::vector<int32_t>& brands = brandsOfType[type];
+            const int32_t chosen = brands[(t + static_cast<size_t>(type)) % brands.size()];
             m_oTables.Set(DYN_brand_contract_fkIDbrand, contract, chosen);
             m_oTables.Set(DYN_brand_contract_fkIDteam, contract, team);
             m_oTables.Set(DYN_brand_contract_value_i_year_start, contract, year - Draw(0, 1));
             m_oTables.Set(DYN_brand_contract_value_i_amount, contract, Draw(10, 200) * 1000);
             m_oTables.Set(DYN_brand_contract_value_i_years_left, contract, Draw(1, 3));
-            for (const int32_t t : templatesOfType[type])
-                for (const int32_t m : modelsOfTemplate[t])
-                {
-                    if (m_oTables.Get(STA_equipment_model_fkIDequipment_marque, m) != chosen ||
-                        m_oTables.Get(STA_equipment_model_value_i_level, m) != 1)
-                        continue;
-                    m_oTables.Set(DYN_team_equipment_fkIDequipment_model, item, m);
-                    m_oTables.Set(DYN_team_equipment_fkIDteam, item, team);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_level, item, 1.0);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_quality_1, item, 0.5);
-                    m_oTables.SetFloat(DYN_team_equipment_value_f_quality_2, item, 0.5);
-                    ++item;
-                }
         }
 }
 

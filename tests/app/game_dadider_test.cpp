@@ -609,13 +609,15 @@ TEST_F(GameObject, TheModeManagersOfTheGameManagerLayer)
         EXPECT_EQ(c.tutorials, game.GetGameManager()->AreTutorialsAllowed());
         EXPECT_EQ(c.mode == 6, game.GetDebugActions().HasAction("multi"));
         // The current manager's processes register their console groups in the game's root:
-        // the fitness ranks in every mode.
+        // the fitness ranks in every mode, the moral group in the career only.
         EXPECT_TRUE(game.GetDebugActions().HasAction("ranks"));
+        EXPECT_EQ(c.mode == 1, game.GetDebugActions().HasAction("moral"));
         EXPECT_EQ("Exported to logs => Ranks", game.GetDebugActions().Dispatch("ranks"));
         game.DestroyGameManager();
         EXPECT_EQ(nullptr, GM2_GetCurrentGameManager());
         EXPECT_FALSE(game.GetDebugActions().HasAction("multi"));
         EXPECT_FALSE(game.GetDebugActions().HasAction("ranks"));
+        EXPECT_FALSE(game.GetDebugActions().HasAction("moral"));
     }
     // Choosing the career's start: 1 January of the stored starting year.
     game.CreateGameManager(1);

@@ -124,13 +124,14 @@ TEST_F(BotTest, StopConditionsStopOnTheDayTheNextDayReachesTheLimit)
     }
 }
 
-TEST_F(BotTest, JournalFunctionsAnswerNothingWithoutAJournal)
+TEST_F(BotTest, JournalFunctionsReachTheCurrentManagersJournal)
 {
     GM2_CJournalLibrary library;
     EXPECT_EQ(library.GetJournal(), nullptr); // no manager
     auto m = CareerOn(2021, 1, 1);
     GM2_SetCurrentGameManager(m.get());
-    EXPECT_EQ(library.GetJournal(), nullptr); // the journal process is not built yet
+    EXPECT_NE(library.GetJournal(), nullptr); // the career's journal process
+    EXPECT_EQ(library.GetJournal(), m->m_fn_poGetJournal());
     GM2_SetCurrentGameManager(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // queries and a rider's withdrawal.
 #include "database/dbs_caccessor.h"
 #include "manager/gm2_cgamemanager_career.h"
+#include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_race.h"
 #include "manager/gm2_cjournallibrary.h"
 #include "manager/gm2_gamelinks.h"
@@ -168,11 +169,11 @@ TEST_F(ModesTest, JournalFunctionsReadTheCurrentManagersJournal)
     EXPECT_STREQ(GM2_CJournalLibrary::GetFunctions()[0].m_szName, "Journal_BuildJournal");
     EXPECT_STREQ(GM2_CJournalLibrary::GetFunctions()[9].m_szName, "Journal_GetAdvName");
 
-    // No manager, then a manager without a journal: empty texts and 0, nothing read.
+    // No manager, then a manager without a journal (multiplayer): empty texts and 0, nothing read.
     EXPECT_EQ(Call(library, "Journal_GetRacePresentationLoc"), "");
     EXPECT_EQ(Call(library, "Journal_GetITWRider"), "0");
-    GM2_CGameManager_Career career(m_poWorld.get());
-    GM2_SetCurrentGameManager(&career);
+    GM2_CGameManager_Multi multi(m_poWorld.get());
+    GM2_SetCurrentGameManager(&multi);
     Call(library, "Journal_BuildJournal");
     EXPECT_EQ(Call(library, "Journal_GetITWAnswer", {1}), "");
     EXPECT_EQ(Call(library, "Journal_GetQueenStageInfo", {10, 1}), "");

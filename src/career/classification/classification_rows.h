@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,38 @@ void ForEachStageRow(DBS_CDatabase* _poDatabase, Fn&& _fn)
         _fn(SStageRow{stages.GetRow(row, EROW_Index, EROW_Key), stages.iGet(EROW_Index, row), riders.iGet(EROW_Index, row),
                       teams.iGet(EROW_Index, row), types.iGet(EROW_Index, row), ranks.iGet(EROW_Index, row)});
 }
+
+// The time ranks the riders got on the stages of one race, read in one pass over the stage
+// rows (a season holds many thousands of them: one pass per stage instead of three per rider).
+class CRaceStageRanks
+{
+public:
+    CRaceStageRanks(DBS_CDatabase* _poDatabase, int32_t _iRaceID, int32_t _iTimeType)
+    {
+        DBS_CAccessor races(_poDatabase, STA_stage_fkIDrace);
+        for (int32_t row = 0; row < races.GetNumRows(); ++row)
+            if (races.iGet(EROW_Index, row) == _iRaceID)
+                m_vStages.push_back(races.GetRow(row, EROW_Index, EROW_Key));
+        const std::set<int32_t> stages(m_vStages.begin(), m_vStages.end());
+        ForEachStageRow(_poDatabase, [&](const SStageRow& row) {
+            if (row.m_iType == _iTimeType && stages.count(row.m_iStage) != 0)
+                m_mapRanks[{row.m_iCyclist, row.m_iStage}].push_back(row.m_iRank);
+        });
+    }
+    // The race's stages in table order.
+    const std::vector<int32_t>& Stages() const { return m_vStages; }
+    // A rider's time ranks on a stage of the race, in row order (empty when none).
+    const std::vector<int32_t>& Ranks(int32_t _iCyclistID, int32_t _iStageID) const
+    {
+        static const std::vector<int32_t> NONE;
+        const auto it = m_mapRanks.find({_iCyclistID, _iStageID});
+        return it == m_mapRanks.end() ? NONE : it->second;
+    }
+
+private:
+    std::vector<int32_t> m_vStages;
+    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> m_mapRanks;
+};
 
 // One entry of the season ranking table (DYN_ranking 0x23).
 struct SRankingRow

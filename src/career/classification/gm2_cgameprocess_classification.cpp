@@ -3,6 +3,7 @@
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/classification/classification_rows.h"
 #include "career/classification/gm2_cclassificationexport.h"
+#include "career/classification/gm2_ilobbyclient.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -22,6 +23,8 @@ using namespace classif;
 
 namespace
 {
+GM2_ILobbyClient* s_poLobbyClient = nullptr;
+constexpr int32_t PLAYER_STATE_SOLO_REPORT = 3;
 constexpr int64_t FOUR_WEEKS_SECONDS = 28LL * 24 * 3600;
 
 // Deletes every row of a table for which _fnMatch(row index) holds.
@@ -41,6 +44,18 @@ void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMa
 }
 }
 
+GM2_ILobbyClient* GM2_SetLobbyClient(GM2_ILobbyClient* _poClient)
+{
+    GM2_ILobbyClient* previous = s_poLobbyClient;
+    s_poLobbyClient = _poClient;
+    return previous;
+}
+
+GM2_ILobbyClient* GM2_GetLobbyClient()
+{
+    return s_poLobbyClient;
+}
+
 GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGameManager* _poManager)
     : GM2_CGameProcess(_poManager),
       m_oOnPreStageRace(this, &GM2_CGameProcess_Classification::OnRaceStart),
@@ -52,12 +67,14 @@ GM2_CGameProcess_Classification::GM2_CGameProcess_Classification(GM2_CAbstractGa
       m_oConnJournalTitle(this, &GM2_CGameProcess_Classification::OnGetJournalTitle),
       m_oConnClassifResult(this, &GM2_CGameProcess_Classification::m_fn_vOnClassifResult),
       m_oConnNationalChampionships(this, &GM2_CGameProcess_Classification::OnNationalChampionships),
-      m_oConnGetDataFromRank(this, &GM2_CGameProcess_Classification::m_fn_iGetDataFromClassificationRank)
+      m_oConnGetDataFromRank(this, &GM2_CGameProcess_Classification::m_fn_iGetDataFromClassificationRank),
+      m_oConnProvisional(this, &GM2_CGameProcess_Classification::m_fn_vUpdateClassifications)
 {
     m_sName = "Classification";
     RegSignal_June21::Connect(m_oConnNationalChampionships);
     RegSignal_GetJournalTitle::Connect(m_oConnJournalTitle);
     RegSignal_ExportLastResults::Connect(m_oConnExportLastResults);
+    RegSignal_ProvisionalClassification::Connect(m_oConnProvisional);
     RegSignal_GetDataFromClassificationRank::Connect(m_oConnGetDataFromRank);
     Connect(m_oConnClassifResult, m_sigClassifResult);
 }
@@ -178,6 +195,8 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
     m_fn_vResetStageValues();
     m_fn_vComputeResults(*race);
     m_fn_vWriteStageAndRaceResults();
+    if (GM2_IAchievements* achievements = GM2_GetAchievements())
+        achievements->ForwardAchievement("ProcessStageResults", m_iStageID);
 
     if (m_poManager != nullptr && m_poManager->m_fn_bIsCareerLike())
     {
@@ -221,7 +240,24 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
     if (m_iLastRaceLeader > 0)
         DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
 
+    // Outside online games: the solo-game report of a local player in the solo state.
+    if (m_poManager == nullptr || m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_MULTI)
+        m_fn_vRequestSoloGameDone();
+    GM2_SendSynchronization(m_poDatabase);
     m_fn_vResetStageState();
+}
+
+void GM2_CGameProcess_Classification::m_fn_vRequestSoloGameDone()
+{
+    DBS_CDatabase* local = RegSignal_GetLocalDatabase::Fire();
+    if (local == nullptr || DBS_CAccessor(local, GAM_local_user_fkIDuser).GetNumRows() == 0)
+        return;
+    const int32_t player = DBS_CAccessor(local, GAM_local_user_fkIDuser).iGet(EROW_Index, 0);
+    DBS_CAccessor states(m_poDatabase, GAM_user_profile_value_i_state);
+    if (!states.IsKey(player) || states.iGet(EROW_Key, player) != PLAYER_STATE_SOLO_REPORT)
+        return;
+    if (GM2_ILobbyClient* lobby = GM2_GetLobbyClient())
+        lobby->RequestSoloGameDone();
 }
 
 void GM2_CGameProcess_Classification::m_fn_vOnWeekTurn(Timer_CTime* _poDate)

@@ -27,6 +27,7 @@
 #include "manager/gm2_cgameprocess.h"
 #include "manager/gm2_signals.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,9 +44,13 @@ TWK_REGSIGNAL(ClassifPalmaresEndStage, void, int32_t, int32_t)
 TWK_REGSIGNAL(RacePalmaresEndStage, void, int32_t, int32_t)
 // The journal title of the last stage (text id).
 TWK_REGSIGNAL(GetJournalTitle, int32_t)
+// Fired by the road race server while a stage runs (stage id, the race, kind: 2 after a climb,
+// 3 after an intermediate sprint, 5 near the finish): the lines recomputed, nothing written.
+TWK_REGSIGNAL(ProvisionalClassification, void, int32_t, const IRS2_CAbstractRace*, int32_t)
 
 namespace classif
 {
+class CRaceStageRanks;
 constexpr int32_t TYPE_TIME = 1;
 constexpr int32_t TYPE_MOUNTAIN = 2;
 constexpr int32_t TYPE_POINTS = 3;
@@ -152,8 +157,13 @@ public:
     void m_fn_vClassificationEndStage(int32_t _iStageID, void* _poRace);
     void m_fn_vResetStageValues();
     void m_fn_vResetStageState();
+    // The solo-game report to the lobby when the local player's state (players table) is 3.
+    void m_fn_vRequestSoloGameDone();
     // Stage times, groups and bonuses of a finished (or running) stage into the lines.
     void m_fn_vComputeResults(const IRS2_CAbstractRace& _oRace);
+    // Handler of RegSignal_ProvisionalClassification: the lines of a running (or finished) stage
+    // recomputed for one kind of update; the database is not touched, the state not reset.
+    void m_fn_vUpdateClassifications(int32_t _iStageID, const IRS2_CAbstractRace* _poRace, int32_t _iKind);
     void m_fn_iComputeStageTimes(const IRS2_CAbstractRace& _oRace, int32_t _iKind);
     void m_fn_vComputeTeamTimeTrialTimes(const IRS2_CAbstractRace& _oRace);
     void m_fn_iApplyBonuses(int32_t _iSource, bool _bFinished);
@@ -165,9 +175,11 @@ public:
     void m_fn_vSortStageOrder(int32_t _iType);
 
     // ---- Queries over the rows --------------------------------------------------------------
-    int32_t m_fn_iGetSumStageRanks(int32_t _iCyclistID);
-    int32_t m_fn_iGetNumStageWins(int32_t _iRaceID, int32_t _iCyclistID);
-    int32_t m_fn_iGetPrevStageRank(int32_t _iRaceID, int32_t _iStageID, int32_t _iCyclistID);
+    int32_t m_fn_iGetSumStageRanks(const classif::CRaceStageRanks& _oRanks, int32_t _iCyclistID);
+    int32_t m_fn_iGetNumStageWins(const classif::CRaceStageRanks& _oRanks, int32_t _iCyclistID);
+    // The stage before _iStageID in its race (0 for a first stage, -1 reported when not unique).
+    int32_t m_fn_iGetPrevStage(int32_t _iRaceID, int32_t _iStageID);
+    int32_t m_fn_iGetPrevStageRank(const classif::CRaceStageRanks& _oRanks, int32_t _iPrevStage, int32_t _iCyclistID);
     int32_t m_fn_iGetTeamBestRaceRank(int32_t _iRaceID, int32_t _iTeamID);
     int32_t m_fn_iGetJournalTitle() const { return m_iJournalTitle; }
     // Journal headline of the current stage: its title category 1..14 from the stage's and the
@@ -264,8 +276,12 @@ private:
     void AddVictory(int32_t _iCyclistID, int32_t _iEntryKind);
     void RankEntries(int32_t _iRanking, int32_t _iEntryKind);
     void OnNationalChampionships() { m_fn_vOnNationalChampionships(); }
+    // Keys of the season ranking entries by (entry kind, id, ranking), rebuilt once per season step.
+    std::map<std::array<int32_t, 3>, int32_t> m_mapRankingIndex;
+    bool m_bRankingIndexValid = false;
     RegSignal_June21::Connection m_oConnNationalChampionships;
     RegSignal_GetDataFromClassificationRank::Connection m_oConnGetDataFromRank;
+    RegSignal_ProvisionalClassification::Connection m_oConnProvisional;
     ClassifTeamLine* FindTeamLine(int32_t _iTeamID);
     void SortList(int32_t _iType, bool _bRaceOrder);
 

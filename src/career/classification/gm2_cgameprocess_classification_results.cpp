@@ -16,6 +16,9 @@ using namespace classif;
 
 namespace
 {
+// The most riders a running stage places.
+constexpr int32_t MAX_RANKED_RIDERS = 200;
+
 int32_t TruncateToSecond(int32_t _iTime)
 {
     return _iTime - _iTime % 1000;
@@ -153,6 +156,25 @@ void GM2_CGameProcess_Classification::m_fn_vComputeResults(const IRS2_CAbstractR
                       String_Printf("m_fn_vUpdateClassifications : Unhandled stage type  : %d", m_iStageType));
 }
 
+void GM2_CGameProcess_Classification::m_fn_vUpdateClassifications(int32_t _iStageID, const IRS2_CAbstractRace* _poRace,
+                                                                  int32_t _iKind)
+{
+    if (_poRace == nullptr)
+        return;
+    m_fn_vResetStageValues();
+    m_iStageID = _iStageID;
+    m_iRaceID = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageID);
+    m_poSprintManager = &_poRace->GetSprintManager();
+    m_iStageType = _poRace->GetStageType();
+    if (m_iStageType == 1 || m_iStageType == 2)
+        m_fn_iComputeStageTimes(*_poRace, _iKind);
+    else if (m_iStageType == 3)
+        m_fn_vComputeTeamTimeTrialTimes(*_poRace);
+    else
+        TWK_ASSERT_AS(1, false, "0",
+                      String_Printf("m_fn_vUpdateClassifications : Unhandled stage type  : %d", m_iStageType));
+}
+
 void GM2_CGameProcess_Classification::m_fn_iComputeStageTimes(const IRS2_CAbstractRace& _oRace, int32_t _iKind)
 {
     const int32_t scorers = m_poManager != nullptr && m_poManager->m_fn_bIsTrackMode() ? 1 : 3;
@@ -164,7 +186,46 @@ void GM2_CGameProcess_Classification::m_fn_iComputeStageTimes(const IRS2_CAbstra
         return std::find(kinds.begin(), kinds.end(), _iKind) != kinds.end();
     };
 
-    if (times && finish != nullptr)
+    if (times && !finished)
+    {
+        // Running: the groups on the road from the head of the race; a rider's provisional stage
+        // time is the time since the start plus his group's gap to the head.
+        const float clock = _oRace.GetRaceClock();
+        const float elapsed = (clock - _oRace.GetStartClock()) * 10000.0f;
+        int32_t rank = 1;
+        bool head = true;
+        for (const IRS2_SRaceGroup& group : _oRace.GetGroups())
+        {
+            const float offset = head ? 0.0f : (clock - group.m_fHeadPassingClock) * 10000.0f;
+            head = false;
+            for (int32_t rider : group.m_aiCyclistIds)
+            {
+                if (rank > MAX_RANKED_RIDERS)
+                    break;
+                ClassifCyclistLine* line = FindLine(m_vTimeRanking, rider);
+                if (line == nullptr)
+                    TWK_ASSERT_AS(1, false, "poCyclist", "Seems There was an error while trying to get th cyclist's iterator");
+                else
+                {
+                    line->m_iStageRank = rank;
+                    line->m_iStageTime = static_cast<int32_t>(offset + elapsed);
+                    line->m_iRaceTime = line->m_iRaceTimeBefore + line->m_iStageTime;
+                }
+                ++rank;
+            }
+            if (rank > MAX_RANKED_RIDERS)
+            {
+                TWK_ASSERT_AS(1, false, "iRank <= iNumCyclistsInRace",
+                              String_Printf("There Cyclist's rank (%d) seems to be bigger than the nummber of cyclists in "
+                                            "this race (%d).",
+                                            rank, MAX_RANKED_RIDERS));
+                break;
+            }
+        }
+        m_fn_vSortStageOrder(TYPE_TIME);
+        m_fn_vSortStageOrder(TYPE_YOUNG);
+    }
+    else if (times && finish != nullptr)
     {
         // Same-time groups: a rider less than the gap behind the rider before him shares the
         // group's time, kept in finishing order by one millisecond a place until the clean-up.
@@ -193,7 +254,6 @@ void GM2_CGameProcess_Classification::m_fn_iComputeStageTimes(const IRS2_CAbstra
             line->m_iRaceTime = line->m_iRaceTimeBefore + stageTime;
         }
     }
-    (void)finished;
 
     if ((_iKind == 0 || _iKind == 5) && finish != nullptr)
     {

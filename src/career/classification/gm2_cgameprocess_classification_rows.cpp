@@ -235,6 +235,8 @@ void GM2_CGameProcess_Classification::m_fn_vLoadClassifications(int32_t)
         return key;
     };
 
+    const CRaceStageRanks stageRanks(m_poDatabase, m_iRaceID, TYPE_TIME);
+    const int32_t previousStage = m_fn_iGetPrevStage(m_iRaceID, m_iStageID);
     std::set<int32_t> teams;
     for (size_t i = 0; i < riders.size(); ++i)
     {
@@ -254,9 +256,9 @@ void GM2_CGameProcess_Classification::m_fn_vLoadClassifications(int32_t)
         line.m_iStageTime = 0;
         line.m_iRaceTime = line.m_iRaceTimeBefore;
         line.m_iRaceRank = ranks.iGet(EROW_Key, time);
-        line.m_iSumStageRanks = m_fn_iGetSumStageRanks(rider);
-        line.m_iNumStageWins = m_fn_iGetNumStageWins(m_iRaceID, rider);
-        line.m_iPrevStageRank = m_fn_iGetPrevStageRank(m_iRaceID, m_iStageID, rider);
+        line.m_iSumStageRanks = m_fn_iGetSumStageRanks(stageRanks, rider);
+        line.m_iNumStageWins = m_fn_iGetNumStageWins(stageRanks, rider);
+        line.m_iPrevStageRank = m_fn_iGetPrevStageRank(stageRanks, previousStage, rider);
         m_vTimeRanking.push_back(&line);
         const bool young = m_bNationsClassRace ? RegSignal_GetCyclistAge::Fire(0, rider) < 25 : m_fn_bIsYoungCyclist(rider);
         if (young)
@@ -305,22 +307,20 @@ int32_t GM2_CGameProcess_Classification::m_fn_iGetTeamBestRaceRank(int32_t _iRac
     return best;
 }
 
-int32_t GM2_CGameProcess_Classification::m_fn_iGetNumStageWins(int32_t _iRaceID, int32_t _iCyclistID)
+int32_t GM2_CGameProcess_Classification::m_fn_iGetNumStageWins(const CRaceStageRanks& _oRanks, int32_t _iCyclistID)
 {
     int32_t wins = 0;
-    classif::ForEachStageRow(m_poDatabase, [&](const classif::SStageRow& row) {
-        if (row.m_iCyclist == _iCyclistID && row.m_iType == TYPE_TIME && row.m_iRank == 1 &&
-            DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, row.m_iStage) == _iRaceID)
-            ++wins;
-    });
+    for (int32_t stage : _oRanks.Stages())
+        for (int32_t rank : _oRanks.Ranks(_iCyclistID, stage))
+            wins += rank == 1;
     return wins;
 }
 
-int32_t GM2_CGameProcess_Classification::m_fn_iGetPrevStageRank(int32_t _iRaceID, int32_t _iStageID, int32_t _iCyclistID)
+int32_t GM2_CGameProcess_Classification::m_fn_iGetPrevStage(int32_t _iRaceID, int32_t _iStageID)
 {
     const int32_t number = DBS_CAccessor(m_poDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Key, _iStageID);
     if (number == 1)
-        return -1;
+        return 0;
     std::vector<int32_t> previous;
     DBS_CAccessor races(m_poDatabase, STA_stage_fkIDrace);
     DBS_CAccessor numbers(m_poDatabase, STA_stage_gene_i_stage_number);
@@ -334,11 +334,15 @@ int32_t GM2_CGameProcess_Classification::m_fn_iGetPrevStageRank(int32_t _iRaceID
         TWK_ASSERT_AS(1, false, "(0)", "Seems like there may be an error in the RaceID i got");
         return -1;
     }
-    std::vector<int32_t> ranks;
-    classif::ForEachStageRow(m_poDatabase, [&](const classif::SStageRow& row) {
-        if (row.m_iStage == previous[0] && row.m_iCyclist == _iCyclistID && row.m_iType == TYPE_TIME)
-            ranks.push_back(row.m_iRank);
-    });
+    return previous[0];
+}
+
+int32_t GM2_CGameProcess_Classification::m_fn_iGetPrevStageRank(const CRaceStageRanks& _oRanks, int32_t _iPrevStage,
+                                                                int32_t _iCyclistID)
+{
+    if (_iPrevStage <= 0)
+        return -1;
+    const std::vector<int32_t>& ranks = _oRanks.Ranks(_iCyclistID, _iPrevStage);
     if (ranks.size() == 1)
         return ranks[0];
     TWK_ASSERT_AS(1, false, "(0)",
@@ -349,34 +353,28 @@ int32_t GM2_CGameProcess_Classification::m_fn_iGetPrevStageRank(int32_t _iRaceID
                   "cyclist id? Was the cyclist an intruder?");
     TWK_ASSERT_AS(1, false, "iNumRows == 1",
                   String_Printf("Cannot select a unique row iNumRows=%d with iLastStageID=%d _iCyclistID=%d.",
-                                static_cast<int32_t>(ranks.size()), previous[0], _iCyclistID));
+                                static_cast<int32_t>(ranks.size()), _iPrevStage, _iCyclistID));
     return -1;
 }
 
-int32_t GM2_CGameProcess_Classification::m_fn_iGetSumStageRanks(int32_t _iCyclistID)
+int32_t GM2_CGameProcess_Classification::m_fn_iGetSumStageRanks(const CRaceStageRanks& _oRanks, int32_t _iCyclistID)
 {
-    std::map<int32_t, int32_t> rankOfStage;
-    classif::ForEachStageRow(m_poDatabase, [&](const classif::SStageRow& row) {
-        if (row.m_iCyclist == _iCyclistID && row.m_iType == TYPE_TIME && row.m_iStage != m_iStageID)
-            rankOfStage.emplace(row.m_iStage, row.m_iRank);
-    });
-    std::vector<int32_t> stages;
-    DBS_CAccessor races(m_poDatabase, STA_stage_fkIDrace);
-    for (int32_t row = 0; row < races.GetNumRows(); ++row)
-        if (races.iGet(EROW_Index, row) == m_iRaceID)
-            stages.push_back(races.GetRow(row, EROW_Index, EROW_Key));
+    const std::vector<int32_t>& stages = _oRanks.Stages();
     if (stages.size() < 2)
         return 0;
     int32_t sum = 0;
     int32_t counted = 0;
     for (size_t i = 0; i + 1 < stages.size(); ++i)
     {
-        const auto it = rankOfStage.find(stages[i]);
-        if (it == rankOfStage.end())
+        // The stage being classified does not count; a rider's first row of a stage does.
+        if (stages[i] == m_iStageID)
             continue;
-        if (it->second >= RANK_ABANDON)
+        const std::vector<int32_t>& ranks = _oRanks.Ranks(_iCyclistID, stages[i]);
+        if (ranks.empty())
+            continue;
+        if (ranks.front() >= RANK_ABANDON)
             return 10000;
-        sum += it->second;
+        sum += ranks.front();
         ++counted;
     }
     if (sum < counted)

@@ -23,6 +23,14 @@ namespace
 {
 constexpr int32_t NEWS_TYPE = 8;
 
+// The ranking index lives for one season step: the table may change between steps.
+struct CRankingIndexScope
+{
+    explicit CRankingIndexScope(bool& _bValid) : m_bValid(_bValid) { m_bValid = false; }
+    ~CRankingIndexScope() { m_bValid = false; }
+    bool& m_bValid;
+};
+
 // The row of one rank in rows of one owner and type (first in table order), null when none.
 const SClassifRow* FindRank(const std::vector<SClassifRow>& _vRows, int32_t _iRank)
 {
@@ -152,14 +160,22 @@ void GM2_CGameProcess_Classification::m_fn_vCreateRankingEntry(int32_t _iKind, i
     DBS_CAccessor(m_poDatabase, DYN_ranking_value_i_points).iSet(EROW_Key, key, _iPoints);
     DBS_CAccessor(m_poDatabase, DYN_ranking_value_i_previous_rank).iSet(EROW_Key, key, 0);
     DBS_CAccessor(m_poDatabase, DYN_ranking_fkIDranking).iSet(EROW_Key, key, _iRanking);
+    if (m_bRankingIndexValid)
+        m_mapRankingIndex.emplace(std::array<int32_t, 3>{_iKind, _iID, _iRanking}, key);
 }
 
 int32_t GM2_CGameProcess_Classification::FindRankingEntry(int32_t _iKind, int32_t _iID, int32_t _iRanking)
 {
-    const std::vector<SRankingRow> rows = ReadRankingRows(m_poDatabase, [&](const SRankingRow& row) {
-        return row.m_iEntryKind == _iKind && row.m_iEntity == _iID && row.m_iRanking == _iRanking;
-    });
-    return rows.empty() ? 0 : rows.front().m_iKey;
+    // One walk of the table per season step: the first entry of each (kind, id, ranking).
+    if (!m_bRankingIndexValid)
+    {
+        m_mapRankingIndex.clear();
+        for (const SRankingRow& row : ReadRankingRows(m_poDatabase, [](const SRankingRow&) { return true; }))
+            m_mapRankingIndex.emplace(std::array<int32_t, 3>{row.m_iEntryKind, row.m_iEntity, row.m_iRanking}, row.m_iKey);
+        m_bRankingIndexValid = true;
+    }
+    const auto it = m_mapRankingIndex.find({_iKind, _iID, _iRanking});
+    return it != m_mapRankingIndex.end() ? it->second : 0;
 }
 
 void GM2_CGameProcess_Classification::m_fn_vSetRankingEntryPoints(int32_t _iKind, int32_t _iID, int32_t _iRanking,
@@ -184,6 +200,7 @@ void GM2_CGameProcess_Classification::AddRankingPoints(int32_t _iKind, int32_t _
 
 void GM2_CGameProcess_Classification::m_fn_vUpdateUCIPoints()
 {
+    const CRankingIndexScope index(m_bRankingIndexValid);
     const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, m_iRaceID);
     const int32_t stages = DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, m_iRaceID);
     const int32_t category = GetRaceCategoryFromUCIClass(uciClass);
@@ -244,6 +261,7 @@ void GM2_CGameProcess_Classification::m_fn_vUpdateUCIPoints()
 
 void GM2_CGameProcess_Classification::m_fn_vUpdateSuperprestige()
 {
+    const CRankingIndexScope index(m_bRankingIndexValid);
     const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, m_iRaceID);
     const int32_t entryKind = GetRaceCategoryFromUCIClass(uciClass) == 2 ? ENTRY_RIDER_NATIONS : ENTRY_RIDER;
     const bool last = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, m_iRaceID) == m_iStageID;
@@ -293,6 +311,7 @@ void GM2_CGameProcess_Classification::AddVictory(int32_t _iCyclistID, int32_t _i
 
 void GM2_CGameProcess_Classification::m_fn_vUpdateVictories()
 {
+    const CRankingIndexScope index(m_bRankingIndexValid);
     const int32_t uciClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, m_iRaceID);
     const int32_t entryKind = GetRaceCategoryFromUCIClass(uciClass) == 2 ? ENTRY_RIDER_NATIONS : ENTRY_RIDER;
     if (DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, m_iRaceID) > 1)
@@ -325,6 +344,7 @@ void GM2_CGameProcess_Classification::RankEntries(int32_t _iRanking, int32_t _iE
 
 void GM2_CGameProcess_Classification::m_fn_vUpdateGroupRankings(int32_t _iRanking, int32_t _iPerTeam, int32_t _iPerCountry)
 {
+    const CRankingIndexScope index(m_bRankingIndexValid);
     RankEntries(_iRanking, ENTRY_RIDER);
     RankEntries(_iRanking, ENTRY_RIDER_NATIONS);
     std::vector<SRankingRow> riders = SelectRanking(m_poDatabase, _iRanking, ENTRY_RIDER);

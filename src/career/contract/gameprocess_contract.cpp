@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -78,6 +80,7 @@ void GameProcess_ContractHooks::InitRole(int32_t, int32_t) {}
 
 GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
     : GM2_CGameProcess(_poManager),
+      DebugActionGroup(0),
       m_oOnInit(this, static_cast<void (GameProcess_Contract::*)()>(&GameProcess_Contract::Init)),
       m_oOnYearTurn(this, static_cast<void (GameProcess_Contract::*)(Timer_CTime*)>(&GameProcess_Contract::YearTurn)),
       m_oOnInterSeason(this, &GameProcess_Contract::InterSeason),
@@ -86,6 +89,8 @@ GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)
       m_poHooks(std::make_unique<GameProcess_ContractHooks>())
 {
     m_sName = "Contracts";
+    for (const char* action : {"setDApts", "setCyclistDApts", "CyclistClose"})
+        AddAction(action, nullptr);
     m_oFidelityGenerator.vSeed(s_fn_iGetRandomInt());
     double sum = 0.0;
     for (double weight : s_adFidelityWeights)
@@ -358,6 +363,51 @@ void GameProcess_Contract::ValidateProcyclistContract(int32_t _iOfferId)
     for (int32_t row = 0; row < states.GetNumRows(); ++row)
         if (states.iGet(EROW_Index, row) == 0)
             states.iSet(EROW_Index, row, -1);
+}
+
+std::string GameProcess_Contract::Execute(const std::string& _sCommand)
+{
+    std::istringstream words(_sCommand);
+    std::string action;
+    words >> action;
+    std::vector<int64_t> values;
+    for (int64_t value = 0; words >> value;)
+        values.push_back(value);
+    const auto valid = [](int64_t _iValue) { return _iValue >= -32768 && _iValue <= 32767; };
+    const std::string invalid = "invalide value to set [-32768;32767]";
+    if (action == "setDApts")
+    {
+        if (values.empty() || !valid(values[0]))
+            return invalid;
+        SetDApts(static_cast<float>(values[0]));
+        return "DApts set";
+    }
+    if (action == "setCyclistDApts")
+    {
+        if (values.size() < 2 || !valid(values[1]))
+            return invalid;
+        const int32_t cyclist = static_cast<int32_t>(values[0]);
+        if (!DBS_CAccessor(m_poDatabase, DYN_transfer_available_cyclist).IsKey(cyclist))
+            return "wrong cyclist id";
+        DBS_CAccessor(m_poDatabase, DYN_transfer_available_cyclist_gene_i_DApts).iSet(EROW_Key, cyclist, static_cast<int32_t>(values[1]));
+        return "DApts set";
+    }
+    if (action == "CyclistClose")
+    {
+        const int32_t cyclist = values.empty() ? 0 : static_cast<int32_t>(values[0]);
+        if (!DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).IsKey(cyclist))
+            return "wrong cyclist id";
+        DBS_CAccessor closed(m_poDatabase, DYN_career_precontract_cyclist_value_b_isClose);
+        const bool wasClosed = closed.iGet(EROW_Key, cyclist) != 0;
+        closed.iSet(EROW_Key, cyclist, wasClosed ? 0 : 1);
+        DBS_CAccessor dapts(m_poDatabase, DYN_transfer_available_cyclist_gene_i_DApts);
+        if (DBS_CAccessor(m_poDatabase, DYN_transfer_available_cyclist).IsKey(cyclist))
+            dapts.iSet(EROW_Key, cyclist, -dapts.iGet(EROW_Key, cyclist));
+        DBS_CAccessor interest(m_poDatabase, DYN_career_precontract_cyclist_value_i_interest_current);
+        interest.iSet(EROW_Key, cyclist, -interest.iGet(EROW_Key, cyclist));
+        return wasClosed ? "open" : "close";
+    }
+    return "Wrong contract operation !";
 }
 
 float GameProcess_Contract::GetDApts() const

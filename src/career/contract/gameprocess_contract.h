@@ -14,6 +14,7 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "foundation/random_cgenerator.h"
+#include "services/debugactiongroup.h"
 
 #include <array>
 #include <functional>
@@ -58,7 +59,7 @@ public:
     virtual void PlanPreContractNews(const CDateYMD& /*_oDate*/) {}
 };
 
-class GameProcess_Contract : public GM2_CGameProcess
+class GameProcess_Contract : public GM2_CGameProcess, public DebugActionGroup
 {
 public:
     static constexpr int32_t s_iFidelityMax = 5;
@@ -134,6 +135,10 @@ public:
     // The pro cyclist accepts an offer of DYN_procyclist_contract_offer: a one-season contract
     // for next season; the other open offers expire.
     void ValidateProcyclistContract(int32_t _iOfferId);
+    // The "contract" console group: "setDApts value", "setCyclistDApts rider value",
+    // "CyclistClose rider" (toggles a negotiation closed: its DApts value and interest change
+    // sign). Values outside -32768..32767 and unknown riders change nothing.
+    std::string Execute(const std::string& _sCommand) override;
     // The DApts stock of the career's pre-contract negotiation (GAM_career_data_DAPTS).
     float GetDApts() const;
     void SetDApts(float _fValue);
@@ -144,6 +149,9 @@ public:
     // The patience from its parts: rank in the best rider type, free rider, satisfaction of a
     // rider of a user's team (0..100 scale; nothing = not in a user's team), wants a human team.
     static int32_t PatienceCount(int32_t _iRank, bool _bFree, std::optional<float> _fUserTeamSatisfaction, bool _bWantsHumanTeam);
+
+    // The country of a country-or-region id: ids below 200 are countries and come back unchanged.
+    static int32_t s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId);
 
     // ---- Team evaluation, team points, interest ---------------------------------------------
     static int32_t GetTeamEvalCategory(int32_t _iRank);

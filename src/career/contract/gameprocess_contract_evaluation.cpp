@@ -28,11 +28,14 @@ constexpr float s_aafNationalityPoints[3][3] = {{0.0f, 0.5f, 1.5f}, {0.5f, 1.5f,
 // Interest multipliers by moral threshold 0..6.
 constexpr double s_adMoralMultipliers[7] = {0.1, 0.4, 0.8, 1.0, 1.1, 1.2, 1.3};
 
-int32_t CountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iRegion)
-{
-    return _iRegion > 0 ? DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, _iRegion) : 0;
-}
 } // namespace
+
+int32_t GameProcess_Contract::s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId)
+{
+    if (_iId < 200)
+        return _iId;
+    return DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, _iId);
+}
 
 int32_t GameProcess_Contract::GetTeamEvalCategory(int32_t _iRank)
 {
@@ -156,7 +159,7 @@ void GameProcess_Contract::ComputeCompatriotCounts(int32_t _iCyclistId)
 {
     m_mapCompatriotCount.clear();
     m_iEvaluatedCyclist = _iCyclistId;
-    const int32_t country = CountryOfRegion(m_poDatabase, DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iCyclistId));
+    const int32_t country = s_fn_iGetCountryOfRegion(m_poDatabase, DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iCyclistId));
     const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
     const int32_t year = RegSignal_GetCurrentYear::Fire();
     DBS_CAccessor keys(m_poDatabase, DYN_cyclist_IDcyclist);
@@ -174,7 +177,7 @@ void GameProcess_Contract::ComputeCompatriotCounts(int32_t _iCyclistId)
             for (int32_t other = 0; other < keys.GetNumRows(); ++other)
             {
                 if (teams.iGet(EROW_Index, other) != team || country <= 0 ||
-                    CountryOfRegion(m_poDatabase, regions.iGet(EROW_Index, other)) != country)
+                    s_fn_iGetCountryOfRegion(m_poDatabase, regions.iGet(EROW_Index, other)) != country)
                     continue;
                 const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Index, other);
                 if (contract > 0 && DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearEnd).iGet(EROW_Key, contract) > year)
@@ -182,7 +185,7 @@ void GameProcess_Contract::ComputeCompatriotCounts(int32_t _iCyclistId)
             }
             m_mapCompatriotCount[team] = count;
         }
-        else if (country > 0 && CountryOfRegion(m_poDatabase, regions.iGet(EROW_Index, row)) == country)
+        else if (country > 0 && s_fn_iGetCountryOfRegion(m_poDatabase, regions.iGet(EROW_Index, row)) == country)
         {
             ++m_mapCompatriotCount[team];
         }
@@ -207,7 +210,7 @@ float GameProcess_Contract::GetTeamPointsForCyclist(int32_t _iTeamId)
     const int32_t sponsorRegion = sponsor > 0 ? DBS_CAccessor(m_poDatabase, DYN_sponsor_fkIDregion).iGet(EROW_Key, sponsor) : 0;
     int32_t x = 0;
     if (region > 0 && sponsorRegion > 0 &&
-        (region == sponsorRegion || CountryOfRegion(m_poDatabase, region) == CountryOfRegion(m_poDatabase, sponsorRegion)))
+        (region == sponsorRegion || s_fn_iGetCountryOfRegion(m_poDatabase, region) == s_fn_iGetCountryOfRegion(m_poDatabase, sponsorRegion)))
         x = 3;
     else if (sponsor > 0)
     {

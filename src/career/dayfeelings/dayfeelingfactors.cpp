@@ -61,6 +61,11 @@ float GetFatigueFeeling(float _fFatigue)
     return std::min(0.0f, (over * over - 2.0f * over) * -0.0007f);
 }
 
+float GetSeasonTargetFeeling(int32_t _iOpinion)
+{
+    return _iOpinion <= 33 ? -2.0f : _iOpinion <= 66 ? -1.0f : _iOpinion < 90 ? 0.0f : 1.0f;
+}
+
 int32_t FinalValue(float _fRational, float _fRandom)
 {
     const float rounded = std::round(_fRandom + _fRational); // half away from zero

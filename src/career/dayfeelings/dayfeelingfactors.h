@@ -25,6 +25,8 @@ float WeatherFeeling(int32_t _iWeatherKind, bool _bLiked, bool _bDisliked);
 float GetRecoveryFeeling(int32_t _iRecovery, int32_t _iStageNumber);
 // Fatigue f: 0 up to 25, then min(0, ((f - 25)^2 - 2 (f - 25)) x -0.0007) with f at most 100.
 float GetFatigueFeeling(float _fFatigue);
+// The rider's opinion o (0..100) of his season target: -2 up to 33, -1 up to 66, 0 below 90, +1.
+float GetSeasonTargetFeeling(int32_t _iOpinion);
 // Final value: random + rational rounded half away from zero, clamped to -5 .. 5.
 int32_t FinalValue(float _fRational, float _fRandom);
 

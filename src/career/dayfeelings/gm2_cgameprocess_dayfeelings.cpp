@@ -3,11 +3,14 @@
 #include "career/fitness/cfitnessprofile.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/moral/gm2_cgameprocess_moral.h"
+#include "career/race/gm2_raceseams.h"
+#include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/cdateymd.h"
 #include "foundation/regsignal.h"
+#include "manager/gm2_signals.h"
 
 
 namespace
@@ -48,6 +51,12 @@ void GM2_CGameProcess_DayFeelings::m_fn_vSetWeather(int32_t _iTemperature, int32
 {
     m_iTemperature = _iTemperature;
     m_iWeatherKind = _iWeatherKind;
+}
+
+void GM2_CGameProcess_DayFeelings::OnPrepareStage(int32_t _iStage)
+{
+    GM2_RecordRun("DayFeelings", "PrepareStage " + std::to_string(_iStage));
+    m_fn_vPrepareStage(_iStage);
 }
 
 void GM2_CGameProcess_DayFeelings::m_fn_vPrepareStage(int32_t _iStage)
@@ -132,13 +141,27 @@ void GM2_CGameProcess_DayFeelings::m_fn_vComputeDayFeeling(int32_t _iCyclist, in
         f[6] = profile->m_fn_fGetPeakPhase();
     else
         TWK_ASSERT_AS(2, false, "falsex", "Cyclist not loaded, error");
-    f[7] = 0.0f; // season target: answered by the rider-opinion rules when they are connected
+    f[7] = m_fn_fGetSeasonTargetFeeling(_iCyclist, _iRace);
     float rational = 0.0f;
     for (int32_t i = 0; i < 8; ++i)
         rational += f[i];
     f[8] = rational;
     f[9] = m_oNormal.Draw(m_oGenerator);
     record.m_iValue = DayFeeling::FinalValue(f[8], f[9]);
+}
+
+float GM2_CGameProcess_DayFeelings::m_fn_fGetSeasonTargetFeeling(int32_t _iCyclist, int32_t _iRace)
+{
+    const int32_t mode = GetManager() ? GetManager()->GetGameMode() : 0;
+    if (mode != GM2_CAbstractGameManager::GAMEMODE_CAREER && mode != GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST)
+        return 0.0f;
+    const int32_t period = DatabaseUtility::GetRaceSeasonPeriod(GetDatabase(), _iRace);
+    if (_iRace == 0 || DatabaseUtility::GetObjectivePeriodValue(GetDatabase(), _iCyclist, period) != _iRace ||
+        DatabaseUtility::GetObjectivePeriodSecond(GetDatabase(), _iCyclist, period) <= 0)
+        return 0.0f;
+    // The rider's opinion of his season target, from the programme maker when one answers.
+    const std::optional<int32_t> opinion = RegSignal_ComputeRiderOpinionFromSeasonTarget::Fire(true, _iCyclist, _iRace);
+    return opinion ? DayFeeling::GetSeasonTargetFeeling(*opinion) : 0.0f;
 }
 
 void GM2_CGameProcess_DayFeelings::m_fn_vComputeForCurrentStage(int32_t _iCyclist)

@@ -38,7 +38,8 @@ public:
 
     // The weather of the stage (average temperature, weather kind 0..4) the next computations use.
     void m_fn_vSetWeather(int32_t _iTemperature, int32_t _iWeatherKind);
-    void OnPrepareStage(int32_t _iStage) { m_fn_vPrepareStage(_iStage); }
+    // Records its run in the manager's run journal (slot "DayFeelings"), then prepares the stage.
+    void OnPrepareStage(int32_t _iStage);
     void m_fn_vPrepareStage(int32_t _iStage);
     void m_fn_vComputeDayFeeling(int32_t _iCyclist, int32_t _iRace, int32_t _iStage, int32_t _iTemperature, int32_t _iWeatherKind);
     bool m_fn_vGetDayFeeling(int32_t _iCyclist, DayFeelingRecord& _oRecord);
@@ -46,6 +47,8 @@ public:
     float m_fn_fGetRationalDayFeeling(int32_t _iCyclist);
     float m_fn_fGetDayFeelingSubType(int32_t _iCyclist, int32_t _iIndex);
 
+    // The career creates its moral process after the day feelings and hands it over here.
+    void m_fn_vSetMoral(GM2_CGameProcess_Moral* _poMoral) { m_poMoral = _poMoral; }
     void m_fn_vSetEnabled(bool _bEnabled) { m_bEnabled = _bEnabled; }
     bool m_fn_bIsEnabled() const { return m_bEnabled; }
     // Tests: a fixed base seed for the private generator instead of the game's seed.
@@ -56,6 +59,10 @@ public:
     float m_fn_fGetTemperatureFeeling(int32_t _iCyclist, int32_t _iTemperature);
     float m_fn_fGetWeatherFeeling(int32_t _iCyclist, int32_t _iWeatherKind);
     float m_fn_fGetReconnaissanceFeeling(int32_t _iCyclist, int32_t _iStage);
+    // Career and pro cyclist only: the class of the rider's opinion of the race when it is his
+    // season target of its period (RegSignal_ComputeRiderOpinionFromSeasonTarget); 0 otherwise
+    // and while nothing answers the opinion.
+    float m_fn_fGetSeasonTargetFeeling(int32_t _iCyclist, int32_t _iRace);
 
 private:
     bool ListHolds(uint16_t _uiColumn, int32_t _iCyclist, int32_t _iValue, bool _bRanges);

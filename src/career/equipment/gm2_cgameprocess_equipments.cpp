@@ -13,6 +13,7 @@
 #include "foundation/strings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -64,6 +65,7 @@ GM2_CGameProcess_Equipments::GM2_CGameProcess_Equipments(GM2_CAbstractGameManage
       m_oOnDayTurn(this, &GM2_CGameProcess_Equipments::OnDayTurn),
       m_oOnYearTurn(this, &GM2_CGameProcess_Equipments::OnYearTurn),
       m_oOnPreStage(this, &GM2_CGameProcess_Equipments::OnPreStage),
+      m_oNews(m_poDatabase),
       m_oPresentationDate(static_cast<int64_t>(0))
 {
 }
@@ -80,6 +82,16 @@ float GM2_CGameProcess_Equipments::GetF(int32_t _iColumn, int32_t _iKey) const
     return DBS_CAccessor(m_poDatabase, _iColumn).fGet(EROW_Key, _iKey);
 }
 
+void GM2_CGameProcess_Equipments::Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue)
+{
+    DBS_CAccessor(m_poDatabase, _iColumn).iSet(EROW_Key, _iKey, _iValue);
+}
+
+void GM2_CGameProcess_Equipments::SetF(int32_t _iColumn, int32_t _iKey, float _fValue)
+{
+    DBS_CAccessor(m_poDatabase, _iColumn).fSet(EROW_Key, _iKey, _fValue);
+}
+
 void GM2_CGameProcess_Equipments::SetPresentationYear(int32_t _iYear)
 {
     m_oPresentationDate.SetTime(Timer_CTime::MakeDate(_iYear, 5, 31));
@@ -90,21 +102,74 @@ void GM2_CGameProcess_Equipments::SetPresentationYear(int32_t _iYear)
 void GM2_CGameProcess_Equipments::OnInit()
 {
     SetPresentationYear(RegSignal_GetCurrentYear::Fire());
+    FillBrandNeeds();
+    if (!m_poManager || m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_CAREER)
+    {
+        BuildTeamEquipment(false);
+        UpdateMaxEquipmentScores();
+        return;
+    }
+    BuildTeamEquipment(true);
+    AssignContractLengths();
+    AssignContractAmounts();
+    RebuildBrands();
+    AssignResearchTeams(nullptr);
     UpdateMaxEquipmentScores();
-    if (m_poManager && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
-        RegSignal_UpdateMonthlySponsorIncome::Fire();
+    std::map<int32_t, int32_t> contracts = GetPlayerContractsByType();
+    const auto brand = [&](int32_t type) {
+        const auto it = contracts.find(type);
+        return it == contracts.end() ? 0 : Get(DYN_brand_contract_fkIDbrand, it->second);
+    };
+    m_oNews.NotifyYearPresentationDay(brand(1), brand(2), brand(3));
 }
 
-void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime*)
+void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime* _poDate)
 {
+    if (!_poDate)
+        return;
+    const int32_t month = _poDate->GetMonth(), day = _poDate->GetDay();
+    if (month == 9 && day == 1)
+    {
+        RebuildBrands();
+        BuildBrandOffers();
+        m_iPropositionDay = 0;
+    }
+    else if (month == 1 && day == 2)
+        LaunchAIBrandResearches();
+    if (m_iPropositionDay < 0)
+        return;
+    const int32_t c = month == 9 ? 3 : month == 10 ? 2 : 1;
+    if (m_iPropositionDay % c == 0)
+    {
+        SelectCurrentOffers();
+        RunOfferTurn();
+        DBS_CAccessor ranks(m_poDatabase, DYN_brand_offer_value_i_rank);
+        int32_t largest = 0;
+        for (int32_t row = 0; row < ranks.GetNumRows(); ++row)
+            largest = std::max(largest, ranks.iGet(EROW_Index, row));
+        if (largest == 0)
+        {
+            m_iPropositionDay = -1;
+            return;
+        }
+    }
+    ++m_iPropositionDay;
 }
 
 void GM2_CGameProcess_Equipments::OnYearTurn(Timer_CTime* _poDate)
 {
+    const int32_t year = _poDate ? _poDate->GetYear() : RegSignal_GetCurrentYear::Fire() + 1;
     UpdateReleasedEquipments();
+    std::map<int32_t, int32_t> positions;
+    const int32_t frame = ApplyBrandOffers(year, 1, positions);
+    const int32_t wheel = ApplyBrandOffers(year, 2, positions);
+    const int32_t gear = ApplyBrandOffers(year, 3, positions);
+    m_oNews.NotifyYearPresentationDay(frame, wheel, gear);
+    DBS_CAccessor(m_poDatabase, DYN_brand_offer).DeleteAllRows();
     DBS_CAccessor(m_poDatabase, STA_equipment_model_value_i_rd_state).iSetAllRows(0);
-    if (_poDate)
-        SetPresentationYear(_poDate->GetYear());
+    RebuildBrands();
+    AssignResearchTeams(&positions);
+    SetPresentationYear(year);
 }
 
 void GM2_CGameProcess_Equipments::OnPreStage(int32_t)
@@ -113,9 +178,29 @@ void GM2_CGameProcess_Equipments::OnPreStage(int32_t)
 
 void GM2_CGameProcess_Equipments::NotifyLoadGame()
 {
+    if (!m_poManager || m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_CAREER)
+    {
+        UpdateMaxEquipmentScores();
+        return;
+    }
+    const int32_t remembered = RegSignal_GetCurrentYear::Fire();
     const int32_t date = DBS_CAccessor(m_poDatabase, GAM_config_gene_i_date).iGet(EROW_Index, 0);
-    SetPresentationYear(Timer_CTime(Timer_CTime::FromCell(date)).GetYear());
+    const int32_t year = Timer_CTime(Timer_CTime::FromCell(date)).GetYear();
+    RebuildBrands();
+    m_iPropositionDay = -1;
+    DBS_CAccessor ranks(m_poDatabase, DYN_brand_offer_value_i_rank);
+    int32_t largest = 0;
+    for (int32_t row = 0; row < ranks.GetNumRows(); ++row)
+        largest = std::max(largest, ranks.iGet(EROW_Index, row));
+    if (largest != 0)
+    {
+        const int64_t t1 = Timer_CTime::MakeDate(year, 9, 1);
+        const int64_t t2 = Timer_CTime::FromCell(date);
+        m_iPropositionDay = static_cast<int32_t>(std::llabs(t1 - t2) / 86400) + 1;
+    }
+    SetPresentationYear(year);
     UpdateMaxEquipmentScores();
+    Log::WriteLine(String_Printf("GM2_CGameProcess_Equipments::NotifyLoadGame iCurrentYear_Wrong=%d", remembered));
 }
 
 // ---- Item values and scores --------------------------------------------------------------------

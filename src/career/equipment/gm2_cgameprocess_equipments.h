@@ -19,6 +19,8 @@
 // the interface it holds).
 //
 // A maximum of 0 or a template whose weights are all 0 gives a ratio of 0 and an evaluator of 0.
+#include "career/equipment/cequipmentbrand.h"
+#include "career/equipment/cequipmentnews.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
@@ -26,6 +28,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What the race core needs of the equipment economy when it sets up the riders of a race.
 class GM2_IRaceEquipments
@@ -81,6 +87,49 @@ public:
     // The template's weights (aero, light, comfort) as floats.
     cEquipmentScores GetTemplateWeights(int32_t _iTemplate) const;
 
+    // Brand states and research teams.
+    void RebuildBrands();
+    void AssignResearchTeams(const std::map<int32_t, int32_t>* _pmapPlayerPositions);
+    const std::map<int32_t, std::unique_ptr<cEquipmentBrand>>& GetBrands() const { return m_mapBrands; }
+
+    // Brand contracts through the seasons.
+    std::map<int32_t, std::vector<int32_t>> GetBrandsByType() const;
+    void FillBrandNeeds();
+    void CreateBrandContract(int32_t _iTeam, int32_t _iYear, const std::vector<int32_t>& _vecBrands);
+    void BuildTeamEquipment(bool _bMarketedOnly);
+    void AssignContractLengths();
+    void AssignContractAmounts();
+    int32_t ApplyBrandOffers(int32_t _iYear, int32_t _iType, std::map<int32_t, int32_t>& _mapPlayerPositions);
+    std::map<int32_t, int32_t> GetPlayerContractsByType() const;
+    void ChangeTeamEquipmentBrand(int32_t _iTeam, int32_t _iOldBrand, int32_t _iNewBrand);
+
+    // Team evaluation for the brands: a random contract length (1: 60 %, 2: 35 %, 3: 5 %), and
+    // each team's visibility (0..0.5) from its riders' popularity.
+    static int32_t GetRandomContractLength();
+    void ComputeTeamVisibility(std::map<int32_t, float>& _mapVisibility, bool _bLastSeason) const;
+    using TeamEvals = std::map<int32_t, std::unique_ptr<cBrandTeamEval>>;
+    void ComputeBudgetScores(TeamEvals& _mapEvals, int32_t _iMaxBudget) const;
+    void ComputeRidersScores(TeamEvals& _mapEvals) const;
+    void ComputeRankingScores(TeamEvals& _mapEvals) const;
+
+    // Brand offers (1 September) and the offer turns that follow.
+    void BuildBrandOffers();
+    void SelectCurrentOffers();
+    void RunOfferTurn();
+    void SignBestOffer(const std::multimap<float, int32_t>& _mapPropositions);
+    void NotifyPlayerOffers(const std::multimap<float, int32_t>& _mapPropositions);
+    int32_t GetPropositionDay() const { return m_iPropositionDay; }
+
+    // Research: a model's R&D state word packs the Up (bits 0-1), a counter (2-10: days left in
+    // phases 1 and 2, test points in phase 3) and the phase (11-12: 0 idle, 1 research,
+    // 2 development, 3 tests).
+    void LaunchEquipmentResearchStatus(int32_t _iModel, int32_t _iUp, int32_t _bNewResearch);
+    static int32_t GetNumDaysForResearch(int32_t _iPhase, int32_t _iUp);
+    int32_t GetNextModelToResearch(int32_t _iBrand) const;
+    void LaunchAIBrandResearches();
+    void LaunchBrandResearch(int32_t _iBrand);
+    int32_t ChooseResearchModel(const std::vector<int32_t>& _vecModels);
+
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
@@ -92,7 +141,15 @@ private:
     float GetF(int32_t _iColumn, int32_t _iKey) const;
     bool IsPrototype(int32_t _iItem) const;
     int32_t BrandTypeOfItem(int32_t _iItem) const;
+    int32_t U23TeamOf(int32_t _iTeam) const;
+    bool IsU23Team(int32_t _iTeam) const;
+    void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue);
+    void SetF(int32_t _iColumn, int32_t _iKey, float _fValue);
 
+    cEquipmentNews m_oNews;
+    std::map<int32_t, std::unique_ptr<cEquipmentBrand>> m_mapBrands;
+
+    int32_t m_iPropositionDay = -1;
     Timer_CTime m_oPresentationDate;
     cEquipmentScores m_oMaxFrameScores;
     cEquipmentScores m_oMaxWheelScores;

@@ -28,18 +28,12 @@ GM2_CGameProcess_Finance::GM2_CGameProcess_Finance(GM2_CAbstractGameManager* _po
         RegSignal_GetStaffSalariesMonthly::Connect(m_oSlotStaffSalaries, this,
                                                    &GM2_CGameProcess_Finance::GetStaffSalariesSignal);
     }
-    m_poDebugRoot = GM2_GetDebugRoot();
-    if (m_poDebugRoot != nullptr)
-        m_poDebugRoot->AddAction("money", &m_oMoneyActions);
+    m_oDebugRegistration.Register(GM2_GetDebugRoot(), "money", &m_oMoneyActions);
     m_oMoneyActions.AddAction("give", nullptr);
     m_oMoneyActions.AddAction("remove", nullptr);
 }
 
-GM2_CGameProcess_Finance::~GM2_CGameProcess_Finance()
-{
-    if (m_poDebugRoot != nullptr)
-        m_poDebugRoot->RemoveAction("money");
-}
+GM2_CGameProcess_Finance::~GM2_CGameProcess_Finance() = default;
 
 float GM2_CGameProcess_Finance::ReadBalance()
 {

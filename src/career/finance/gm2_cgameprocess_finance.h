@@ -24,6 +24,7 @@
 //
 // Missing rows read as 0: a missing balance row books a balance line of 0, and a line whose
 // amount is 0 (other than a balance line) writes nothing.
+#include "manager/gm2_gamelinks.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
@@ -129,7 +130,7 @@ private:
         GM2_CGameProcess_Finance* m_poFinance;
     };
     CMoneyActions m_oMoneyActions{this};
-    DebugActionGroup* m_poDebugRoot = nullptr;
+    GM2_CDebugRegistration m_oDebugRegistration; // after the group: removed before it goes
     float m_fPrizeCoeff = 1.0f;
     std::optional<float> m_oOptionPrizeCoeff;
     int32_t m_bCareerMode = 0;

@@ -119,7 +119,8 @@ CMoralTrigger::SPick CMoralTrigger::m_fn_oPickImpact(int32_t _iValue)
 
 void CMoralTrigger::m_fn_vGive(int32_t _iCyclist, const SPick& _oPick, float _fFactor)
 {
-    if (_oPick.m_iImpact == 0)
+    // Riders outside the career (team 119) hold no moral record.
+    if (_oPick.m_iImpact == 0 || _iCyclist <= 0 || !IsRegular(_iCyclist))
         return;
     const float r = static_cast<float>(s_fn_poGetRandomGenerator()->uiGetInt(99));
     if (r < static_cast<float>(_oPick.m_iPercent) * _fFactor || m_poMoral->m_bRevelationTest)
@@ -154,15 +155,26 @@ int32_t CMoralTrigger::Read(uint16_t _uiColumn, int32_t _iKey) const
     return DBS_CAccessor(Database(), _uiColumn).iGet(EROW_Key, _iKey);
 }
 
+int32_t CMoralTrigger::Stats(uint16_t _uiColumn, int32_t _iCyclist) const
+{
+    return ReadRow(DYN_cyclist_racestats, _uiColumn, _iCyclist);
+}
+
+int32_t CMoralTrigger::ReadRow(uint16_t _uiTable, uint16_t _uiColumn, int32_t _iKey) const
+{
+    return DBS_CAccessor(Database(), _uiTable).IsKey(_iKey) ? Read(_uiColumn, _iKey) : 0;
+}
+
 std::vector<int32_t> CMoralTrigger::Riders(int32_t _iCyclist) const
 {
     if (_iCyclist > 0)
         return DBS_CAccessor(Database(), DYN_cyclist).IsKey(_iCyclist) ? std::vector<int32_t>{_iCyclist} : std::vector<int32_t>{};
-    DBS_CAccessor riders(Database(), DYN_cyclist_IDcyclist);
+    DBS_CAccessor riders(Database(), DYN_cyclist);
     std::vector<int32_t> all;
     all.reserve(static_cast<size_t>(riders.GetNumRows()));
     for (int32_t row = 0; row < riders.GetNumRows(); ++row)
-        all.push_back(riders.iGet(EROW_Index, row));
+        if (const int32_t rider = riders.GetRow(row, EROW_Index, EROW_Key); rider > 0)
+            all.push_back(rider);
     return all;
 }
 
@@ -179,7 +191,7 @@ bool CMoralTrigger::IsInjuryException(int32_t _iCyclist) const
 
 CDateYMD CMoralTrigger::LastRaceDate(int32_t _iCyclist, const CDateYMD& _oDate) const
 {
-    const int32_t stage = Read(DYN_cyclist_racestats_fkIDlaststage, _iCyclist);
+    const int32_t stage = ReadRow(DYN_cyclist_racestats, DYN_cyclist_racestats_fkIDlaststage, _iCyclist);
     const int32_t month = Read(STA_stage_gene_i_month, stage);
     const int32_t day = Read(STA_stage_gene_i_day, stage);
     if (!CDateYMD::CheckDate(_oDate.GetYear(), month, day, true))

@@ -77,6 +77,11 @@ public:
     DBS_CDatabase* Database() const;
     GM2_CGameProcess_Moral* Moral() const { return m_poMoral; }
     int32_t Read(uint16_t _uiColumn, int32_t _iKey) const;
+    // A cell of the row with that key of a table that not every rider has (race statistics,
+    // fitness): 0 without the row, and no report.
+    int32_t ReadRow(uint16_t _uiTable, uint16_t _uiColumn, int32_t _iKey) const;
+    // The rider's race statistics cell (0 without a row).
+    int32_t Stats(uint16_t _uiColumn, int32_t _iCyclist) const;
     // Every rider id of DYN_cyclist in table order, or only _iCyclist when it is above 0.
     std::vector<int32_t> Riders(int32_t _iCyclist) const;
     bool IsRegular(int32_t _iCyclist) const;

@@ -69,7 +69,7 @@ bool Trigger6(CMoralTrigger& t, int32_t _iRace, int32_t _iCyclist)
     DBS_CAccessor statusOf(db, DYN_team_race_fkIDrace_status);
     for (int32_t row = 0; row < races.GetNumRows(); ++row)
         if (races.iGet(EROW_Index, row) == _iRace &&
-            t.Read(STA_team_race_status_value_b_participating, statusOf.iGet(EROW_Index, row)) == 1)
+            t.ReadRow(STA_team_race_status, STA_team_race_status_value_b_participating, statusOf.iGet(EROW_Index, row)) == 1)
             teams.insert(teamOf.iGet(EROW_Index, row));
     bool chosen = false;
     for (int32_t rider : t.Riders(_iCyclist))
@@ -95,8 +95,8 @@ bool Trigger7(CMoralTrigger& t, int32_t _iRace, int32_t _iCyclist)
         const int32_t rider = stats.GetRow(row, EROW_Index, EROW_Key);
         if (!t.IsRegular(rider) || t.Read(DYN_cyclist_fkIDrace, rider) != _iRace)
             continue;
-        if (t.Read(DYN_cyclist_racestats_career_i_nb_gvx, rider) != 0 || t.Read(DYN_cyclist_racestats_career_i_nb_giro, rider) != 0 ||
-            t.Read(DYN_cyclist_racestats_career_i_nb_vuelta, rider) != 0)
+        if (t.Stats(DYN_cyclist_racestats_career_i_nb_gvx, rider) != 0 || t.Stats(DYN_cyclist_racestats_career_i_nb_giro, rider) != 0 ||
+            t.Stats(DYN_cyclist_racestats_career_i_nb_vuelta, rider) != 0)
             continue;
         t.m_fn_bPickAndGive(rider, 0, 1.0f, true);
     }

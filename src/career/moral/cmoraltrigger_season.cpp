@@ -20,7 +20,7 @@ constexpr int32_t RIDER_TYPE_SPRINT = 4;
 // The stored fatigue (x600, unsigned 16 bits) of a rider's fitness row.
 int32_t StoredFatigue(const CMoralTrigger& _oTrigger, int32_t _iCyclist)
 {
-    return static_cast<uint16_t>(_oTrigger.Read(DYN_cyclist_fitness_value_i_fatigue, _iCyclist));
+    return static_cast<uint16_t>(_oTrigger.ReadRow(DYN_cyclist_fitness, DYN_cyclist_fitness_value_i_fatigue, _iCyclist));
 }
 
 // The victory rows of the season (a stage won, or a race won on its final stage) and the
@@ -79,7 +79,7 @@ bool Trigger4(CMoralTrigger& t, int32_t _iValue, int32_t _iCyclist)
     {
         if (!t.IsRegular(rider) || StoredFatigue(t, rider) >= 30000 || t.IsInjuryException(rider))
             continue;
-        const CDateYMD from = t.Read(DYN_cyclist_racestats_fkIDlaststage, rider) <= 0 ? CDateYMD(date.GetYear(), CMonth(1), 1)
+        const CDateYMD from = t.Stats(DYN_cyclist_racestats_fkIDlaststage, rider) <= 0 ? CDateYMD(date.GetYear(), CMonth(1), 1)
                                                                                       : t.LastRaceDate(rider, date);
         chosen |= t.m_fn_bPickAndGive(rider, CDateYMD::DiffInDay(from, date, false), t.fGetMoralFactor(rider, 3.0f, 0.2f),
                                       _iCyclist == 0);
@@ -101,7 +101,7 @@ bool Trigger15(CMoralTrigger& t, int32_t _iValue, int32_t _iCyclist)
     bool chosen = false;
     for (int32_t rider : t.Riders(_iCyclist))
     {
-        if (!t.IsRegular(rider) || t.Read(DYN_cyclist_racestats_fkIDlaststage, rider) == 0)
+        if (!t.IsRegular(rider) || t.Stats(DYN_cyclist_racestats_fkIDlaststage, rider) == 0)
             continue;
         const cCaracManager* caracs = nullptr;
         if (fitness)
@@ -163,11 +163,11 @@ bool Trigger16(CMoralTrigger& t, int32_t _iValue, int32_t _iCyclist)
     for (int32_t rider : t.Riders(_iCyclist))
     {
         if (!t.IsRegular(rider) || t.Read(DYN_cyclist_fkIDcontract, rider) < 1 ||
-            t.Read(DYN_cyclist_racestats_season_i_nbraces, rider) < 1 || t.IsInjuryException(rider))
+            t.Stats(DYN_cyclist_racestats_season_i_nbraces, rider) < 1 || t.IsInjuryException(rider))
             continue;
         if (CDateYMD::DiffInDay(t.LastRaceDate(rider, date), date, false) > 30 || winners.count(rider) != 0)
             continue;
-        const int32_t days = std::min(t.Read(DYN_cyclist_racestats_season_i_nbstages, rider) / 10, 2);
+        const int32_t days = std::min(t.Stats(DYN_cyclist_racestats_season_i_nbstages, rider) / 10, 2);
         chosen |= t.m_fn_bPickAndGive(rider, rider, t.fGetContractRoleFactor(rider, s_afRole) * static_cast<float>(days),
                                       _iCyclist == 0);
     }
@@ -218,9 +218,11 @@ bool RaceDays(CMoralTrigger& t, int32_t _iValue, int32_t _iCyclist, int32_t _iDi
     const CDateYMD date = CDateYMD::FromInt(_iValue);
     const float days = static_cast<float>(CDateYMD::DiffInDay(CDateYMD(date.GetYear(), CMonth(1), 1), date, false));
     const int32_t limit = static_cast<int32_t>(days * 0.2f);
+    // Riders with race statistics only (the joined rows): the impacts' end tests read them.
+    DBS_CAccessor stats(t.Database(), DYN_cyclist_racestats);
     for (int32_t rider : t.Riders(0))
-        if (t.Division(rider) == _iDivision && t.Read(DYN_cyclist_racestats_season_i_indispo, rider) < limit)
-            t.m_fn_bPickAndGive(rider, t.Read(DYN_cyclist_racestats_season_i_nbstages, rider), 1.0f, true);
+        if (t.Division(rider) == _iDivision && stats.IsKey(rider) && t.Stats(DYN_cyclist_racestats_season_i_indispo, rider) < limit)
+            t.m_fn_bPickAndGive(rider, t.Stats(DYN_cyclist_racestats_season_i_nbstages, rider), 1.0f, true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "career/moral/gm2_cgameprocess_moral.h"
 
+#include "career/race/gm2_raceseams.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -168,8 +169,21 @@ void GM2_CGameProcess_Moral::m_fn_vFireTrigger(int32_t _iTrigger, int32_t _iValu
     it->second->m_fn_bEvaluate(_iValue, 0);
 }
 
+void GM2_CGameProcess_Moral::OnInit()
+{
+    GM2_RecordRun("Moral", "Init");
+    m_fn_vRemoveAllCyclistImpacts();
+}
+
+void GM2_CGameProcess_Moral::OnYearTurn(Timer_CTime* _poDate)
+{
+    GM2_RecordRun("Moral", GM2_TurnText("YearTurn", _poDate));
+    m_fn_vRemoveAllCyclistImpacts();
+}
+
 void GM2_CGameProcess_Moral::OnMonthTurn(Timer_CTime* _poDate)
 {
+    GM2_RecordRun("Moral", GM2_TurnText("MonthTurn", _poDate));
     const int32_t date = s_fn_oDateOf(_poDate).ToInt();
     for (int32_t trigger = 20; trigger <= 25; ++trigger)
         m_fn_vFireTrigger(trigger, date);
@@ -177,6 +191,7 @@ void GM2_CGameProcess_Moral::OnMonthTurn(Timer_CTime* _poDate)
 
 void GM2_CGameProcess_Moral::OnWeekTurn(Timer_CTime* _poDate)
 {
+    GM2_RecordRun("Moral", GM2_TurnText("WeekTurn", _poDate));
     const CDateYMD day = s_fn_oDateOf(_poDate);
     const int32_t date = day.ToInt();
     const int32_t year = day.GetYear() * 10000;
@@ -198,6 +213,7 @@ void GM2_CGameProcess_Moral::OnWeekTurn(Timer_CTime* _poDate)
 
 void GM2_CGameProcess_Moral::OnPreStageRace(int32_t _iRace)
 {
+    GM2_RecordRun("Moral", "PreStageRace " + std::to_string(_iRace));
     m_iImpactMoralBeforRace = static_cast<uint32_t>(m_vecMoralCyclist.size());
     for (int32_t trigger = 5; trigger <= 14; ++trigger)
         m_fn_vFireTrigger(trigger, _iRace);
@@ -205,6 +221,7 @@ void GM2_CGameProcess_Moral::OnPreStageRace(int32_t _iRace)
 
 void GM2_CGameProcess_Moral::OnPreStage(int32_t _iStage)
 {
+    GM2_RecordRun("Moral", "PreStage " + std::to_string(_iStage));
     const int32_t race = DBS_CAccessor(GetDatabase(), STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
     if (DBS_CAccessor(GetDatabase(), STA_race_fkIDfirst_stage).iGet(EROW_Key, race) != _iStage)
         m_iImpactMoralBeforRace = static_cast<uint32_t>(m_vecMoralCyclist.size());
@@ -217,6 +234,7 @@ bool GM2_CGameProcess_Moral::m_fn_bIsRaceRider(int32_t _iCyclist, int32_t _iRace
 
 void GM2_CGameProcess_Moral::OnEndStage(int32_t _iStage, void*)
 {
+    GM2_RecordRun("Moral", "StageEndRace " + std::to_string(_iStage));
     if (m_iImpactMoralBeforRace > m_vecMoralCyclist.size())
     {
         TWK_ASSERT_AS(2, false, "m_iImpactMoralBeforRace <= m_vecMoralCyclist.size()", "m_iImpactMoralBeforRace invalide value");
@@ -259,6 +277,7 @@ void GM2_CGameProcess_Moral::OnEndStage(int32_t _iStage, void*)
 
 void GM2_CGameProcess_Moral::OnDayTurn(Timer_CTime* _poDate)
 {
+    GM2_RecordRun("Moral", GM2_TurnText("DayTurn", _poDate));
     const CDateYMD day = s_fn_oDateOf(_poDate);
     const Timer_CTime date = _poDate ? *_poDate : Timer_CTime(day);
     for (size_t i = 0; i < m_vecMoralCyclist.size();)

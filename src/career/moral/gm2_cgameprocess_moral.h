@@ -70,8 +70,9 @@ public:
     GM2_CAbstractGameManager::IdConnection m_oOnPreStageRace;
     GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
 
-    void OnInit() { m_fn_vRemoveAllCyclistImpacts(); }
-    void OnYearTurn(Timer_CTime*) { m_fn_vRemoveAllCyclistImpacts(); }
+    // Every handler records its run in the manager's run journal (slot "Moral").
+    void OnInit();
+    void OnYearTurn(Timer_CTime* _poDate);
     void OnMonthTurn(Timer_CTime* _poDate);
     void OnWeekTurn(Timer_CTime* _poDate);
     void OnDayTurn(Timer_CTime* _poDate);

@@ -142,6 +142,8 @@ void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat)
 
 std::string GM2_TurnText(const char* _szSignal, const Timer_CTime* _poDate)
 {
+    if (_poDate == nullptr)
+        return _szSignal; // a handler run without a date (tests, direct calls)
     return String_Printf("%s %d-%d-%d", _szSignal, _poDate->GetYear(), _poDate->GetMonth(), _poDate->GetDay());
 }
 

@@ -146,5 +146,5 @@ void GM2_SendSynchronization(DBS_CDatabase* _poDatabase);
 // tests and the career driver's trace; see gm2_cprocessstandin.h): the processes of the race
 // day record each signal they hear under their slot name, as the stand-ins they replace did.
 void GM2_RecordRun(const char* _szSlot, const std::string& _sWhat);
-// "<signal> Y-M-D" of a turn date, as the journal writes turns.
+// "<signal> Y-M-D" of a turn date, as the journal writes turns ("<signal>" without a date).
 std::string GM2_TurnText(const char* _szSignal, const Timer_CTime* _poDate);

@@ -60,16 +60,10 @@ GM2_CGameProcess_CyclistRaceStats::GM2_CGameProcess_CyclistRaceStats(GM2_CAbstra
       m_oOnStageEndRace(this, &GM2_CGameProcess_CyclistRaceStats::m_fn_vOnEndStage)
 {
     m_oDebugGroup.AddAction("test", nullptr);
-    m_poDebugRoot = GM2_GetDebugRoot();
-    if (m_poDebugRoot != nullptr)
-        m_poDebugRoot->AddAction("cyclistRaceStats", &m_oDebugGroup);
+    m_oDebugRegistration.Register(GM2_GetDebugRoot(), "cyclistRaceStats", &m_oDebugGroup);
 }
 
-GM2_CGameProcess_CyclistRaceStats::~GM2_CGameProcess_CyclistRaceStats()
-{
-    if (m_poDebugRoot != nullptr && GM2_GetDebugRoot() == m_poDebugRoot)
-        m_poDebugRoot->RemoveAction("cyclistRaceStats");
-}
+GM2_CGameProcess_CyclistRaceStats::~GM2_CGameProcess_CyclistRaceStats() = default;
 
 void GM2_CGameProcess_CyclistRaceStats::m_fn_vOnSeasonStart(CDateYMD _oDate, int32_t _iYearTurn)
 {

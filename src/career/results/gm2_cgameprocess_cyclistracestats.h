@@ -16,6 +16,7 @@
 //                and one start in the column of a named race (25, 135, 18, 77, 11, 4, 87, 172).
 //                Without a race server (a stage that ended without a race) nothing is counted.
 // A rider without a row gets nothing written (writes by a missing key change nothing).
+#include "manager/gm2_gamelinks.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "services/debugactiongroup.h"
@@ -51,5 +52,5 @@ public:
     GM2_CAbstractGameManager::StageEndRaceConnection m_oOnStageEndRace;
 
 private:
-    DebugActionGroup* m_poDebugRoot = nullptr;
+    GM2_CDebugRegistration m_oDebugRegistration; // after the group: removed before it goes
 };

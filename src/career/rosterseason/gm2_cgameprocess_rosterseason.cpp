@@ -107,6 +107,20 @@ int32_t GM2_CGameProcess_RosterSeason::CountryOfCyclist(int32_t _iCyclistId)
     return RegSignal_GetCountryOfRegion::Fire(DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDregion).iGet(EROW_Key, _iCyclistId));
 }
 
+std::vector<int32_t> GM2_CGameProcess_RosterSeason::TeamRiders(int32_t _iTeamId, bool _bWithoutOwnRider)
+{
+    const int32_t own = _bWithoutOwnRider ? RegSignal_GetUserCyclistID::Fire() : 0;
+    std::vector<int32_t> riders;
+    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    {
+        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
+        if (teams.iGet(EROW_Index, row) == _iTeamId && (own <= 0 || rider != own))
+            riders.push_back(rider);
+    }
+    return riders;
+}
+
 // ---- Handlers -----------------------------------------------------------------------------------
 
 void GM2_CGameProcess_RosterSeason::m_fn_vOnInitOrYearTurn()
@@ -146,7 +160,8 @@ void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRosters()
 void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRoster(int32_t _iTeamId, int32_t _iRaceId)
 {
     const int32_t period = DatabaseUtility::GetRaceSeasonPeriod(m_poDatabase, _iRaceId);
-    GM2_CRoster roster = GM2_GetRaceRoster(_iRaceId, _iTeamId);
+    const GM2_CRoster stored = GM2_GetRaceRoster(_iRaceId, _iTeamId);
+    GM2_CRoster roster = stored;
     DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
     DBS_CAccessor riderTeam(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor rating(m_poDatabase, DYN_cyclist_value_f_rating);
@@ -169,7 +184,10 @@ void GM2_CGameProcess_RosterSeason::m_fn_vMakeLeaderRaceRoster(int32_t _iTeamId,
     for (const SCandidate& mate : mates)
         if (roster.m_fn_iGetNumCyclists() < LEADER_RACE_MATES)
             roster.m_fn_vAddCyclist(mate.m_iCyclist);
-    GM2_SetRaceRoster(_iRaceId, _iTeamId, roster);
+    // A roster nobody joined is stored already: storing it again would only repeat the store's
+    // "not enough cyclists" report for a roster the monthly planning has still to fill.
+    if (roster.GetSet() != stored.GetSet())
+        GM2_SetRaceRoster(_iRaceId, _iTeamId, roster);
 }
 
 void GM2_CGameProcess_RosterSeason::m_fn_vGetTeamMatesOfLeader(int32_t _iLeader, int32_t _iRaceId, GM2_CRoster& _oRoster)
@@ -323,16 +341,11 @@ void GM2_CGameProcess_RosterSeason::m_fn_vTrimRoster(GM2_CRoster& _oRoster, int3
 
 void GM2_CGameProcess_RosterSeason::m_fn_vComputeRaceLoadClasses(int32_t _iTeamId)
 {
-    const int32_t own = RegSignal_GetUserCyclistID::Fire();
-    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor days(m_poDatabase, DYN_cyclist_satisfaction_value_i_race_days);
     std::vector<std::pair<int32_t, int32_t>> riders; // rider, race days
     int64_t sum = 0;
-    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    for (int32_t rider : TeamRiders(_iTeamId, true))
     {
-        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Index, row) != _iTeamId || rider == own)
-            continue;
         // A rider without a satisfaction row has raced no day yet.
         riders.emplace_back(rider, days.IsKey(rider) ? days.iGet(EROW_Key, rider) : 0);
         sum += riders.back().second;
@@ -406,14 +419,9 @@ void GM2_CGameProcess_RosterSeason::m_fn_vPlanPreRaceRoster(GM2_CRoster& _oRoste
     const GM2_CRoster busy = m_fn_oGetBusyCyclists(_iTeamId, _iRaceId);
     m_fn_vComputeRaceLoadClasses(_iTeamId);
     const int32_t own = RegSignal_GetUserCyclistID::Fire();
-    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
-    std::vector<int32_t> queried;
-    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
-    {
-        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Index, row) == _iTeamId && IsAvailable(rider))
-            queried.push_back(rider);
-    }
+    std::vector<int32_t> queried = TeamRiders(_iTeamId, false);
+    queried.erase(std::remove_if(queried.begin(), queried.end(), [this](int32_t rider) { return !IsAvailable(rider); }),
+                  queried.end());
     int32_t target = maximum;
     if (human)
     {
@@ -525,17 +533,14 @@ void GM2_CGameProcess_RosterSeason::SFLB12_RosterSeason_NationalRoster(GM2_CRost
             _poRoster->m_fn_vRemoveCyclist(rider);
     if (_poRoster->m_fn_iGetNumCyclists() == maximum || (IsCareer() && human && _poRoster->m_fn_iGetNumCyclists() >= minimum))
         return;
-    const int32_t own = RegSignal_GetUserCyclistID::Fire();
-    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor region(m_poDatabase, DYN_cyclist_fkIDregion);
     DBS_CAccessor regionCountry(m_poDatabase, STA_region_fkIDcountry);
     std::vector<SCandidate> candidates;
-    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+    for (int32_t rider : TeamRiders(_iTeamId, true))
     {
-        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Index, row) != _iTeamId || rider == own || _poRoster->m_fn_bHasCyclist(rider))
+        if (_poRoster->m_fn_bHasCyclist(rider))
             continue;
-        if (regionCountry.iGet(EROW_Key, region.iGet(EROW_Index, row)) != country || !IsAvailable(rider))
+        if (regionCountry.iGet(EROW_Key, region.iGet(EROW_Key, rider)) != country || !IsAvailable(rider))
             continue;
         candidates.push_back({rider, score(rider, 0)});
     }

@@ -120,6 +120,8 @@ private:
     bool IsAvailable(int32_t _iCyclistId);
     bool IsYoung(int32_t _iCyclistId);
     int32_t CountryOfCyclist(int32_t _iCyclistId);
+    // The riders of a team (DYN_cyclist row order), the user's own rider left out when asked.
+    std::vector<int32_t> TeamRiders(int32_t _iTeamId, bool _bWithoutOwnRider);
 };
 
 // True when the birth year (YYYYMMDD / 10000) is at least the current year minus 22.

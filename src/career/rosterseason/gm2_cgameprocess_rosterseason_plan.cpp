@@ -148,7 +148,6 @@ void GM2_CGameProcess_RosterSeason::m_fn_vScoreTeamRaces(int32_t _iTeamId, std::
                 }
         }
     }
-    auto* teamManager = dynamic_cast<GM2_CGameProcess_TeamManager*>(m_poManager->m_poProcessTeamManager);
     for (SRaceEntry& entry : _aoRaces)
     {
         if (entry.m_fScore != 0.0f)
@@ -158,7 +157,8 @@ void GM2_CGameProcess_RosterSeason::m_fn_vScoreTeamRaces(int32_t _iTeamId, std::
         if (category == 0 || category == 1)
         {
             const int32_t country = DBS_CAccessor(m_poDatabase, STA_race_fkIDcountry).iGet(EROW_Key, race);
-            const float weight = teamManager != nullptr ? teamManager->m_fn_fGetRegionInterest(_iTeamId, country) : 0.0f;
+            // The team's weight of the place among its sponsor regions (the Team Manager answers).
+            const float weight = RegSignal_GetRegionInterest::Fire(_iTeamId, country);
             const float v = 0.5f * std::min(1.0f, std::max(0.0f, 0.25f * weight));
             entry.m_fScore = category == 0 ? v + 0.5f : v;
         }
@@ -247,15 +247,7 @@ void GM2_CGameProcess_RosterSeason::m_fn_vPlanTeamRosters(const Timer_CTime& _oD
     m_fn_vBookInjuredCyclists(_oDate, _iTeamId, book);
 
     // 4. Team riders (the user's own rider excluded).
-    const int32_t own = RegSignal_GetUserCyclistID::Fire();
-    std::vector<int32_t> riders;
-    DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
-    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
-    {
-        const int32_t rider = teams.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Index, row) == _iTeamId && rider != own)
-            riders.push_back(rider);
-    }
+    const std::vector<int32_t> riders = TeamRiders(_iTeamId, true);
 
     struct SRaceFacts
     {

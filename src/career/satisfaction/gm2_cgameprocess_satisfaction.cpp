@@ -80,10 +80,12 @@ void GM2_CGameProcess_Satisfaction::m_fn_vStoreValues()
 
 void GM2_CGameProcess_Satisfaction::m_fn_vUpdateLastDayOfSeason()
 {
-    // No date bounds: from the default date to 9999/12/31.
+    // No date bounds: from the default date to 9999/12/31. Modes without a season (an empty
+    // event list) keep the previous length without asking.
     CDateYMD to(9999, CMonth(12), 31);
-    if (const GM2_CEvent* event = GetEvent(EDATEDEVENT_InterSeason, CDateYMD(), to))
-        m_fLastDayOfSeason = static_cast<float>(Timer_CTime(event->GetStart()).GetDayOfYearFromZero());
+    if (!GetAllEvents().empty())
+        if (const GM2_CEvent* event = GetEvent(EDATEDEVENT_InterSeason, CDateYMD(), to))
+            m_fLastDayOfSeason = static_cast<float>(Timer_CTime(event->GetStart()).GetDayOfYearFromZero());
     Log::WriteLine(String_Printf("GM2_CGameProcess_Satisfaction iThisYear=%d, (i32x)m_fLastDayOfSeason=%d",
                                  RegSignal_GetCurrentYear::Fire(), static_cast<int32_t>(m_fLastDayOfSeason)));
 }

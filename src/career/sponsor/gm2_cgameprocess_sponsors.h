@@ -162,6 +162,9 @@ private:
     bool IsFromLocality(int32_t _iRider, int32_t _iLocality, bool _bIsRegion) const;
     bool IsRegion(int32_t _iLocality) const;
     void TakeSponsorName(int32_t _iTeam, int32_t _iSponsor);
+    // A DYN_sponsor_score line (a new one when _iLine is 0); its key, 0 when none could be added.
+    int32_t WriteScoreLine(int32_t _iLine, int32_t _iSponsor, int32_t _iReference, int32_t _iKind, float _fScore,
+                           int32_t _iRider);
     float ObjectiveTypeValue(int32_t _iType) const;
     float GetSponsorEvalSignal(int32_t _iSponsor, int32_t _iType) { return GetSponsorEval(_iSponsor, _iType); }
 

@@ -431,21 +431,10 @@ void GM2_CGameProcess_Sponsors::OnRiderResult(int32_t _iRider, int32_t _iResultT
         return;
     const float bonus = std::max(
         0.0f, (importanceFactor * value * static_cast<float>(Math_iTruncateToInt(prestige)) * raceFactor - budgetLevel) * 0.25f);
-    int32_t line = replace;
-    if (line > 0)
-        AddCareerData(GAM_career_data_RESULTS, -lineScore.fGet(EROW_Key, line));
-    else
-    {
-        line = lineKeys.AddRow(EROW_Key);
-        if (line <= 0)
-            return;
-        Set(DYN_sponsor_score_fkIDsponsor, line, sponsor);
-        Set(DYN_sponsor_score_value_i_reference, line, _iRace);
-    }
-    Set(DYN_sponsor_score_fkIDcyclist, line, _iRider);
-    Set(DYN_sponsor_score_fkIDobjective_type, line, _iResultType);
-    SetF(DYN_sponsor_score_value_f_score, line, bonus);
-    AddCareerData(GAM_career_data_RESULTS, bonus);
+    if (replace > 0)
+        AddCareerData(GAM_career_data_RESULTS, -lineScore.fGet(EROW_Key, replace));
+    if (WriteScoreLine(replace, sponsor, _iRace, _iResultType, bonus, _iRider) > 0)
+        AddCareerData(GAM_career_data_RESULTS, bonus);
 }
 
 int32_t GM2_CGameProcess_Sponsors::OnEndStage(int32_t _iStage)
@@ -505,14 +494,21 @@ void GM2_CGameProcess_Sponsors::OnPreRace(int32_t _iRace)
         return;
     const float points = Sponsor_Const::GetParticipationFactor(best);
     AddCareerData(GAM_career_data_RACE_PARTICIPATION, points);
-    const int32_t line = DBS_CAccessor(m_poDatabase, DYN_sponsor_score).AddRow(EROW_Key);
+    WriteScoreLine(0, sponsor, _iRace, KIND_PARTICIPATION, points, kept);
+}
+
+int32_t GM2_CGameProcess_Sponsors::WriteScoreLine(int32_t _iLine, int32_t _iSponsor, int32_t _iReference, int32_t _iKind,
+                                                  float _fScore, int32_t _iRider)
+{
+    const int32_t line = _iLine > 0 ? _iLine : DBS_CAccessor(m_poDatabase, DYN_sponsor_score).AddRow(EROW_Key);
     if (line <= 0)
-        return;
-    Set(DYN_sponsor_score_fkIDsponsor, line, sponsor);
-    Set(DYN_sponsor_score_value_i_reference, line, _iRace);
-    Set(DYN_sponsor_score_fkIDobjective_type, line, KIND_PARTICIPATION);
-    SetF(DYN_sponsor_score_value_f_score, line, points);
-    Set(DYN_sponsor_score_fkIDcyclist, line, kept);
+        return 0;
+    Set(DYN_sponsor_score_fkIDsponsor, line, _iSponsor);
+    Set(DYN_sponsor_score_value_i_reference, line, _iReference);
+    Set(DYN_sponsor_score_fkIDobjective_type, line, _iKind);
+    SetF(DYN_sponsor_score_value_f_score, line, _fScore);
+    Set(DYN_sponsor_score_fkIDcyclist, line, _iRider);
+    return line;
 }
 
 // ---- Evaluation -----------------------------------------------------------------------------------
@@ -628,15 +624,7 @@ void GM2_CGameProcess_Sponsors::SFLB12_Sponsor_EvaluateEffectif(int32_t _iTeam)
 {
     DBS_CAccessor lineKeys(m_poDatabase, DYN_sponsor_score);
     DBS_CAccessor lineKind(m_poDatabase, DYN_sponsor_score_fkIDobjective_type);
-    bool any = false;
-    for (int32_t row = 0; row < lineKind.GetNumRows(); ++row)
-        if (lineKind.iGet(EROW_Index, row) == KIND_SQUAD)
-        {
-            lineKeys.DeleteRow(row, EROW_Index);
-            any = true;
-        }
-    if (any)
-        lineKeys.DeleteNow();
+    GM2_DeleteRowsWhere(lineKeys, [&](int32_t row) { return lineKind.iGet(EROW_Index, row) == KIND_SQUAD; });
     if (_iTeam < 1)
         return;
 
@@ -653,14 +641,7 @@ void GM2_CGameProcess_Sponsors::SFLB12_Sponsor_EvaluateEffectif(int32_t _iTeam)
     const int32_t budget = Get(DYN_sponsor_value_i_budget, sponsor);
 
     const auto addLine = [&](int32_t reference, int32_t rider, float score) {
-        const int32_t line = lineKeys.AddRow(EROW_Key);
-        if (line <= 0)
-            return;
-        Set(DYN_sponsor_score_fkIDsponsor, line, sponsor);
-        Set(DYN_sponsor_score_value_i_reference, line, reference);
-        Set(DYN_sponsor_score_fkIDobjective_type, line, KIND_SQUAD);
-        SetF(DYN_sponsor_score_value_f_score, line, score);
-        Set(DYN_sponsor_score_fkIDcyclist, line, rider);
+        WriteScoreLine(0, sponsor, reference, KIND_SQUAD, score, rider);
     };
 
     float leaderScore = 0.0f;

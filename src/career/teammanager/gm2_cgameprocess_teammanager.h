@@ -24,6 +24,7 @@
 #include "manager/gm2_cgameprocess.h"
 
 #include "foundation/regsignal.h"
+#include "foundation/timer_ctime.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,11 @@ public:
                                               int32_t _iExcluded2);
     // (5 r0 + 4 r1 + 3 r2 + 2 r3 + r4) / 15 over the five best ratings (missing ones count 0).
     static float TopFiveValue(std::vector<float> _vRatings);
+    // The same weights over the first five DYN_cyclist rows of a database subset in its current
+    // sort order, as they are (the script function GameManager_ComputeTeamValue); null: 0.
+    static float ComputeTopFiveValue(DBS_CDatabase* _poSubset);
+    // The first "MarketOpening" event's day at 12:00 in the career-like modes, else today.
+    Timer_CTime m_fn_oGetMarketOpeningDate();
 
     void OnInterSeason()
     {
@@ -81,7 +87,8 @@ public:
     void OnProCyclistInit();
     void OnInitBeforeTeamSelected();
     void OnInit();
-    void OnDayTurn(Timer_CTime*) { m_fn_iUpdateNextSeason(); }
+    // Next-season values every day; the inter-season preview on the market-opening day.
+    void OnDayTurn(Timer_CTime* _poDate);
     void OnMonthTurn(Timer_CTime* _poDate);
     void OnYearTurn(Timer_CTime* _poDate);
 
@@ -97,6 +104,8 @@ private:
     std::map<int32_t, float> NextSeasonValues();
     std::string DivisionName(int32_t _iDivision) const;
     void OnInterSeasonDivisions();
+    void SendMarketOpeningNews();
+    static float WeightedTopFive(const std::vector<float>& _vRatings);
     void OnCareerInitDivisions();
     RiderScores FitnessScores() const;
     bool HasFitness() const;

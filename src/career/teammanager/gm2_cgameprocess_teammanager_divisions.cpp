@@ -1,13 +1,18 @@
 // Divisions of the Team Manager: every day each team is valued by the riders under contract
 // with it beyond the current year and the division that value would give is projected; at the
 // inter-season the projection becomes the teams' divisions (each division keeps its number of
-// teams) and the player learns his team's rank.
+// teams) and the player learns his team's rank; a career team promoted from division 11 or 12
+// straight to 10 unlocks "CAR_PROMOTION" (the achievements of gm2_raceseams.h). On the
+// market-opening day the player gets the preview of the coming inter-season.
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/strings.h"
 #include "manager/gm2_cnews.h"
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/race/gm2_raceseams.h"
+#include "foundation/timer_ctime.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,13 +25,29 @@ bool IsProDivision(int32_t _iDivision)
 }
 }
 
-float GM2_CGameProcess_TeamManager::TopFiveValue(std::vector<float> _vRatings)
+float GM2_CGameProcess_TeamManager::WeightedTopFive(const std::vector<float>& _vRatings)
 {
-    std::stable_sort(_vRatings.begin(), _vRatings.end(), [](float a, float b) { return a > b; });
     float sum = 0.0f;
     for (size_t i = 0; i < std::min<size_t>(5, _vRatings.size()); ++i)
         sum += static_cast<float>(5 - i) * _vRatings[i];
     return sum / 15.0f; // missing places count 0: the divisor is always 15
+}
+
+float GM2_CGameProcess_TeamManager::TopFiveValue(std::vector<float> _vRatings)
+{
+    std::stable_sort(_vRatings.begin(), _vRatings.end(), [](float a, float b) { return a > b; });
+    return WeightedTopFive(_vRatings);
+}
+
+float GM2_CGameProcess_TeamManager::ComputeTopFiveValue(DBS_CDatabase* _poSubset)
+{
+    if (_poSubset == nullptr)
+        return 0.0f;
+    DBS_CAccessor rating(_poSubset, DYN_cyclist_value_f_rating);
+    std::vector<float> ratings;
+    for (int32_t i = 0; i < std::min(5, rating.GetNumRows()); ++i)
+        ratings.push_back(rating.fGet(EROW_SortedIndex, i));
+    return WeightedTopFive(ratings);
 }
 
 std::map<int32_t, float> GM2_CGameProcess_TeamManager::NextSeasonValues()
@@ -93,6 +114,14 @@ int32_t GM2_CGameProcess_TeamManager::m_fn_iAssignDivisions(int32_t _iColumn)
         if (user > 0 && teams[static_cast<size_t>(i)].first == user)
             position = i;
     }
+    if (_iColumn == DYN_team_fkIDdivision && m_poManager != nullptr &&
+        m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+    {
+        const int32_t last = DBS_CAccessor(m_poDatabase, DYN_team_fkIDdivision_last).iGet(EROW_Key, user);
+        if ((last == 11 || last == 12) && DBS_CAccessor(m_poDatabase, DYN_team_fkIDdivision).iGet(EROW_Key, user) == 10)
+            if (GM2_IAchievements* achievements = GM2_GetAchievements())
+                achievements->UnlockAchievement("CAR_PROMOTION");
+    }
     return position + 1;
 }
 
@@ -128,6 +157,47 @@ void GM2_CGameProcess_TeamManager::OnInterSeasonDivisions()
     news.m_fn_vSetTag("RESULT", String_Printf("%d", rank), false);
     news.m_fn_vSetTag("NEXTYEAR", String_Printf("%d", year + 1), false);
     news.m_fn_vSetTag("DIVNAME", DivisionName(DBS_CAccessor(m_poDatabase, DYN_team_fkIDdivision).iGet(EROW_Key, user)), false);
+    const char* standings = RegSignal_GetLocText::Fire(2832);
+    news.m_fn_vSetTag("PAGESTANDINGSNAME", standings ? standings : "", false);
+    news.m_fn_vSetTagInt("PAGESTANDINGS", 0, false);
+    news.m_fn_bSend();
+}
+
+Timer_CTime GM2_CGameProcess_TeamManager::m_fn_oGetMarketOpeningDate()
+{
+    if (m_poManager != nullptr && m_poManager->m_fn_bIsCareerLike())
+    {
+        CDateYMD to = CDateYMD::FromInt(99991231);
+        if (const GM2_CEvent* event = GetEvent(EDATEDEVENT_MarketOpening, CDateYMD::FromInt(101), to))
+            return Timer_CTime(event->GetStart());
+    }
+    return Timer_CTime(RegSignal_GetCurrentDate::Fire());
+}
+
+void GM2_CGameProcess_TeamManager::OnDayTurn(Timer_CTime* _poDate)
+{
+    m_fn_iUpdateNextSeason();
+    if (_poDate != nullptr && m_fn_oGetMarketOpeningDate().GetTime() == _poDate->GetTime())
+        SendMarketOpeningNews();
+}
+
+void GM2_CGameProcess_TeamManager::SendMarketOpeningNews()
+{
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
+    const int32_t start = DBS_CAccessor(m_poDatabase, GAM_config_game_i_starting_year).iGet(EROW_Index, 0);
+    CDateYMD to = CDateYMD::FromInt(99991231);
+    const GM2_CEvent* inter = GetEvent(EDATEDEVENT_InterSeason, CDateYMD::FromInt(101), to);
+    GM2_CNews news(16917, 16918, 8);
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_HouseNews, 0);
+    if (year == start)
+        news.m_fn_vSetFlag(GM2_CNews::FLAG_BIT_OK); // the first season's preview carries the "INTEROK" answer
+    if (inter != nullptr)
+        news.m_fn_vSetTag("INTERSEASONDAY", RegSignal_GetDateText::Fire(Timer_CTime(inter->GetStart()).GetTime(), 1), false);
+    news.m_fn_vSetTag("NEXTYEAR", String_Printf("%d", year + 1), false);
+    news.m_fn_vSetTag("DIVNAMEGS1", DivisionName(10), false);
+    news.m_fn_vSetTag("DIVNAMEGS2", DivisionName(11), false);
+    news.m_fn_vSetTag("NUMTEAMSGS1", String_Printf("%d", m_poManager->m_fn_iGetNumTeamsInDivision(10)), false);
+    news.m_fn_vSetTag("NUMTEAMSGS2", String_Printf("%d", m_poManager->m_fn_iGetNumTeamsInDivision(11)), false);
     const char* standings = RegSignal_GetLocText::Fire(2832);
     news.m_fn_vSetTag("PAGESTANDINGSNAME", standings ? standings : "", false);
     news.m_fn_vSetTagInt("PAGESTANDINGS", 0, false);

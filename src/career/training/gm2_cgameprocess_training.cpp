@@ -60,19 +60,11 @@ GM2_CGameProcess_Training::GM2_CGameProcess_Training(GM2_CAbstractGameManager* _
     RegSignal_SetTrainerAndExercise::Connect(m_oSetTrainer, this, &GM2_CGameProcess_Training::OnTrainerSignal);
 }
 
-GM2_CGameProcess_Training::~GM2_CGameProcess_Training()
-{
-    if (m_poDebugRoot)
-        m_poDebugRoot->RemoveAction("xp");
-}
+GM2_CGameProcess_Training::~GM2_CGameProcess_Training() = default;
 
 void GM2_CGameProcess_Training::m_fn_vRegisterDebugActions(DebugActionGroup* _poRoot)
 {
-    if (m_poDebugRoot)
-        m_poDebugRoot->RemoveAction("xp");
-    m_poDebugRoot = _poRoot;
-    if (m_poDebugRoot)
-        m_poDebugRoot->AddAction("xp", &m_oXpActions);
+    m_oDebugRegistration.Register(_poRoot, "xp", &m_oXpActions);
 }
 
 // ---- Helpers -----------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 // History packing (progression and workplan cells): bits 0-7 the start value B, then six 4-bit
 // period entries (weeks 8, 16, 24, 32, 40, 48). A workplan period change is kept within 0..15 so
 // it never spills into the next period's entry.
+#include "manager/gm2_gamelinks.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "services/debugactiongroup.h"
@@ -146,6 +147,6 @@ private:
     GM2_CGameProcess_Fitness* m_poFitness; // not owned
     GM2_CGameProcess_Trainer* m_poTrainer; // not owned
     CXpActions m_oXpActions;
-    DebugActionGroup* m_poDebugRoot = nullptr;
+    GM2_CDebugRegistration m_oDebugRegistration; // after the group: removed before it goes
     RegSignal_SetTrainerAndExercise::Connection m_oSetTrainer;
 };

@@ -10,7 +10,9 @@
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "career/training/procyclisttools.h"
 #include "manager/cyclisttools.h"
+#include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -55,7 +57,8 @@ GM2_CGameProcess_Transfer::GM2_CGameProcess_Transfer(GM2_CAbstractGameManager* _
       m_oOnYearTurn(this, &GM2_CGameProcess_Transfer::m_fn_vYearTurn),
       m_oOnStageEndRace(this, &GM2_CGameProcess_Transfer::m_fn_vStageEnd),
       m_poContract(_poContract),
-      m_oAvailable(m_poDatabase)
+      m_oAvailable(m_poDatabase),
+      m_oTransferNews(m_poDatabase)
 {
     m_sName = "Transfers";
     if (m_poContract)
@@ -102,11 +105,52 @@ void GM2_CGameProcess_Transfer::m_fn_vYearTurn(Timer_CTime*)
 void GM2_CGameProcess_Transfer::m_fn_vProcessSeasonEvents()
 {
     for (GM2_CEvent* event : GetAllEvents())
+    {
         if (event->GetKind() == EDATEDEVENT_PreContractCareer && IsFirstStep(*event))
         {
             FillAvailableCyclists();
             return;
         }
+        if (event->GetKind() != EDATEDEVENT_ContractProCyclist_Mail)
+            continue;
+        // The mails of the pro cyclist's contract period: opening, reminders, last call.
+        const bool first = IsFirstStep(*event);
+        const bool last = !first && IsLastStep(*event);
+        GM2_CNews news(first ? 18120 : 18082, first ? 18085 : (last ? 18084 : 18083), 9, m_poDatabase, RegSignal_GetLocalDatabase::Fire());
+        news.m_fn_vSetSender(GM2_CNews::ESENDER_Localised, 0);
+        news.m_fn_vSetAudience(1);
+        news.m_fn_vSetDate(Timer_CTime(event->GetStart()).GetTime());
+        news.m_fn_vSetTagInt("NEXTYEAR", event->GetStart().GetYear() + 1, false);
+        const char* page = RegSignal_GetLocText::Fire(1788);
+        news.m_fn_vSetTag("PAGEPROCYCLISTCONTRACT", page ? page : "", false);
+        news.m_fn_vSetTag("PAGEPROCYCLISTCONTRACTNAME", page ? page : "", false);
+        if (!event->GetRepetitions().empty() && !IsLastStep(*event))
+            news.m_fn_vSetFlag(GM2_CNews::FLAG_BIT_OK);
+        news.m_fn_bSend();
+    }
+}
+
+int32_t GM2_CGameProcess_Transfer::GetProCyclistContractEventState(const CDateYMD& _oDate)
+{
+    DBS_CDatabase* database = RegSignal_GetGameDatabase::Fire();
+    if (database)
+    {
+        DBS_CAccessor states(database, DYN_procyclist_contract_offer_value_i_state);
+        for (int32_t row = 0; row < states.GetNumRows(); ++row)
+            if (states.iGet(EROW_Index, row) == 3)
+                return 4;
+    }
+    if (!IsEventAtDate(EDATEDEVENT_ContractProCyclist, _oDate))
+        return 0;
+    for (GM2_CEvent* event : GetEventsAtDate(_oDate))
+    {
+        if (event->GetKind() != EDATEDEVENT_ContractProCyclist)
+            continue;
+        if (!event->GetRepetitions().empty() && event->GetIndex() != 0)
+            return IsLastStep(*event) ? 3 : 2;
+        return 1;
+    }
+    return 0;
 }
 
 void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
@@ -117,7 +161,26 @@ void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
         switch (event->GetKind())
         {
         case EDATEDEVENT_MarketOpening: m_fn_vMarketOpening(); break;
-        case EDATEDEVENT_TransferDraft: m_fn_vTransferDraft(_poDate, event->GetIndex()); break;
+        case EDATEDEVENT_TransferDraft:
+            m_fn_vTransferDraft(_poDate, event->GetIndex());
+            if (IsLastStep(*event))
+                m_fn_vSendNewContractsSummaryNews();
+            break;
+        case EDATEDEVENT_CareerNews_WarningEndContracts: m_fn_vSendExpiringContractsNews(); break;
+        case EDATEDEVENT_CareerNews_MarketNearlyEnd: m_fn_vSendMarketNearlyEndNews(); break;
+        case EDATEDEVENT_ContractProCyclist:
+            // The first step: the user's own team's interest follows the manager's satisfaction.
+            // The offers, deadlines and proposals of the later steps are the negotiation layer's.
+            if (IsFirstStep(*event))
+            {
+                DBS_CAccessor teams(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam);
+                const int32_t row = teams.iFind(EROW_Index, RegSignal_GetUserTeamID::Fire());
+                if (row >= 0)
+                    DBS_CAccessor(m_poDatabase, DYN_procyclist_contract_offer_value_i_interest)
+                        .iSet(EROW_Index, row,
+                              DBS_CAccessor(m_poDatabase, GAM_procyclist_data_value).iGet(EROW_Key, GAM_procyclist_data_MANAGER_SATISFACTION));
+            }
+            break;
         default: break;
         }
     }
@@ -127,10 +190,15 @@ void GM2_CGameProcess_Transfer::m_fn_vMarketOpening()
 {
     switch (m_poManager->GetGameMode())
     {
-    case GM2_CAbstractGameManager::GAMEMODE_CAREER: PrepareAIProjectTeams(); break;
+    case GM2_CAbstractGameManager::GAMEMODE_CAREER:
+        PrepareAIProjectTeams();
+        m_fn_vSendMarketOpeningCareerNews();
+        m_fn_vPreselectCyclistsForHumanTeam();
+        break;
     case GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST:
         FillAvailableCyclists();
         PrepareAIProjectTeams();
+        m_fn_vSendMarketOpeningNews();
         break;
     default: break;
     }
@@ -312,8 +380,7 @@ void GM2_CGameProcess_Transfer::ApplyRiderTypeEvolution(ProjectTeams& _aspTeams,
 void GM2_CGameProcess_Transfer::SetBudgetEvolution(TransferProjectTeam& _oTeam, int32_t _iKind, int32_t _iYear)
 {
     _oTeam.m_fn_vSetBudgetEvolution(_iKind, _iYear);
-    if (_iKind != 2 && _iKind != 3 && _iKind != 4 && (_oTeam.m_iDivision < 10 || _oTeam.m_iDivision > 12))
-        TWK_ASSERT_AS(2, false, "iDivision", "We should not have budget evolution for team not in GS");
+    SendBudgetEvolutionNews(_oTeam.m_iTeamId, _oTeam.m_iDivision, _iKind);
 }
 
 void GM2_CGameProcess_Transfer::ApplyBudgetEvolution(ProjectTeams _aspTeams, int32_t _iYear)
@@ -408,7 +475,7 @@ int32_t GM2_CGameProcess_Transfer::SignTransfer(int32_t _iCyclistId, int32_t _iO
     return contract;
 }
 
-void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime*, int32_t _iRound)
+void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime* _poToday, int32_t _iRound)
 {
     DBS_CAccessor keys(m_poDatabase, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
     DBS_CAccessor renewal(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wished_renewal);
@@ -421,8 +488,9 @@ void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime*, int32_t _i
             continue;
         const int32_t cyclist = keys.iGet(EROW_Index, row);
         const int32_t team = teams.iGet(EROW_Key, cyclist);
-        SignTransfer(cyclist, team, team, false);
+        const int32_t contract = SignTransfer(cyclist, team, team, false);
         taken.push_back(cyclist);
+        m_fn_vSendTransferNews(_poToday, cyclist, contract, _iRound, drafts.iGet(EROW_Index, row), true);
     }
     DeleteKeys(m_poDatabase, DYN_transfer_available_cyclist, taken);
 }
@@ -637,7 +705,7 @@ void GM2_CGameProcess_Transfer::m_fn_vDraftDistribution(const Timer_CTime* _poTo
     }
 }
 
-void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime*, CyclistPool& _aspPool, WishList _aspWishes, int32_t,
+void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime* _poToday, CyclistPool& _aspPool, WishList _aspWishes, int32_t _iRound,
                                                     TeamRegionsMap& _mapRegions, const MinDraftCategoryMap& _mapCategories,
                                                     bool _bExcludeForbidden)
 {
@@ -670,7 +738,9 @@ void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime*, CyclistP
             if (_bExcludeForbidden && (*best)->m_iTransferScore >= TransferCyclist::s_iRegionPenalty)
                 continue;
             const std::shared_ptr<TransferCyclist> cyclist = *best;
-            SignTransfer(cyclist->m_iCyclistId, cyclist->m_iTeamId, wish->m_iTeamId, true);
+            const int32_t contract = SignTransfer(cyclist->m_iCyclistId, cyclist->m_iTeamId, wish->m_iTeamId, true);
+            m_fn_vSendTransferNews(_poToday, cyclist->m_iCyclistId, contract, _iRound, cyclist->m_iDraftCategory,
+                                   wish->m_iTeamId == cyclist->m_iTeamId);
             takenRiders.push_back(cyclist->m_iCyclistId);
             servedWishes.push_back(wish->m_iRowKey);
             _aspPool.erase(best);
@@ -704,4 +774,88 @@ void GM2_CGameProcess_Transfer::AIFinalOpenDraft(const Timer_CTime* _poToday, in
     m_fn_vGetAvailableCyclistsForFinalOpenDraft(pool);
     m_fn_vGetRemainingTransferWishes(wishes);
     AIDraftDistribution(_poToday, pool, wishes, _iRound, _mapRegions, _mapCategories, false);
+}
+
+// ---- Pro cyclist: podium interest -------------------------------------------------------------------
+
+int32_t GM2_CGameProcess_Transfer::s_fn_iPodiumPoints(int32_t _iPlace, bool _bFinalStage, bool _bTeamRode, int32_t _iRaceBonus)
+{
+    int32_t points = _bFinalStage ? (_iPlace == 1 ? 5 : 2) : (_iPlace == 1 ? 3 : 1);
+    if (_bTeamRode)
+        points *= 2;
+    if (points + _iRaceBonus > 30)
+        points = 30 - _iRaceBonus;
+    return points;
+}
+
+bool GM2_CGameProcess_Transfer::s_fn_bRaceLevelCounts(int32_t _iLevel, int32_t _iRaceLevel)
+{
+    if (_iLevel < 13)
+        return true;
+    if (_iLevel <= 18)
+        return _iRaceLevel <= 17;
+    if (_iLevel <= 24)
+        return _iRaceLevel <= 16;
+    if (_iLevel <= 30)
+        return _iRaceLevel <= 8;
+    return _iRaceLevel <= 7;
+}
+
+void GM2_CGameProcess_Transfer::m_fn_vStageEnd(int32_t _iStageId, void*)
+{
+    if (GetProCyclistContractEventState(RegSignal_GetCurrentDateYMD::Fire()) != 1)
+        return;
+    const int32_t user = RegSignal_GetUserCyclistID::Fire();
+    DBS_CAccessor stages(m_poDatabase, DYN_classification_stage_fkIDstage);
+    DBS_CAccessor riders(m_poDatabase, DYN_classification_stage_fkIDcyclist);
+    DBS_CAccessor classifications(m_poDatabase, DYN_classification_stage_fkIDclassification);
+    DBS_CAccessor states(m_poDatabase, DYN_classification_stage_fkIDclassification_state);
+    DBS_CAccessor ranks(m_poDatabase, DYN_classification_stage_gene_i_rank);
+    DBS_CAccessor riderTeams(m_poDatabase, DYN_cyclist_fkIDteam);
+    int32_t place = 0;
+    std::set<int32_t> field;
+    for (int32_t row = 0; row < stages.GetNumRows(); ++row)
+    {
+        if (stages.iGet(EROW_Index, row) != _iStageId)
+            continue;
+        const int32_t rider = riders.iGet(EROW_Index, row);
+        field.insert(riderTeams.iGet(EROW_Key, rider));
+        if (place == 0 && user > 0 && rider == user && classifications.iGet(EROW_Index, row) == 1 && states.iGet(EROW_Index, row) == 1 &&
+            ranks.iGet(EROW_Index, row) >= 1 && ranks.iGet(EROW_Index, row) <= 3)
+            place = ranks.iGet(EROW_Index, row);
+    }
+    if (place == 0)
+        return;
+    const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
+    const int32_t raceLevel =
+        DBS_CAccessor(m_poDatabase, STA_UCI_class_value_i_race_level).iGet(EROW_Key, DBS_CAccessor(m_poDatabase, STA_race_fkIDUCI_class).iGet(EROW_Key, race));
+    const bool finalStage = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race) == _iStageId;
+    if (!s_fn_bRaceLevelCounts(ProCyclistTools::GetProCyclistLevel(0), raceLevel))
+        return;
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    DBS_CAccessor offerTeams(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam);
+    DBS_CAccessor interests(m_poDatabase, DYN_procyclist_contract_offer_value_i_interest);
+    DBS_CAccessor bonuses(m_poDatabase, DYN_procyclist_contract_offer_value_i_race_bonus);
+    bool any = false;
+    for (int32_t row = 0; row < offerTeams.GetNumRows(); ++row)
+    {
+        const int32_t team = offerTeams.iGet(EROW_Index, row);
+        if (team == userTeam)
+            continue;
+        const int32_t points = s_fn_iPodiumPoints(place, finalStage, field.count(team) != 0, bonuses.iGet(EROW_Index, row));
+        if (points < 1)
+            continue;
+        interests.iSet(EROW_Index, row, interests.iGet(EROW_Index, row) + points);
+        if (interests.iGet(EROW_Index, row) < 0) // past 127 in the 8-bit cell
+            interests.iSet(EROW_Index, row, 100);
+        any = true;
+    }
+    if (!any)
+        return;
+    GM2_CNews news(18086, place == 1 ? 18087 : 18088, 9, m_poDatabase, RegSignal_GetLocalDatabase::Fire());
+    news.m_fn_vSetSender(GM2_CNews::ESENDER_Localised, 0);
+    news.m_fn_vSetAudience(1);
+    news.m_fn_vSetTagInt("NEXTYEAR", RegSignal_GetCurrentYear::Fire() + 1, false);
+    news.m_fn_vSetTag("RACENAME", DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, race), false);
+    news.m_fn_bSend();
 }

@@ -25,13 +25,16 @@
 #include "career/transfer/availablecyclists.h"
 #include "career/transfer/teamregions.h"
 #include "career/transfer/transfercyclist.h"
+#include "career/transfer/transfernews.h"
 #include "career/transfer/transferprojectteam.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -68,8 +71,18 @@ public:
     void m_fn_vWeekTurn(Timer_CTime* /*_poDate*/) {}
     void m_fn_vMonthTurn(Timer_CTime* /*_poDate*/) {}
     void m_fn_vYearTurn(Timer_CTime* _poDate);
-    void m_fn_vStageEnd(int32_t /*_iStageId*/, void* /*_poRace*/) {}
+    // Pro cyclist, first step of the contract period: a podium of the user's rider raises the
+    // interest of the other teams of the offer table (capped by their race bonus) and says so.
+    void m_fn_vStageEnd(int32_t _iStageId, void* _poRace);
+    // The points a podium place gives a team: 5 (win) or 2 on the final stage, 3 or 1 on another,
+    // doubled when the team rode the stage, cut so that points + race bonus stay at most 30.
+    static int32_t s_fn_iPodiumPoints(int32_t _iPlace, bool _bFinalStage, bool _bTeamRode, int32_t _iRaceBonus);
+    // Whether a result in a race of level R counts for a pro cyclist of level L.
+    static bool s_fn_bRaceLevelCounts(int32_t _iLevel, int32_t _iRaceLevel);
     void m_fn_vProcessSeasonEvents();
+    // The pro-cyclist contract period on a date: 0 none, 1 its first step, 2 a middle step, 3 the
+    // last step, 4 an offer accepted (whatever the date).
+    static int32_t GetProCyclistContractEventState(const CDateYMD& _oDate);
     void m_fn_vMarketOpening();
 
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
@@ -123,11 +136,59 @@ public:
     std::shared_ptr<TransferCyclist> m_fn_spGetTransferCyclist(int32_t _iRowIndex);
     std::shared_ptr<TransferTeamWish> m_fn_spGetTeamWish(int32_t _iRowIndex);
 
+    // ---- News of the market ------------------------------------------------------------------------
+    void m_fn_vSendTransferNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId, int32_t _iRound,
+                                int32_t _iDraftCategory, bool _bSameTeam);
+    void m_fn_vSendNegotiatedCyclistNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId, bool _bSameTeam);
+    void m_fn_vSendOwnCyclistLeavesNews(const Timer_CTime* _poToday, int32_t _iCyclistId, int32_t _iContractId);
+    void m_fn_vSendDraftTransferNews(const Timer_CTime* _poToday, int32_t _iRound, int32_t _iCyclistId, int32_t _iContractId,
+                                     bool _bSameTeam);
+    void m_fn_vSendNewContractsSummaryNews();
+    void m_fn_vSendMarketOpeningCareerNews();
+    void m_fn_vSendMarketOpeningNews();
+    void m_fn_vSendExpiringContractsNews();
+    void m_fn_vSendMarketNearlyEndNews();
+    void SendBudgetEvolutionNews(int32_t _iTeamId, int32_t _iDivision, int32_t _iKind);
+
+    // ---- AI preselection for the user's wishes --------------------------------------------------------
+    struct SPreselectionCandidate
+    {
+        int32_t iCyclistId = 0;
+        int32_t iDistance = 0;
+        int32_t iRegionImportance = 0;
+        float fInterest = 0.0f;
+    };
+    void m_fn_vPreselectCyclistsForHumanTeam();
+    // The rider picked for the wish (0: none); he joins _setChosen.
+    int32_t m_fn_vPreselectCyclistForHumanWish(const TransferTeamWish& _oWish, const TeamRegions& _oRegions, std::set<int32_t>& _setChosen);
+    void SendCareerSingleAIInterestedCyclistNews(int32_t _iCyclistId, const TransferTeamWish& _oWish);
+    // The best of the kept candidates: highest interest, then region importance, then distance.
+    static size_t s_fn_iBestCandidate(const std::vector<SPreselectionCandidate>& _aCandidates);
+    // The interest of a rider in the user's team (the Contracts process's evaluation; tests may
+    // replace it).
+    std::function<float(int32_t)> m_fnInterest;
+
+    // ---- The user's negotiations ----------------------------------------------------------------------
+    // A reminder dated between two thirds of the way and the day before the rider's draft day,
+    // when his interest in the user's team is above 0.5.
+    void SendCareerOngoingNegoHurryUpInterestNews(int32_t _iCyclistId);
+    void RemoveCareerOngoingNegoHurryUpInterestNews(int32_t _iCyclistId);
+    void RemoveAIInterestedCyclistNews(int32_t _iCyclistId);
+    // The pro cyclist spends a pre-contract token on an offer row.
+    void ProcyclistPreContractTokenUse(int32_t _iOfferId);
+    // Interest a team gains in a month for 0..4 tokens (2, 5, 9, 12, 14); another number reports
+    // and gives 0.
+    static int32_t ProcyclistPreContractInterestForToken(int32_t _iTokens);
+
+    TransferNews& News() { return m_oTransferNews; }
+
 private:
     bool IsCareer() const;
+    void SendMarketOpeningNews(int32_t _iType);
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);
 
     GameProcess_Contract* m_poContract;
     TransferAvailableCyclists m_oAvailable;
+    TransferNews m_oTransferNews;
 };

@@ -1,5 +1,6 @@
 #include "career/transfer/transfertools.h"
 
+#include "career/contract/gameprocess_contract.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -25,9 +26,7 @@ constexpr int32_t s_aiDraftCategories[CyclistTools::s_iRiderCategoryCount] = {0,
 
 int32_t s_fn_iGetCountryOfRegion(DBS_CDatabase* _poDatabase, int32_t _iId)
 {
-    if (_iId < 200)
-        return _iId;
-    return DBS_CAccessor(_poDatabase, STA_region_fkIDcountry).iGet(EROW_Key, _iId);
+    return GameProcess_Contract::s_fn_iGetCountryOfRegion(_poDatabase, _iId);
 }
 
 bool s_fn_bGetDraftCategory(int32_t _iCyclistCategory, int32_t& _iDraftCategory)

@@ -31,6 +31,16 @@ void ClassifFixture::SetUp()
     m_poProcess = std::make_unique<GM2_CGameProcess_Classification>(m_poManager.get());
 }
 
+void ClassifFixture::AnswerNews()
+{
+    std::string error;
+    ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->LocalText(), m_oLocal, error)) << error;
+    RegSignal_GetLocalDatabase::Connect(m_oLocalSlot, this, &ClassifFixture::LocalDatabase);
+    RegSignal_GetGameDatabase::Connect(m_oGameSlot, this, &ClassifFixture::GameDatabase);
+    RegSignal_GetGameMode::Connect(m_oModeSlot, this, &ClassifFixture::GameMode);
+    RegSignal_GetLocText::Connect(m_oTextSlot, this, &ClassifFixture::LocText);
+}
+
 void ClassifFixture::TearDown()
 {
     m_poProcess.reset();

@@ -52,6 +52,14 @@ protected:
     std::array<int32_t, 6> Season(int32_t _iStageID, int32_t _iCyclistID);
     int32_t Team(int32_t _iCyclistID) { return DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, _iCyclistID); }
 
+    // Answers what news need (the world's local texts, the game database, the career mode) and
+    // the texts the news tags read (RegSignal_GetLocText).
+    void AnswerNews();
+    DBS_CDatabase* LocalDatabase() { return &m_oLocal; }
+    DBS_CDatabase* GameDatabase() { return &m_oDatabase; }
+    int32_t GameMode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
+    const char* LocText(int32_t _iId) { return DBS_CAccessor(&m_oLocal, STA_LOC_gene_sz_text).szGet(EROW_Key, _iId); }
+
     int32_t CurrentStage() { return m_iCurrentStage; }
     int32_t CurrentRace() { return DBS_CAccessor(&m_oDatabase, STA_stage_fkIDrace).iGet(EROW_Key, m_iCurrentStage); }
 
@@ -62,5 +70,10 @@ protected:
     int32_t m_iYear = 0;
     RegSignal_GetCurrentStageID::Connection m_oStage;
     RegSignal_GetCurrentRaceID::Connection m_oRace;
+    DBS_CDatabaseData m_oLocal;
+    RegSignal_GetLocalDatabase::Connection m_oLocalSlot;
+    RegSignal_GetGameDatabase::Connection m_oGameSlot;
+    RegSignal_GetGameMode::Connection m_oModeSlot;
+    RegSignal_GetLocText::Connection m_oTextSlot;
 };
 }

@@ -6,6 +6,8 @@
 #include "world_test_support.h"
 
 #include "career/classification/classification_rows.h"
+#include "career/classification/gm2_ilobbyclient.h"
+#include "career/race/gm2_raceseams.h"
 #include "database/dbs_textformat.h"
 #include "foundation/random_cgenerator.h"
 #include "support/test_support.h"
@@ -25,15 +27,8 @@ protected:
     void SetUp() override
     {
         ClassifFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(DBS_BuildFromText(worldtest::Shared("mini").generator->LocalText(), m_oLocal, error)) << error;
-        RegSignal_GetLocalDatabase::Connect(m_oLocalSlot, this, &ClassificationSeasonTest::Local);
-        RegSignal_GetGameDatabase::Connect(m_oGameSlot, this, &ClassificationSeasonTest::Game);
-        RegSignal_GetGameMode::Connect(m_oModeSlot, this, &ClassificationSeasonTest::Mode);
+        AnswerNews();
     }
-    int32_t Mode() { return GM2_CAbstractGameManager::GAMEMODE_CAREER; }
-    DBS_CDatabase* Local() { return &m_oLocal; }
-    DBS_CDatabase* Game() { return &m_oDatabase; }
 
     // Race 4 (one stage) with the given class, twelve riders of four teams; the finish puts the
     // given rider first, the others in entry order a second apart.
@@ -93,10 +88,6 @@ protected:
         return DBS_CAccessor(&m_oDatabase, _uList).iListGet(EROW_Key, _iUCIClass, _iIndex);
     }
 
-    DBS_CDatabaseData m_oLocal;
-    RegSignal_GetLocalDatabase::Connection m_oLocalSlot;
-    RegSignal_GetGameDatabase::Connection m_oGameSlot;
-    RegSignal_GetGameMode::Connection m_oModeSlot;
     std::vector<int32_t> riders;
 };
 
@@ -348,5 +339,103 @@ TEST_F(ClassificationSeasonTest, TheRankQueryReadsTheListsBetweenPreStageAndTheE
     EXPECT_EQ(m_poProcess->m_vTimeRanking.front()->m_iRaceTime, RegSignal_GetDataFromClassificationRank::Fire(0, TYPE_TIME, 1, 1));
     EndStage(race);
     EXPECT_EQ(-1, RegSignal_GetDataFromClassificationRank::Fire(0, TYPE_TIME, 1, 0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ClassificationSeasonTest, ProvisionalUpdatesRankTheGroupsOnTheRoadWithoutWriting)
+{
+    riders = EnterRiders(4, 4, 3);
+    const int32_t stage = Stages(4).at(0);
+    PreStage(stage, true);
+    const std::string before = DBS_DumpText(m_oDatabase);
+    // Ten clock units after the start; the second group passed the head's place half a unit ago.
+    IRS2_CTestRace race;
+    race.m_iNumCyclistsRacing = 12;
+    race.m_fStartClock = 90.0f;
+    race.m_fRaceClock = 100.0f;
+    race.m_aGroups.push_back({{riders[4], riders[0]}, 0.0f});
+    race.m_aGroups.push_back({std::vector<int32_t>(riders.begin() + 5, riders.end()), 99.5f});
+    race.m_aGroups.back().m_aiCyclistIds.insert(race.m_aGroups.back().m_aiCyclistIds.begin(), riders.begin() + 1,
+                                                riders.begin() + 4);
+    RegSignal_ProvisionalClassification::Fire(stage, &race, 5);
+    const auto line = [&](int32_t rider) {
+        for (const ClassifCyclistLine* l : m_poProcess->m_vTimeRanking)
+            if (l->m_iCyclistID == rider)
+                return *l;
+        return ClassifCyclistLine{};
+    };
+    EXPECT_EQ(1, line(riders[4]).m_iStageRank);
+    EXPECT_EQ(100000, line(riders[4]).m_iStageTime);
+    EXPECT_EQ(2, line(riders[0]).m_iStageRank);
+    EXPECT_EQ(3, line(riders[1]).m_iStageRank);
+    EXPECT_EQ(105000, line(riders[1]).m_iStageTime);
+    // The stage order of the scripts' query is the road order; nothing was written or reset.
+    EXPECT_EQ(riders[4], RegSignal_GetDataFromClassificationRank::Fire(0, TYPE_TIME, 0, 0));
+    EXPECT_EQ(riders[1], RegSignal_GetDataFromClassificationRank::Fire(2, TYPE_TIME, 0, 0));
+    EXPECT_EQ(before, DBS_DumpText(m_oDatabase));
+    EXPECT_EQ(stage, m_poProcess->m_iStageID);
+    // After a climb (kind 2) the time lists show no stage time.
+    RegSignal_ProvisionalClassification::Fire(stage, &race, 2);
+    EXPECT_EQ(0, line(riders[4]).m_iStageTime);
+    // The finished stage is classified from its finish record as usual.
+    race.m_iNumCyclistsRacing = 0;
+    std::vector<int32_t> times;
+    for (size_t i = 0; i < riders.size(); ++i)
+        times.push_back(5000000 + static_cast<int32_t>(i) * 1000);
+    race.AddSprint(KIND_FINISH, riders, times);
+    EndStage(race);
+    EXPECT_EQ(riders[0], m_poProcess->m_iLastStageWinner);
+}
+
+// The lobby as the tests see it: the requests it was asked to send.
+struct CLobbyRecorder final : GM2_ILobbyClient
+{
+    void RequestSoloGameDone() override { m_vRequests.push_back("RequestSoloGameDone"); }
+    void SendRequest(const std::string& _sName, const std::string&) override { m_vRequests.push_back(_sName); }
+    std::vector<std::string> m_vRequests;
+};
+
+struct CAchievementRecorder final : GM2_IAchievements
+{
+    bool UnlockAchievement(const std::string&) override { return false; }
+    void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) override
+    {
+        m_vEvents.push_back(_sEvent + " " + std::to_string(_iValue));
+    }
+    std::vector<std::string> m_vEvents;
+};
+
+TEST_F(ClassificationSeasonTest, TheEndOfAStageForwardsItsAchievementEventAndTheSoloReport)
+{
+    riders = EnterRiders(4, 4, 3);
+    CLobbyRecorder lobby;
+    CAchievementRecorder achievements;
+    GM2_SetLobbyClient(&lobby);
+    GM2_SetAchievements(&achievements);
+    // The local player (first row of the local users) and his state in the players table.
+    const int32_t player = 1;
+    DBS_CAccessor(&m_oLocal, GAM_local_user).AddRow(EROW_Key, 1);
+    DBS_CAccessor(&m_oLocal, GAM_local_user_fkIDuser).iSet(EROW_Index, 0, player);
+    if (!DBS_CAccessor(&m_oDatabase, GAM_user_profile).IsKey(player))
+        DBS_CAccessor(&m_oDatabase, GAM_user_profile).AddRow(EROW_Key, player);
+    struct Case
+    {
+        int32_t state;
+        size_t requests;
+    };
+    for (const Case& c : {Case{3, 1}, Case{0, 0}, Case{2, 0}})
+    {
+        SCOPED_TRACE(c.state);
+        lobby.m_vRequests.clear();
+        achievements.m_vEvents.clear();
+        DBS_CAccessor(&m_oDatabase, GAM_user_profile_value_i_state).iSet(EROW_Key, player, c.state);
+        RunOneDayRace(1, riders[0]);
+        EXPECT_EQ(c.requests, lobby.m_vRequests.size());
+        EXPECT_EQ((std::vector<std::string>{"ProcessStageResults " + std::to_string(Stages(4).at(0))}), achievements.m_vEvents);
+    }
+    GM2_SetLobbyClient(nullptr);
+    GM2_SetAchievements(nullptr);
 }
 } // namespace

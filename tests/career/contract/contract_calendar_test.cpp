@@ -194,3 +194,39 @@ TEST_F(ContractCalendarTest, FidelityDrawsRepeatWithTheSharedSeed)
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), runs[0][0]), 50);
 }
+
+TEST_F(ContractCalendarTest, TheContractConsoleCommands)
+{
+    const int32_t cyclist = DBS_CAccessor(m_poDb, DYN_cyclist_IDcyclist).iGet(EROW_Index, 0);
+    DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).AddRow(EROW_Key, cyclist);
+    Set(DYN_transfer_available_cyclist_gene_i_DApts, cyclist, 12);
+    DBS_CAccessor(m_poDb, DYN_career_precontract_cyclist).AddRow(EROW_Key, cyclist);
+    Set(DYN_career_precontract_cyclist_value_i_interest_current, cyclist, 40);
+    struct SCase
+    {
+        std::string sCommand, sAnswer;
+        float fDApts;
+        int32_t iCyclistDApts, iInterest, iClosed;
+    };
+    const SCase cases[] = {
+        {"setDApts 25", "DApts set", 25.0f, 12, 40, 0},
+        {"setDApts 40000", "invalide value to set [-32768;32767]", 25.0f, 12, 40, 0},
+        {"setDApts", "invalide value to set [-32768;32767]", 25.0f, 12, 40, 0},
+        {"setCyclistDApts " + std::to_string(cyclist) + " 7", "DApts set", 25.0f, 7, 40, 0},
+        {"setCyclistDApts 987654 7", "wrong cyclist id", 25.0f, 7, 40, 0},
+        {"CyclistClose " + std::to_string(cyclist), "close", 25.0f, -7, -40, 1},
+        {"CyclistClose " + std::to_string(cyclist), "open", 25.0f, 7, 40, 0},
+        {"CyclistClose 987654", "wrong cyclist id", 25.0f, 7, 40, 0},
+        {"fly 1", "Wrong contract operation !", 25.0f, 7, 40, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(m_poContract->Execute(c.sCommand), c.sAnswer) << c.sCommand;
+        EXPECT_FLOAT_EQ(m_poContract->GetDApts(), c.fDApts) << c.sCommand;
+        EXPECT_EQ(Get(DYN_transfer_available_cyclist_gene_i_DApts, cyclist), c.iCyclistDApts) << c.sCommand;
+        EXPECT_EQ(Get(DYN_career_precontract_cyclist_value_i_interest_current, cyclist), c.iInterest) << c.sCommand;
+        EXPECT_EQ(Get(DYN_career_precontract_cyclist_value_b_isClose, cyclist), c.iClosed) << c.sCommand;
+    }
+    EXPECT_TRUE(m_poContract->HasAction("setDApts"));
+    EXPECT_TRUE(m_poContract->HasAction("CyclistClose"));
+}

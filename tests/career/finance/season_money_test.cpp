@@ -82,7 +82,8 @@ TEST_P(SeasonMoneyTest, ASeasonOfDayTurnsConservesMoneyAndRepeatsExactly)
     for (int run = 0; run < 2; ++run)
     {
         options.m_sSavePath = m_oDir.File("season" + std::to_string(run) + ".wdb");
-        options.m_sUserRoot = m_oDir.File("root" + std::to_string(run));
+        // The first run keeps its weekly autosaves (the season's rosters are read from the last).
+        options.m_sUserRoot = run == 0 ? m_oDir.File("root0") : std::string();
         const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
         ASSERT_TRUE(result.m_bOk) << result.m_sError;
         ASSERT_EQ(result.m_iDaysPlayed, 365);

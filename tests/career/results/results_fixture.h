@@ -6,6 +6,7 @@
 #include "classif_fixture.h"
 
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
+#include "career/results/gm2_onlinegame.h"
 
 #include <map>
 #include <string>
@@ -20,6 +21,24 @@ struct SNews
     int32_t m_iBody = 0;
     int32_t m_iType = 0;
     std::map<std::string, std::string> m_mapTags;
+};
+
+// An online game that records the requests sent to it ("<name> <json>").
+class COnlineGameRecorder final : public GM2_IOnlineGame
+{
+public:
+    bool HasCurrentGame() const override { return m_bGame; }
+    int32_t GetCurrentGameId() const override { return m_iGame; }
+    void SetCurrentGameId(int32_t _iId) override { m_iGame = _iId; }
+    std::vector<SParticipant> GetParticipants() const override { return m_aParticipants; }
+    int32_t GetCurrentStageCategory() const override { return m_iCategory; }
+    void SendRequest(const std::string& _sName, const std::string& _sJson) override { m_asSent.push_back(_sName + " " + _sJson); }
+
+    bool m_bGame = true;
+    int32_t m_iGame = 0;
+    int32_t m_iCategory = 0;
+    std::vector<SParticipant> m_aParticipants;
+    std::vector<std::string> m_asSent;
 };
 
 class ResultsFixture : public classiftest::ClassifFixture

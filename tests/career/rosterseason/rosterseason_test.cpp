@@ -11,6 +11,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
+#include "support/signal_answer.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -400,5 +401,48 @@ TEST_F(RosterSeasonTest, WithTheAssistantOnAMonthTurnPlansThePlayersTeamToo)
     }
     EXPECT_GT(userRiders(), 0);
     EXPECT_GT(DBS_CAccessor(Db(), DYN_news).GetNumRows(), newsBefore) << "the assistant's month news";
+}
+
+TEST_F(RosterSeasonTest, TheUsersSubscriptionAddsOrRemovesHisRiderAndHisAssignedMates)
+{
+    const int32_t race = 41;
+    const int32_t period = DatabaseUtility::GetRaceSeasonPeriod(Db(), race);
+    const std::vector<int32_t> riders = Riders(m_iTeam);
+    const int32_t own = riders[0], mate = riders[1], other = riders[2];
+    twktest::SignalAnswer<RegSignal_GetUserCyclistID> user{[&]() { return own; }};
+    DBS_CAccessor(Db(), DYN_cyclist_objective).DeleteAllRows(); // only the mate below is assigned to him
+    SetObjective(mate, period, own, 0);
+    const int32_t key = TeamRace(m_iTeam, race);
+    int32_t subscribed = 0, refused = 0;
+    DBS_CAccessor participation(Db(), STA_invitation_state_value_i_participation);
+    for (int32_t row = 0; row < participation.GetNumRows(); ++row)
+    {
+        const int32_t state = participation.GetRow(row, EROW_Index, EROW_Key);
+        if (participation.iGet(EROW_Index, row) > 0 && subscribed == 0)
+            subscribed = state;
+        if (participation.iGet(EROW_Index, row) <= 0 && refused == 0)
+            refused = state;
+    }
+    ASSERT_NE(subscribed, 0);
+    ASSERT_NE(refused, 0);
+    const struct
+    {
+        int32_t subscription;
+        std::vector<int32_t> before, after;
+    } cases[] = {
+        {subscribed, {other}, {own, mate, other}},  // joins with his mate
+        {subscribed, {own, other}, {own, other}},   // already in: nothing changes
+        {refused, {own, mate, other}, {other}},     // not subscribed: both leave
+        {refused, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SetInt(DYN_team_race_fkIDsubscription_state, key, c.subscription);
+        GM2_SetTeamRaceRoster(key, GM2_CRoster(c.before));
+        Process().m_fn_vApplyUserSubscription(key);
+        std::vector<int32_t> expected = c.after;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(GM2_GetTeamRaceRoster(key).m_fn_oGetCyclists(), expected);
+    }
 }
 }

@@ -5,6 +5,13 @@
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager_test_support.h"
 
+#include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/race/gm2_raceseams.h"
+#include "database/dbs_cdatabasesubset.h"
+#include "database/dbs_ctablesubset.h"
+#include "foundation/timer_ctime.h"
+#include "support/signal_answer.h"
+
 #include "database/dbs_caccessor.h"
 #include "foundation/random_cgenerator.h"
 
@@ -302,5 +309,96 @@ TEST_F(DivisionsTest, RankedLowerDivisionTeams)
     EXPECT_EQ(ranked, (std::vector<std::pair<int32_t, float>>{{3, 90.0f}, {2, 40.0f}, {4, 0.0f}}));
     EXPECT_EQ(tm.m_fn_iGetRankedLowerDivisionTeams(ranked, 2, 0), 0);
     EXPECT_EQ(ranked.size(), 2u);
+}
+
+TEST_F(DivisionsTest, TheScriptsTeamValueWeighsTheSubsetsFirstFiveRowsAsTheyStand)
+{
+    SetFloat(*m_poWorld, DYN_cyclist_value_f_rating, 11, 80);
+    SetFloat(*m_poWorld, DYN_cyclist_value_f_rating, 12, 70);
+    DBS_CDatabaseSubset subset(nullptr, m_poWorld.get());
+    subset.SelectTable(DYN_cyclist);
+    subset.SelectColumn(DYN_cyclist_value_f_rating);
+    DBS_CAccessor riders(m_poWorld.get(), DYN_cyclist_IDcyclist);
+    for (int32_t rider : {11, 12})
+        subset.GetSelectedTable(0)->SelectRow(riders.GetRow(rider, EROW_Key, EROW_Index));
+    DBS_CAccessor rating(&subset, DYN_cyclist_value_f_rating);
+    rating.Sort(-1);
+    EXPECT_NEAR(GM2_CGameProcess_TeamManager::ComputeTopFiveValue(&subset), (400.0f + 280.0f) / 15, 1e-4);
+    rating.Sort(1); // the subset's own order counts: 70 first
+    EXPECT_NEAR(GM2_CGameProcess_TeamManager::ComputeTopFiveValue(&subset), (350.0f + 320.0f) / 15, 1e-4);
+    EXPECT_FLOAT_EQ(GM2_CGameProcess_TeamManager::ComputeTopFiveValue(nullptr), 0.0f);
+}
+
+class CRecordedAchievements final : public GM2_IAchievements
+{
+public:
+    bool UnlockAchievement(const std::string& _sName) override
+    {
+        m_asNames.push_back(_sName);
+        return false;
+    }
+    std::vector<std::string> m_asNames;
+};
+
+TEST_F(DivisionsTest, APromotionFromTheLowerDivisionsToTheFirstUnlocksItsAchievement)
+{
+    const struct
+    {
+        int32_t userDivision;
+        bool unlocked;
+    } cases[] = {{12, true}, {11, true}, {10, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.userDivision);
+        Set(*m_poWorld, DYN_team_fkIDdivision, 1, c.userDivision == 10 ? 11 : 10);
+        Set(*m_poWorld, DYN_team_fkIDdivision, 2, c.userDivision); // the user's team, the best next season
+        Set(*m_poWorld, DYN_team_fkIDdivision, 3, 12);
+        Set(*m_poWorld, DYN_team_fkIDdivision, 4, c.userDivision == 12 ? 11 : 12);
+        Contract(1, 21, 2, 2030, 90);
+        CRecordedAchievements achievements;
+        GM2_IAchievements* previous = GM2_SetAchievements(&achievements);
+        GM2_CGameProcess_TeamManager& tm = Career();
+        tm.OnInterSeason();
+        GM2_SetAchievements(previous);
+        EXPECT_EQ(Get(*m_poWorld, DYN_team_fkIDdivision, 2), 10);
+        EXPECT_EQ(achievements.m_asNames, c.unlocked ? std::vector<std::string>{"CAR_PROMOTION"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(DivisionsTest, TheMarketOpeningDayPreviewsTheInterSeasonWithTheFirstSeasonsAnswer)
+{
+    AddRow(*m_poWorld, STA_news_type, 8);
+    twktest::SignalAnswer<RegSignal_GetGameMode> mode{[]() { return 1; }}; // news are addressed to a mode
+    const struct
+    {
+        int32_t startYear;
+        int32_t day;
+        int32_t news, flags;
+    } cases[] = {{2027, 1, 1, 4}, {2026, 1, 1, 2}, {2027, 2, 0, 0}}; // 2: a news item's own flags
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.startYear * 100 + c.day);
+        SetConfig(*m_poWorld, GAM_config_game_i_starting_year, c.startYear);
+        SetConfig(*m_poWorld, GAM_config_gene_i_date, Timer_CTime::ToCell(Timer_CTime::MakeDate(2027, 7, 31)));
+        GM2_CGameProcess_TeamManager& tm = Career();
+        m_poCareer->m_fn_vSelectStartDate(31, 7, 2027);
+        ResetEventList(); // the list of this career's events
+        AddEvent(GM2_CEvent(EDATEDEVENT_MarketOpening, 2, CDateYMD(2027, 8, 1)));
+        AddEvent(GM2_CEvent(EDATEDEVENT_InterSeason, 2, CDateYMD(2027, 12, 31)));
+        DBS_CAccessor news(m_poWorld.get(), DYN_news_fkIDloc_object);
+        news.DeleteAllRows();
+        Timer_CTime date(Timer_CTime::MakeDate(2027, 8, c.day));
+        tm.OnDayTurn(&date);
+        int32_t previews = 0, flags = 0;
+        for (int32_t row = 0; row < news.GetNumRows(); ++row)
+            if (news.iGet(EROW_Index, row) == 16917)
+            {
+                ++previews;
+                flags = DBS_CAccessor(m_poWorld.get(), DYN_news_gene_i_flags).iGet(EROW_Index, row);
+            }
+        EXPECT_EQ(previews, c.news);
+        EXPECT_EQ(flags, c.flags);
+    }
+    ResetEventList();
 }
 }

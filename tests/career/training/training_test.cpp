@@ -302,3 +302,42 @@ TEST_F(TrainingTest, TargetTypesOfACharacteristic)
     EXPECT_EQ(GM2_CGameProcess_Training::m_fn_vecGetTargetTypes(4), (std::vector<int32_t>{1}));
     EXPECT_EQ(GM2_CGameProcess_Training::m_fn_vecGetTargetTypes(-1), (std::vector<int32_t>{1}));
 }
+
+// The week's season phase: a positive slope gives no XP in the inter-season and half in December;
+// a negative one counts double and one and a half times.
+TEST_F(TrainingTest, WeeklyXpFollowsTheSeasonPhase)
+{
+    struct CSignals
+    {
+        bool m_bInterSeason = false;
+        int32_t m_iAge = 20;
+        bool InterSeason(RegSignalTime) { return m_bInterSeason; }
+        int32_t Age(int32_t, int32_t) { return m_iAge; }
+    } signals;
+    RegSignal_IsInterSeason::Connection interSeason;
+    RegSignal_GetCyclistAge::Connection age;
+    RegSignal_IsInterSeason::Connect(interSeason, &signals, &CSignals::InterSeason);
+    RegSignal_GetCyclistAge::Connect(age, &signals, &CSignals::Age);
+    // An AI rider (the user's riders get the coach's modifier).
+    int32_t rider = 0;
+    DBS_CAccessor riders(Db(), DYN_cyclist);
+    for (int32_t row = 0; row < riders.GetNumRows() && rider == 0; ++row)
+        if (DBS_CAccessor(Db(), DYN_cyclist_fkIDteam).iGet(EROW_Index, row) != m_oCareer.UserTeam())
+            rider = riders.GetRow(row, EROW_Index, EROW_Key);
+    ASSERT_NE(rider, 0);
+    Set(DYN_cyclist_value_i_progression_ages, rider, 25454); // 20: zone 0 (+1); 40: zone 4 (-1)
+    Set(DYN_cyclist_fkIDinjury, rider, 0);
+    struct Case { int32_t month, age; bool interSeason; float perRate; };
+    for (const Case& c : {Case{5, 20, false, 1.0f}, Case{11, 20, true, 0.0f}, Case{12, 20, true, 0.5f}, Case{5, 40, false, -1.0f},
+                          Case{11, 40, true, -2.0f}, Case{12, 40, false, -1.5f}})
+    {
+        SCOPED_TRACE(c.month * 100 + c.age);
+        signals.m_iAge = c.age;
+        signals.m_bInterSeason = c.interSeason;
+        SetF(DYN_cyclist_value_f_xp, rider, 5000.5f); // level 18 inside, no level change
+        SetF(DYN_cyclist_value_f_xp_rate, rider, 10.0f);
+        Timer_CTime date(Timer_CTime::MakeDate(2027, c.month, 3));
+        Training().OnWeekTurn(&date);
+        EXPECT_NEAR(GetF(DYN_cyclist_value_f_xp, rider), 5000.5f + 10.0f * c.perRate, 1e-3f);
+    }
+}

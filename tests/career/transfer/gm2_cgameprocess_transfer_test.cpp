@@ -358,3 +358,200 @@ TEST_F(TransferProcessTest, AWholeMarketKeepsOneContractPerRider)
         EXPECT_EQ(Get(DYN_cyclist_fkIDteam, transfers.iGet(EROW_Index, row)),
                   DBS_CAccessor(m_poDb, DYN_transfer_fkIDnew_team).iGet(EROW_Index, row));
 }
+
+TEST(TransferPreselectionTest, TheMostInterestedRiderThenRegionThenDistance)
+{
+    using C = GM2_CGameProcess_Transfer::SPreselectionCandidate;
+    struct SCase
+    {
+        const char* szName;
+        std::vector<C> aCandidates;
+        size_t iBest;
+    };
+    const SCase cases[] = {
+        {"interest first", {{1, 0, 3, 0.9f}, {2, 9, 0, 1.2f}}, 1},
+        {"equal interest: region importance", {{1, 0, 0, 1.3f}, {2, 5, 2, 1.3f}}, 1},
+        {"then the smaller distance", {{1, 7, 2, 1.0f}, {2, 3, 2, 1.0f}}, 1},
+        {"then the earlier one", {{1, 3, 2, 1.0f}, {2, 3, 2, 1.0f}}, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_iBestCandidate(c.aCandidates), c.iBest) << c.szName;
+}
+
+TEST_F(TransferProcessTest, ThePreselectionAnnouncesOnlyARiderKeenEnough)
+{
+    UpdateEvent(1, m_iYear);
+    m_poTransfers->FillAvailableCyclists();
+    // Twelve riders of type 1 and draft category 3, none of the user's team.
+    std::vector<int32_t> candidates;
+    for (int32_t cyclist : Available())
+    {
+        if (Get(DYN_cyclist_fkIDteam, cyclist) == m_poCareer->UserTeam() || candidates.size() == 12)
+            continue;
+        Set(DYN_transfer_available_cyclist_fkIDtype_rider, cyclist, 1);
+        Set(DYN_transfer_available_cyclist_gene_i_draft_category, cyclist, 3);
+        Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, cyclist, 0);
+        candidates.push_back(cyclist);
+    }
+    ASSERT_EQ(candidates.size(), 12u);
+    const TransferTeamWish wish{0, m_poCareer->UserTeam(), 1, 10, 3};
+    const TeamRegions regions(m_poDb, m_poCareer->UserTeam());
+    struct SCase
+    {
+        float fInterest;
+        bool bAnnounced;
+    };
+    for (const SCase& c : {SCase{0.99f, false}, SCase{1.0f, true}})
+    {
+        int32_t asked = 0;
+        m_poTransfers->m_fnInterest = [&](int32_t) {
+            ++asked;
+            return c.fInterest;
+        };
+        std::set<int32_t> chosen;
+        const int32_t news = DBS_CAccessor(m_poDb, DYN_news).GetNumRows();
+        const int32_t picked = m_poTransfers->m_fn_vPreselectCyclistForHumanWish(wish, regions, chosen);
+        EXPECT_EQ(asked, 10) << "only the ten best candidates are asked";
+        ASSERT_NE(picked, 0);
+        EXPECT_EQ(chosen.count(picked), 1u);
+        EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_news).GetNumRows() - news, c.bAnnounced ? 2 : 0);
+        EXPECT_EQ(Get(DYN_transfer_available_cyclist_gene_b_wants_human_team, picked), c.bAnnounced ? 1 : 0);
+        if (c.bAnnounced)
+        {
+            // Both news fall between the second and the third draft day (category 3 starts at step 3).
+            DBS_CAccessor dates(m_poDb, DYN_news_gene_i_date);
+            for (int32_t row = news; row < dates.GetNumRows(); ++row)
+            {
+                const CDateYMD day = Timer_CTime(Timer_CTime::FromCell(dates.iGet(EROW_Index, row))).ToDateYMD();
+                EXPECT_GE(day.ToInt(), m_iYear * 10000 + 826);
+                EXPECT_LT(day.ToInt(), m_iYear * 10000 + 905);
+            }
+        }
+        // A chosen rider is not picked again by a later wish.
+        const int32_t again = m_poTransfers->m_fn_vPreselectCyclistForHumanWish(wish, regions, chosen);
+        EXPECT_NE(again, picked);
+    }
+    m_poTransfers->m_fnInterest = nullptr;
+}
+
+TEST_F(TransferProcessTest, TheProCyclistContractPeriodByDate)
+{
+    UpdateEvent(2, m_iYear);
+    struct SCase
+    {
+        int32_t iMonth, iDay, iState;
+    };
+    const SCase cases[] = {{3, 31, 0}, {4, 1, 1}, {7, 31, 1}, {8, 1, 2}, {9, 30, 2}, {10, 1, 3}, {10, 10, 3}, {10, 11, 0}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::GetProCyclistContractEventState(CDateYMD(m_iYear, CMonth(c.iMonth), c.iDay)), c.iState)
+            << c.iMonth << "/" << c.iDay;
+    // An accepted offer answers 4 on any date.
+    const int32_t offer = DBS_CAccessor(m_poDb, DYN_procyclist_contract_offer).AddRow(EROW_Key, 0);
+    Set(DYN_procyclist_contract_offer_value_i_state, offer, 3);
+    EXPECT_EQ(GM2_CGameProcess_Transfer::GetProCyclistContractEventState(CDateYMD(m_iYear, CMonth(1), 5)), 4);
+    ResetEventList();
+}
+
+// 10 next-year contracts (3 of the main region), 2 wished renewals (1), 4 wishes of which 2 in
+// later categories: (3 + 1 + 2) / 16 = 37.5 %; a team with nothing keeps its share.
+TEST_F(TransferProcessTest, TheReachableShareOfTheSponsorsMainRegion)
+{
+    const int32_t team = OtherAITeam(0);
+    DBS_CAccessor(m_poDb, DYN_contract_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).DeleteAllRows();
+    DBS_CAccessor(m_poDb, DYN_transfer_team_wish).DeleteAllRows();
+    std::vector<int32_t> riders;
+    DBS_CAccessor keys(m_poDb, DYN_cyclist_IDcyclist);
+    for (int32_t row = 0; row < keys.GetNumRows() && riders.size() < 12; ++row)
+        riders.push_back(keys.iGet(EROW_Index, row));
+    ASSERT_EQ(riders.size(), 12u);
+    const int32_t mainRegion = 150; // a country id
+    for (size_t i = 0; i < riders.size(); ++i)
+        Set(DYN_cyclist_fkIDregion, riders[i], (i < 3 || i == 10) ? mainRegion : 151);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        const int32_t contract = DBS_CAccessor(m_poDb, DYN_contract_cyclist).AddRow(EROW_Key, 0);
+        Set(DYN_contract_cyclist_fkIDcyclist, contract, riders[i]);
+        Set(DYN_contract_cyclist_fkIDteam, contract, team);
+        Set(DYN_contract_cyclist_iYearEnd, contract, m_iYear + 1);
+    }
+    for (size_t i = 10; i < 12; ++i)
+    {
+        Set(DYN_cyclist_fkIDteam, riders[i], team);
+        DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).AddRow(EROW_Key, riders[i]);
+        Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, riders[i], 1);
+    }
+    for (int32_t draft : {1, 2, 4, 6})
+        AddWish(team, 1, 10, draft);
+    TeamRegions regions(m_poDb, team);
+    regions.m_fn_vAddRegion(mainRegion, 3, 60);
+    regions.m_fn_vUpdateReachableSquadPercent(2);
+    EXPECT_FLOAT_EQ(regions.m_fReachableSquadPercentForMaxCountryOrRegion, 37.5f);
+    TeamRegions empty(m_poDb, OtherAITeam(team));
+    empty.m_fn_vAddRegion(mainRegion, 3, 60);
+    empty.m_fReachableSquadPercentForMaxCountryOrRegion = 12.0f;
+    empty.m_fn_vUpdateReachableSquadPercent(2);
+    EXPECT_FLOAT_EQ(empty.m_fReachableSquadPercentForMaxCountryOrRegion, 12.0f);
+}
+
+// One large change each way in the first season and every other one, two in the others; teams
+// whose last change still runs are left out; medium and small changes per division.
+TEST_F(TransferProcessTest, BudgetEvolutionPicksByScore)
+{
+    const int32_t starting = DBS_CAccessor(m_poDb, GAM_config_game_i_starting_year).iGet(EROW_Index, 0);
+    struct SCase
+    {
+        int32_t iYear, iLarge;
+    };
+    for (const SCase& c : {SCase{starting, 1}, SCase{starting + 1, 2}, SCase{starting + 2, 1}})
+    {
+        // Eight plans of division 10 (the mini world has few teams: some share one).
+        GM2_CGameProcess_Transfer::ProjectTeams teams;
+        DBS_CAccessor teamKeys(m_poDb, DYN_team_IDteam);
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            teams.push_back(std::make_shared<TransferProjectTeam>(teamKeys.iGet(EROW_Index, i % 3), m_poDb, c.iYear));
+            teams.back()->m_iDivision = 10;
+            teams.back()->m_fBudgetEvolutionDraw = static_cast<float>(i) / 8.0f;
+        }
+        teams[0]->m_fBudgetEvolutionDraw = -1.0f; // its last change still runs
+        m_poTransfers->ApplyBudgetEvolution(teams, c.iYear);
+        int32_t increases = 0, decreases = 0;
+        for (const auto& team : teams)
+        {
+            increases += team->m_iBudgetEvolution == 0;
+            decreases += team->m_iBudgetEvolution == 6;
+        }
+        EXPECT_EQ(increases, c.iLarge) << c.iYear;
+        EXPECT_EQ(decreases, c.iLarge) << c.iYear;
+        EXPECT_EQ(teams[0]->m_iBudgetEvolution, 3) << "a running change is kept";
+        EXPECT_EQ(teams.back()->m_iBudgetEvolution, 0) << "the highest score rises most";
+        EXPECT_EQ(teams[1]->m_iBudgetEvolution, 6) << "the lowest score falls most";
+        EXPECT_EQ(Get(DYN_team_value_i_budget_evolution_end_year, teams.back()->m_iTeamId), c.iYear + 3);
+    }
+}
+
+TEST(TransferPodiumTest, PointsOfAPodiumPlaceAndTheLevelsThatCount)
+{
+    struct SPoints
+    {
+        int32_t iPlace;
+        bool bFinal, bRode;
+        int32_t iBonus, iPoints;
+    };
+    const SPoints points[] = {{3, false, false, 0, 1}, {3, false, true, 0, 2}, {1, false, false, 0, 3}, {1, false, true, 0, 6},
+                              {1, true, false, 0, 5},  {1, true, true, 0, 10}, {2, true, false, 0, 2}, {1, true, true, 28, 2},
+                              {1, true, true, 30, 0},  {1, true, true, 35, -5}};
+    for (const SPoints& p : points)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_iPodiumPoints(p.iPlace, p.bFinal, p.bRode, p.iBonus), p.iPoints)
+            << p.iPlace << " " << p.bFinal << " " << p.bRode << " " << p.iBonus;
+    struct SLevel
+    {
+        int32_t iLevel, iRaceLevel;
+        bool bCounts;
+    };
+    const SLevel levels[] = {{12, 30, true}, {13, 17, true}, {18, 18, false}, {20, 16, true}, {20, 17, false},
+                             {25, 8, true},  {30, 9, false}, {31, 7, true},  {36, 8, false}};
+    for (const SLevel& l : levels)
+        EXPECT_EQ(GM2_CGameProcess_Transfer::s_fn_bRaceLevelCounts(l.iLevel, l.iRaceLevel), l.bCounts) << l.iLevel << " " << l.iRaceLevel;
+}

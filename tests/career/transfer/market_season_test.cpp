@@ -109,7 +109,7 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
     std::map<int32_t, int32_t> divisions;
     std::map<int32_t, std::pair<int64_t, int64_t>> wagesAndBudgets; // AI team -> (next-season wages, budget)
     std::map<int32_t, int64_t> wagesAtOpening;                      // team -> wages of this season
-    int32_t wishesAtOpening = 0, renewalsWished = 0;
+    int32_t wishesAtOpening = 0, renewalsWished = 0, newsOfTheMarket = 0;
     std::map<int32_t, int32_t> timesTaken;
 
     options.m_fnAfterDay = [&](GM2_CAbstractGameManager& m) {
@@ -152,6 +152,14 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
                         errors.push_back(std::to_string(date) + ": a wished renewal of the round is still on the market");
                 if (event->GetIndex() == 8)
                 {
+                    // The opening, budget, star-rider and summary mails of the market.
+                    DBS_CAccessor subjects(db, DYN_news_fkIDloc_object);
+                    for (int32_t row = 0; row < subjects.GetNumRows(); ++row)
+                    {
+                        const int32_t subject = subjects.iGet(EROW_Index, row);
+                        newsOfTheMarket += subject == 16772 || subject == 16773 || (subject >= 16868 && subject <= 16882) ||
+                                           subject == 16892 || subject == 16893 || subject == 16840;
+                    }
                     timesTaken.clear();
                     for (int32_t row = 0; row < transfers.GetNumRows(); ++row)
                         ++timesTaken[transfers.iGet(EROW_Index, row)];
@@ -179,6 +187,7 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
 
     EXPECT_GT(wishesAtOpening, 0) << "the AI teams made no wish at the market opening";
     EXPECT_GT(renewalsWished, 0) << "the AI teams wished no renewal";
+    EXPECT_GT(newsOfTheMarket, 0) << "the market sent no news";
     EXPECT_EQ(draftDays, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "the draft rounds in order, once each";
     ASSERT_EQ(transfersAfterDraft.size(), 9u);
     EXPECT_GT(transfersAfterDraft.front(), 0);
@@ -204,6 +213,14 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
     // None of the market's news lacks its texts.
     for (int32_t key : {18150, 18151, 18152, 18170, 18173, 18174, 18175, 7040, 4102})
         EXPECT_FALSE(log.Contains(String_Printf("Key %d is not a key of LOC", key))) << key;
+    for (const char* report : {"has never been set", "never been sent", "outdated", "No news sender", "No body found",
+                               "No news set", "No news to send", "already a news loaded", "Unknown news type",
+                               "not a key in DYN_cyclist", "in table STA_region", "in STA_region.fkIDcountry"})
+        EXPECT_FALSE(log.Contains(report)) << report << "\n" << [&] {
+            const std::string text = log.Text();
+            const size_t at = text.find(report);
+            return at == std::string::npos ? std::string() : text.substr(at > 200 ? at - 200 : 0, 400);
+        }();
     EXPECT_FALSE(log.Contains("TeamRegions not found"));
     EXPECT_FALSE(log.Contains("Renewal cyclist wish is not available"));
 #endif
