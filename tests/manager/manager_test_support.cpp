@@ -162,6 +162,11 @@ void AddStage(DBS_CDatabase& db, int32_t stage, int32_t race, int32_t day, int32
     Set(db, STA_stage_gene_b_active, stage, 1);
 }
 
+namespace
+{
+constexpr int32_t FIXTURE_TOUR_TYPE = 50;
+}
+
 std::unique_ptr<DBS_CDatabaseData> MakeFixtureWorld()
 {
     auto world = MakeEmptyWorld();
@@ -232,11 +237,12 @@ std::unique_ptr<DBS_CDatabaseData> MakeFixtureWorld()
         Set(db, STA_race_fkIDUCI_class, r.race, r.uciClass);
         Set(db, STA_race_fkIDcountry, r.race, 2);
         Set(db, STA_race_value_i_offsetLeapYear, r.race, r.offset);
-        // Active, of a known tour type: the static data a game keeps when it starts.
+        // Active, of a known tour type no rule treats apart: the static data a game keeps when
+        // it starts.
         Set(db, STA_race_gene_b_active, r.race, 1);
-        Set(db, STA_race_fkIDtype_tour, r.race, 1);
+        Set(db, STA_race_fkIDtype_tour, r.race, FIXTURE_TOUR_TYPE);
     }
-    AddRow(db, STA_type_tour, 1);
+    AddRow(db, STA_type_tour, FIXTURE_TOUR_TYPE);
     AddStage(db, 1010, 10, 3, 5, 1);
     AddStage(db, 2010, 10, 4, 5, 2);
     AddStage(db, 3010, 10, 5, 5, 3);

@@ -20,8 +20,7 @@ constexpr int64_t DAY = 86400;
 
 std::string Text(int32_t _iText)
 {
-    const char* text = RegSignal_GetLocText::Fire(_iText);
-    return text != nullptr ? text : "";
+    return GM2_GetNewsLocText(_iText);
 }
 std::string DateText(int64_t _i64Date)
 {
@@ -33,11 +32,27 @@ std::unique_ptr<GM2_CNews> News(int32_t _iObject, int32_t _iBody)
     news->m_fn_vSetSender(GM2_CNews::ESENDER_HouseNews, 0);
     return news;
 }
+// A list tag: the lines, or "-" for an empty list (a news never carries an empty tag).
+std::string ListText(const std::string& _sLines)
+{
+    return _sLines.empty() ? "-" : _sLines;
+}
 int64_t StageTime(DBS_CDatabase* _poDatabase, int32_t _iRace, int32_t _iColumn)
 {
     const int32_t stage = DBS_CAccessor(_poDatabase, _iColumn).iGet(EROW_Key, _iRace);
     return static_cast<uint32_t>(DBS_CAccessor(_poDatabase, STA_stage_value_i_date).iGet(EROW_Key, stage));
 }
+}
+
+std::string GM2_GetNewsLocText(int32_t _iText)
+{
+    const char* text = RegSignal_GetLocText::Fire(_iText);
+    if (text != nullptr && *text != '\0')
+        return text;
+    DBS_CDatabase* local = RegSignal_GetLocalDatabase::Fire();
+    if (local == nullptr || !DBS_CAccessor(local, STA_LOC).IsKey(_iText))
+        return "";
+    return DBS_CAccessor(local, STA_LOC_gene_sz_text).szGet(EROW_Key, _iText);
 }
 
 std::string GM2_CCalendarNews::DivisionTenName()
@@ -91,7 +106,7 @@ void GM2_CCalendarNews::WildcardAnnouncement(int32_t _iRace, int64_t _i64Date, i
         std::string list;
         for (const std::string& name : applicants)
             list += name + "\n";
-        news->m_fn_vSetTag("TEAMLIST", list, false);
+        news->m_fn_vSetTag("TEAMLIST", ListText(list), false);
     }
     else
     {
@@ -119,7 +134,7 @@ std::unique_ptr<GM2_CNews> GM2_CCalendarNews::PrepareWildcardAnswer(int32_t _iRa
     std::string list;
     for (const std::string& name : entrants)
         list += name + "\n";
-    news->m_fn_vSetTag("LISTE_PT", list, false);
+    news->m_fn_vSetTag("LISTE_PT", ListText(list), false);
     news->m_fn_vSetDate(_i64Date);
     return news;
 }
@@ -128,7 +143,7 @@ void GM2_CCalendarNews::SendWildcardAnswer(std::unique_ptr<GM2_CNews> _poNews, c
 {
     if (_poNews == nullptr)
         return;
-    _poNews->m_fn_vSetTag("LISTE_INVITS", _sGranted, false);
+    _poNews->m_fn_vSetTag("LISTE_INVITS", ListText(_sGranted), false);
     _poNews->m_fn_bSend();
 }
 
@@ -169,7 +184,7 @@ void GM2_CCalendarNews::WildcardRaces(int32_t _iKind, int64_t _i64Date)
     news->m_fn_vSetTag("RACECATEGORY", DivisionTenName(), false);
     news->m_fn_vSetTag("PAGECALENDAR", "0", false);
     news->m_fn_vSetTag("PAGECALENDARNAME", Text(1349), false);
-    news->m_fn_vSetTag("LISTE_FKIDCALENDAR1", list, false);
+    news->m_fn_vSetTag("LISTE_FKIDCALENDAR1", ListText(list), false);
     news->m_fn_vSetDate(_i64Date);
     news->m_fn_bSend();
 }

@@ -5,6 +5,7 @@
 // announcement of its wildcards and, a week later, their answer. The closing of a period sends
 // nothing. Career news go to the career only; the pro-cyclist career gets its own period news.
 //
+// A list tag that would be empty (no team invited, no division-10 entrant) reads "-".
 // A news whose texts hold a tag that is not set, or whose type or date is refused, is not stored
 // and reports itself (GM2_CNews); the invitation-state changes of an event never depend on it.
 #include "career/calendar/gm2_ccalendarmanager.h"
@@ -16,6 +17,10 @@
 
 class DBS_CDatabase;
 class GM2_CNews;
+
+// A localised text for a news tag: the application's answer (RegSignal_GetLocText), or, without
+// one (headless runs), the text of the local database the news themselves are read from.
+std::string GM2_GetNewsLocText(int32_t _iText);
 
 class GM2_CCalendarNews
 {

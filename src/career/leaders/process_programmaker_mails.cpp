@@ -1,6 +1,7 @@
 // The objective mails of the day and the parts of a rider's opinion of his season target.
 #include "career/leaders/process_programmaker.h"
 
+#include "career/calendar/gm2_ccalendarnews.h"
 #include "career/calendar/riderseasonopinion.h"
 #include "career/race/racescoring.h"
 #include "database/ccaracmanager.h"
@@ -53,8 +54,7 @@ std::string RaceDatesText(DBS_CDatabase* _poDatabase, int32_t _iRace)
 }
 std::string LocText(int32_t _iText)
 {
-    const char* text = RegSignal_GetLocText::Fire(_iText);
-    return text != nullptr ? text : "";
+    return GM2_GetNewsLocText(_iText);
 }
 }
 
