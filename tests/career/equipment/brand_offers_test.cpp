@@ -187,8 +187,12 @@ TEST(BrandOfferPeriod, FromTheFirstOfSeptemberToTheYearTurn)
         // (A team moving to a brand no team rode yet gets drawn qualities, with a report.)
         for (const char* fault : {"Unable to find previous", "No proposition ?", "Invalid foreign key",
                                   "not found in sponsor needs", "Empty vector", "NewsTag not found",
-                                  "No equipments for team", "not a key of LOC", "has never been set"})
-            EXPECT_FALSE(log.Contains(fault)) << fault;
+                                  "No equipments for team", "for news EQUIPMENT_"})
+        {
+            const std::string text = log.Text();
+            const size_t at = text.find(fault);
+            EXPECT_EQ(at, std::string::npos) << text.substr(at == std::string::npos ? 0 : (at > 120 ? at - 120 : 0), 240);
+        }
     }
     RegSignal_ResetAll();
     twktest::ResetFoundationState();

@@ -267,6 +267,7 @@ TEST_F(SponsorsTest, UnplannedResultsGiveABonusReplacedOnlyByABetterOne)
     SetFloat(*m_poWorld, STA_race_value_f_prestige, 10, 100.0f);
     Sponsor(USER_TEAM, 2027, 2031, 500000, 240000, 14400000); // budget level 0
     Objective(1, 10, 1);                                      // the race's objective is the win
+    Set(*m_poWorld, STA_race_fkIDtype_tour, 10, 0);           // a stage race, not a grand tour
     Process().OnRiderResult(21, 17, 10);
     // importance factor 0.1 (no listed place), value 10, prestige 100, three stages 1.25.
     const float first = 0.1f * 10 * 100 * 1.25f * 0.25f;
@@ -343,6 +344,35 @@ TEST_F(SponsorsTest, ContractYearsStopAtTheWithdrawalYear)
     {
         Sponsor(5, 0, 2028, 0, 0, 0);
         EXPECT_LE(Process().SignSponsorContractYears(5, 2027), 2028);
+    }
+}
+
+TEST_F(SponsorsTest, TooFewFreeSponsorsBringTheFallbackSponsors)
+{
+    // Every sponsor is under contract: both fallback sponsors are made, woken and offered.
+    const int32_t before = RowCount(*m_poWorld, DYN_sponsor);
+    Process().BuildPlayerNewAvailableSponsors(USER_TEAM, 2027);
+    ASSERT_EQ(RowCount(*m_poWorld, DYN_sponsor), before + 2);
+    const int32_t korvane = DBS_CAccessor(m_poWorld.get(), DYN_sponsor_gene_sz_name).szFind(EROW_Key, "Korvane");
+    const int32_t vostel = DBS_CAccessor(m_poWorld.get(), DYN_sponsor_gene_sz_name).szFind(EROW_Key, "Vostel");
+    ASSERT_GT(korvane, 0);
+    ASSERT_GT(vostel, 0);
+    EXPECT_EQ(GetText(*m_poWorld, DYN_sponsor_gene_sz_jersey, vostel), "c01");
+    EXPECT_EQ(Get(*m_poWorld, DYN_sponsor_fkIDfame, korvane), 4);
+    EXPECT_GE(Get(*m_poWorld, DYN_sponsor_value_i_year_max, korvane), 2033);
+    EXPECT_EQ(RowCount(*m_poWorld, DYN_sponsor_offer), 2);
+    EXPECT_EQ(Reports("Not enough new sponsors to propose to the player (available = free & awake)"), 1u);
+    EXPECT_EQ(Reports("Not enough new sponsors to propose to the player (free or frozen)"), 1u);
+    EXPECT_EQ(Reports("Not enough new sponsor cards"), 0u);
+    // The offers lie within their bounds and last one season.
+    DBS_CAccessor offers(m_poWorld.get(), DYN_sponsor_offer);
+    for (int32_t row = 0; row < offers.GetNumRows(); ++row)
+    {
+        const int32_t key = offers.GetRow(row, EROW_Index, EROW_Key);
+        const int32_t packed = Get(*m_poWorld, DYN_sponsor_offer_value_i_budget_years, key);
+        EXPECT_EQ(packed % 16, 1);
+        EXPECT_GE(packed / 16, 20000);
+        EXPECT_LE(packed / 16, 1200000);
     }
 }
 }
