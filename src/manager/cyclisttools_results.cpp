@@ -87,13 +87,16 @@ int32_t ResultValue(DBS_CDatabase* _poDatabase, int32_t _iColumn, int32_t _iRow)
     return DBS_CAccessor(_poDatabase, _iColumn).iGet(EROW_Index, _iRow);
 }
 
-// The rider's own result rows of a stage (the team rows left out).
+// The rider's own result rows of a stage (the team rows left out). The accessors are made once
+// per walk: the table holds a row per rider and stage of the season.
 std::vector<int32_t> RiderStageRows(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, int32_t _iStageId)
 {
+    DBS_CAccessor stages(_poDatabase, DYN_result_season_fkIDstage);
+    DBS_CAccessor riders(_poDatabase, DYN_result_season_fkIDcyclist);
+    DBS_CAccessor teams(_poDatabase, DYN_result_season_fkIDteam);
     return ResultRows(_poDatabase, [&](int32_t row) {
-        return ResultValue(_poDatabase, DYN_result_season_fkIDstage, row) == _iStageId &&
-               ResultValue(_poDatabase, DYN_result_season_fkIDcyclist, row) == _iCyclistId &&
-               ResultValue(_poDatabase, DYN_result_season_fkIDteam, row) == 0;
+        return stages.iGet(EROW_Index, row) == _iStageId && riders.iGet(EROW_Index, row) == _iCyclistId &&
+               teams.iGet(EROW_Index, row) == 0;
     });
 }
 
@@ -118,7 +121,15 @@ bool bStageRankGoodResult(int32_t _iCyclistId, int32_t _iStageId)
     TWK_ASSERT_AS(2, rows.size() == 1, "(iNumRow == 1)",
                   String_Printf("bStageRankGoodResult: the cyclist %d to participate in the stage %d several times ?!",
                                 _iCyclistId, _iStageId));
-    const int32_t row = rows.front();
+    return bStageRankGoodResultOfRow(_iCyclistId, _iStageId, rows.front());
+}
+
+bool bStageRankGoodResultOfRow(int32_t _iCyclistId, int32_t _iStageId, int32_t _iRow)
+{
+    DBS_CDatabase* database = RegSignal_GetGameDatabase::Fire();
+    if (database == nullptr)
+        return false;
+    const int32_t row = _iRow;
     const int32_t category = CyclistTools::GetCyclistCategory(_iCyclistId, BestRiderType(_iCyclistId));
     const int32_t race = DBS_CAccessor(database, STA_stage_fkIDrace).iGet(EROW_Key, _iStageId);
     const int32_t uciClass = DBS_CAccessor(database, STA_race_fkIDUCI_class).iGet(EROW_Key, race);
@@ -170,11 +181,13 @@ int32_t GetCyclistFinalRaceRank(int32_t _iCyclistId, int32_t _iRaceId)
     DBS_CDatabase* database = RegSignal_GetGameDatabase::Fire();
     if (database == nullptr)
         return RESULT_NO_RANK;
+    DBS_CAccessor stages(database, DYN_result_season_fkIDstage);
+    DBS_CAccessor riders(database, DYN_result_season_fkIDcyclist);
+    DBS_CAccessor finals(database, DYN_result_season_gene_b_isFinalStage);
+    DBS_CAccessor races(database, STA_stage_fkIDrace);
     const std::vector<int32_t> rows = ResultRows(database, [&](int32_t row) {
-        const int32_t stage = ResultValue(database, DYN_result_season_fkIDstage, row);
-        return ResultValue(database, DYN_result_season_fkIDcyclist, row) == _iCyclistId &&
-               ResultValue(database, DYN_result_season_gene_b_isFinalStage, row) == 1 &&
-               DBS_CAccessor(database, STA_stage_fkIDrace).iGet(EROW_Key, stage) == _iRaceId;
+        return riders.iGet(EROW_Index, row) == _iCyclistId && finals.iGet(EROW_Index, row) == 1 &&
+               races.iGet(EROW_Key, stages.iGet(EROW_Index, row)) == _iRaceId;
     });
     return rows.empty() ? RESULT_NO_RANK : ResultValue(database, DYN_result_season_gene_i_rank_race_time, rows.front());
 }
@@ -194,14 +207,17 @@ bool IsCyclistUnrankedInStage(int32_t _iCyclistId, int32_t _iStageId)
     DBS_CDatabase* database = RegSignal_GetGameDatabase::Fire();
     if (database == nullptr)
         return false;
-    const int32_t count = DBS_CAccessor(database, DYN_stage_classification).GetNumRows();
+    DBS_CAccessor riders(database, DYN_stage_classification_fkIDcyclist);
+    DBS_CAccessor stages(database, DYN_stage_classification_fkIDstage);
+    DBS_CAccessor types(database, DYN_stage_classification_fkIDclassification_type);
+    DBS_CAccessor ranks(database, DYN_stage_classification_gene_i_rank);
+    const int32_t count = riders.GetNumRows();
     for (int32_t row = 0; row < count; ++row)
     {
-        if (DBS_CAccessor(database, DYN_stage_classification_fkIDcyclist).iGet(EROW_Index, row) != _iCyclistId ||
-            DBS_CAccessor(database, DYN_stage_classification_fkIDstage).iGet(EROW_Index, row) != _iStageId)
+        if (riders.iGet(EROW_Index, row) != _iCyclistId || stages.iGet(EROW_Index, row) != _iStageId)
             continue;
-        if (DBS_CAccessor(database, DYN_stage_classification_fkIDclassification_type).iGet(EROW_Index, row) == 1)
-            return DBS_CAccessor(database, DYN_stage_classification_gene_i_rank).iGet(EROW_Index, row) >= 250;
+        if (types.iGet(EROW_Index, row) == 1)
+            return ranks.iGet(EROW_Index, row) >= 250;
     }
     return false;
 }

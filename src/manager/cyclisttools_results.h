@@ -13,6 +13,8 @@ inline constexpr int32_t RESULT_NO_RANK = 252;
 // False without a game database or without the rider's result row of the stage; with several
 // rows reports and uses the first.
 bool bStageRankGoodResult(int32_t _iCyclistId, int32_t _iStageId);
+// The same for a result row already found (row index of DYN_result_season of that rider and stage).
+bool bStageRankGoodResultOfRow(int32_t _iCyclistId, int32_t _iStageId, int32_t _iRow);
 
 namespace CyclistTools
 {

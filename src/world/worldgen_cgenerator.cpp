@@ -206,9 +206,6 @@ void WorldGen_CGenerator::Generate()
     SignRiders();
     GenerateUsers();
     GenerateResultRows();
-    // The countries' localised names (after every other text, so the ids above stay).
-    for (const auto& [country, name] : m_mapCountryName)
-        m_oTables.Set(STA_country_fkIDloc_name, country, AddText(String_Printf("COUNTRY_NAME_%d", country), name));
     // Last: the localised texts hold every text the steps above stored.
     GenerateLocal();
     // After everything else, so that the draws of the steps above stay as they were.

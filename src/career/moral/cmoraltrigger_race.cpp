@@ -226,12 +226,13 @@ bool Trigger19(CMoralTrigger& t, int32_t _iStage, int32_t _iCyclist)
         return true;
     DBS_CAccessor stageOf(t.Database(), DYN_result_season_fkIDstage);
     DBS_CAccessor riderOf(t.Database(), DYN_result_season_fkIDcyclist);
+    DBS_CAccessor teamOf(t.Database(), DYN_result_season_fkIDteam);
     for (int32_t row = 0; row < stageOf.GetNumRows(); ++row)
     {
-        if (stageOf.iGet(EROW_Index, row) != _iStage)
+        if (stageOf.iGet(EROW_Index, row) != _iStage || teamOf.iGet(EROW_Index, row) != 0)
             continue;
         const int32_t rider = riderOf.iGet(EROW_Index, row);
-        if (rider != 0 && bStageRankGoodResult(rider, _iStage))
+        if (rider != 0 && bStageRankGoodResultOfRow(rider, _iStage, row))
             t.m_fn_bPickAndGive(rider, 0, 1.0f, true);
     }
     return true;

@@ -58,6 +58,7 @@ GM2_CGameProcess_Training::GM2_CGameProcess_Training(GM2_CAbstractGameManager* _
 {
     m_sName = "Training";
     RegSignal_SetTrainerAndExercise::Connect(m_oSetTrainer, this, &GM2_CGameProcess_Training::OnTrainerSignal);
+    m_fn_vRegisterDebugActions(GM2_GetDebugRoot());
 }
 
 GM2_CGameProcess_Training::~GM2_CGameProcess_Training() = default;
@@ -269,6 +270,8 @@ void GM2_CGameProcess_Training::m_fn_vAddXp(int32_t _iCyclistId, float _fXp)
         {
             ProCyclistTools::UpdateProCyclistPropoints(true);
             ProCyclistTools::AddProCyclistCompetence(1);
+            if (GM2_IAchievements* achievements = GM2_GetAchievements())
+                achievements->ForwardAchievement("SendProCyclistLevelUpdate", newLevel);
         }
     }
     else
@@ -276,6 +279,9 @@ void GM2_CGameProcess_Training::m_fn_vAddXp(int32_t _iCyclistId, float _fXp)
     if (m_poFitness && m_fn_poGetCaracManager(_iCyclistId) != nullptr)
         m_poFitness->m_fn_vComputeCyclistRiderTypes(_iCyclistId);
     m_fn_vChooseTrainingTarget(_iCyclistId, false);
+    if (newLevel > oldLevel)
+        if (GM2_IAchievements* achievements = GM2_GetAchievements())
+            achievements->ForwardAchievement("CheckDreamTeamTrigger", _iCyclistId);
 }
 
 void GM2_CGameProcess_Training::m_fn_vAddProCyclistXp(int32_t _iXp)

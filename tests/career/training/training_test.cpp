@@ -3,6 +3,7 @@
 // history's packing, and the gain rules.
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/support/career_harness.h"
+#include "career/race/gm2_raceseams.h"
 #include "career/training/gm2_cgameprocess_training.h"
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
@@ -288,6 +289,26 @@ TEST_F(TrainingTest, XpNeverGoesBelowZeroAndALevelDownLowersNoCharacteristicAbov
     EXPECT_EQ(GetF(DYN_cyclist_value_f_xp, rider), 0.0f);
     Training().m_fn_vAddXp(rider, 99.0f);
     EXPECT_EQ(GetF(DYN_cyclist_value_f_xp, rider), 99.0f);
+}
+
+// A level gained is forwarded to the achievements with the rider; a level lost is not.
+TEST_F(TrainingTest, ALevelGainedIsForwardedToTheAchievements)
+{
+    struct CRecorder final : GM2_IAchievements
+    {
+        bool UnlockAchievement(const std::string&) override { return false; }
+        void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) override { m_aEvents.emplace_back(_sEvent, _iValue); }
+        std::vector<std::pair<std::string, int32_t>> m_aEvents;
+    } recorder;
+    GM2_IAchievements* previous = GM2_SetAchievements(&recorder);
+    const int32_t rider = FirstRider();
+    SetF(DYN_cyclist_value_f_xp, rider, 150.0f);
+    Training().m_fn_vAddXp(rider, 10.0f);   // same level
+    Training().m_fn_vAddXp(rider, 100.0f);  // one level up
+    Training().m_fn_vAddXp(rider, -200.0f); // down
+    GM2_SetAchievements(previous);
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"CheckDreamTeamTrigger", rider}};
+    EXPECT_EQ(recorder.m_aEvents, expected);
 }
 
 TEST_F(TrainingTest, TheXpActionAnswersWrongOperationWithoutANumber)
