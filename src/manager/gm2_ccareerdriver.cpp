@@ -8,7 +8,9 @@
 #include "foundation/folder_provider.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
+#include "foundation/pathstring.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
+#include "career/race/gm2_raceseams.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -16,6 +18,8 @@
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 #include "manager/gm2_tablerows.h"
+#include "stage/ctstagedata.h"
+#include "stage/stagedatafile.h"
 
 #include <cstdio>
 #include <map>
@@ -38,21 +42,79 @@ std::unique_ptr<DBS_CDatabaseData> LoadDatabase(const std::string& _sFile)
     return ok ? std::move(database) : nullptr;
 }
 
-// The folders the driver publishes: the autosave folder below the user root, nothing else.
+// The folders the driver publishes: the autosave folder below the user root, and the stage
+// folders of the world: its "QZ_Stages/" beside the world's "Database/" folder, and the data
+// stage folder "Database/Stages/" (the mod stages, none in a generated world).
 class CDriverFolders final : public FolderProvider
 {
 public:
-    explicit CDriverFolders(std::string _sRoot) : m_sRoot(std::move(_sRoot)) {}
+    CDriverFolders(std::string _sRoot, std::string _sWorldRoot)
+        : m_sRoot(std::move(_sRoot)), m_sWorldRoot(std::move(_sWorldRoot))
+    {
+    }
     std::string GetFolderPath(int32_t _iIndex) const override
     {
         if (_iIndex == FOLDER_AUTOSAVES && !m_sRoot.empty())
             return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
+        if (_iIndex == FOLDER_QZ_STAGES)
+            return m_sWorldRoot + "QZ_Stages/";
+        if (_iIndex == FOLDER_DATA_STAGES)
+            return m_sWorldRoot + "Database/Stages/";
         return "";
     }
     std::string GetDatabasePath(const std::string&) const override { return ""; }
 
 private:
     std::string m_sRoot;
+    std::string m_sWorldRoot;
+};
+
+// The folder holding the world's "Database/" folder ("<root>/Database/World.wdb" gives "<root>/"),
+// or the world file's own folder for a world outside a "Database/" folder.
+std::string WorldRoot(const std::string& _sWorldFile)
+{
+    const size_t slash = _sWorldFile.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string("./") : _sWorldFile.substr(0, slash + 1);
+    const std::string database = "Database/";
+    if (folder.size() >= database.size() && folder.compare(folder.size() - database.size(), database.size(), database) == 0 &&
+        (folder.size() == database.size() || folder[folder.size() - database.size() - 1] == '/'))
+        folder.resize(folder.size() - database.size());
+    return folder.empty() ? std::string("./") : folder;
+}
+
+// The stage facts the race-day processes read: the stage's data file "<stage file>.cds" in the
+// world's stage folder, read once and kept for the run (null for a stage without a file).
+class CDriverStages
+{
+public:
+    CDriverStages(DBS_CDatabase* _poDatabase, std::string _sFolder)
+        : m_poDatabase(_poDatabase), m_sFolder(std::move(_sFolder)),
+          m_oProvider([this](int32_t _iStageId) { return Load(_iStageId); })
+    {
+    }
+    GM2_IStageDataProvider* Provider() { return &m_oProvider; }
+
+private:
+    const CTStageData* Load(int32_t _iStageId)
+    {
+        const auto it = m_mapStages.find(_iStageId);
+        if (it != m_mapStages.end())
+            return it->second.Get();
+        CTSmartPointer<CTStageData>& data = m_mapStages[_iStageId];
+        DBS_CAccessor files(m_poDatabase, STA_stage_gene_sz_file);
+        if (!files.IsKey(_iStageId))
+            return nullptr;
+        const std::string name = files.szGet(EROW_Key, _iStageId);
+        const std::string path = m_sFolder + name + ".cds";
+        std::string error;
+        if (PathString_IsPlainFileName(name) && FileExists(path) && !StageDataFile_Load(path, data, error))
+            GM2_LogLine(String_Printf("[career driver] stage data %s cannot be read: %s", path.c_str(), error.c_str()));
+        return data.Get();
+    }
+    DBS_CDatabase* m_poDatabase;
+    std::string m_sFolder;
+    std::map<int32_t, CTSmartPointer<CTStageData>> m_mapStages;
+    GM2_CStageDataProvider m_oProvider;
 };
 
 // What the application answers while the driver plays: the game mode, the client database and
@@ -220,7 +282,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     }
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
-    CDriverFolders folders(_oOptions.m_sUserRoot);
+    CDriverFolders folders(_oOptions.m_sUserRoot, WorldRoot(_oOptions.m_sWorldFile));
+    CDriverStages stages(client.get(), folders.GetFolderPath(FOLDER_QZ_STAGES));
     std::unique_ptr<DBS_CDatabaseData> local = LoadLocalDatabase(_oOptions.m_sWorldFile);
     CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
@@ -228,12 +291,14 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     {
         const FolderProvider* m_poFolders;
         GM2_CAbstractGameManager* m_poManager;
+        GM2_IStageDataProvider* m_poStages;
         ~CRestore()
         {
+            GM2_SetStageDataProvider(m_poStages);
             GM2_SetCurrentGameManager(m_poManager);
             Folder_SetProvider(m_poFolders);
         }
-    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager()};
+    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager(), GM2_SetStageDataProvider(stages.Provider())};
 
     std::unique_ptr<GM2_CAbstractGameManager> manager = CreateManager(_oOptions.m_iMode, server.get());
     if (!manager)

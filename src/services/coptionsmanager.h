@@ -98,6 +98,8 @@ public:
     std::string SetValueByName(const std::string& _sName, const std::string& _sText);
     std::string GetValueByName(const std::string& _sName) const;
     cOption* GetOption(int32_t _iId) const;
+    // Whether the option is registered (no report: for callers that work before the options start).
+    bool HasOption(int32_t _iId) const { return m_mapOptions.count(_iId) != 0; }
     int32_t GetIdByName(const std::string& _sName) const;
     size_t GetNumOptions() const { return m_mapOptions.size(); }
 

@@ -68,7 +68,7 @@ StageDataFile_Description WorldGen_StageDescription(const WorldGen_SStage& stage
 {
     StageDataFile_Description d;
     d.strName = stage.m_sName;
-    d.iCountryId = stage.m_iCountry;
+    d.iCountryId = stage.m_iRegion; // the stage record names its region (its climate, its country)
     d.iReliefType = stage.m_iProfile == 2 ? 4 : (stage.m_iProfile == 1 || stage.m_iProfile == 4) ? 2 : 1;
     d.fLength = static_cast<float>(stage.m_iLength);
     const float route = d.fLength / 10.0f; // route units

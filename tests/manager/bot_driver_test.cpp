@@ -286,6 +286,23 @@ TEST_F(DriverTest, TheGeneratedSeasonWorldPlaysAYearTheSameWayTwice)
     }
     EXPECT_EQ(databases[0], databases[1]);
     EXPECT_EQ(logs[0], logs[1]);
+    // Reports that come from a fault of the run (missing world data or a wrong lookup): the season
+    // log holds none of them.
+    for (const char* fault : {
+             "not a key of LOC", "not initialized", "Wrong database version!", "Mod FAILED to validate!",
+             "This folderpath does not exist",       // stage folders of the world
+             "No variant found for",                 // stage files of every scheduled race
+             "no stage data for stage",              // stage facts (scoring, dossards, championships)
+             "No stage data for",                    // stage facts of the calendar's routes
+             "bad stage data",                       // stage facts of the weather
+             "Unexpected Climat",                    // the stage's region and its climate
+             "in table STA_region",                  // the stage's region
+             "Error in the subset",                  // a user-team rider without his week row
+             "Unknown option id",                    // options read before the options start
+             "TAG  for news",                        // a tag without a name in a news text
+             "Carac Bonuses is empty",               // a race profile asked outside a race
+         })
+        EXPECT_EQ(logs[0].find(fault), std::string::npos) << fault;
 #endif
 }
 

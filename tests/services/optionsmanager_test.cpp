@@ -604,6 +604,11 @@ TEST_F(OptionsTest, ScriptsReadAndSetOptions)
     EXPECT_EQ(0, host.Call("OptionLibrary_GetIntOption", {Int(7)}).Get_i32Value()); // no option 7
     host.Call("OptionLibrary_SetOption", {Int(7), Str("1")});
     EXPECT_TRUE(log.Contains("Unknown option id 7"));
+    // The probe answers without a report.
+    twktest::CapturedLog probe;
+    EXPECT_FALSE(m.HasOption(7));
+    EXPECT_TRUE(m.HasOption(67));
+    EXPECT_FALSE(probe.Contains("Unknown option id"));
     host.Call("OptionLibrary_NotifyInitOptions");
     host.Call("OptionLibrary_SetOption", {Int(73), Str("1920")});
     EXPECT_EQ(1, host.Call("OptionLibrary_NotifyValidateOptions", {Int(1)}).Get_i32Value());

@@ -76,7 +76,7 @@ TEST_P(WorldStagesTest, EveryStageHasAUsableFileThatReadsBackAsItsPlan)
         EXPECT_TRUE(data->HasFinish());
         EXPECT_EQ(stage.m_iType, data->GetStageType());
         EXPECT_FLOAT_EQ(static_cast<float>(stage.m_iLength), data->fLength);
-        EXPECT_EQ(stage.m_iCountry, data->iCountryId);
+        EXPECT_EQ(stage.m_iRegion, data->iCountryId); // a region key: its climate and country are read through it
         EXPECT_EQ(stage.m_vecCobbles.size(), data->vCobblestones.size());
         // The finish is the last sprint; sprints follow the route.
         ASSERT_FALSE(data->vSprints.empty());

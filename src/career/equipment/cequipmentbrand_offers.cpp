@@ -57,8 +57,9 @@ cBrandTeamEval::cBrandTeamEval(int32_t _iTeamId, int32_t _iBudget, DBS_CDatabase
     DBS_CAccessor types(m_poDatabase, STA_type_rider);
     for (const int32_t rider : m_vecRiders)
     {
-        // A rider without a characteristic profile adds nothing.
-        if (!RegSignal_GetCyclistCaracManagerForStage::Fire(rider, 0))
+        // A rider the fitness process does not hold (it keeps a rider's characteristic profile
+        // with his fitness profile) adds nothing; outside a race no race profile is computed.
+        if (!RegSignal_GetCyclistFitnessProfile::Fire(rider))
             continue;
         std::map<int32_t, int32_t> ranks;
         for (int32_t row = 0; row < types.GetNumRows(); ++row)

@@ -46,7 +46,7 @@ float GM2_CGameProcess_Finance::ReadOptionPrizeCoeff() const
     float value = 1.0f;
     if (m_oOptionPrizeCoeff)
         value = *m_oOptionPrizeCoeff;
-    else if (const cOptionsManager* options = cOptionsManager::GetInstance(); options->GetOption(OPTION_PRIZE_COEFF) != nullptr)
+    else if (const cOptionsManager* options = cOptionsManager::GetInstance(); options->HasOption(OPTION_PRIZE_COEFF))
         value = options->GetFloatValue(OPTION_PRIZE_COEFF);
     else if (const cOptionRow* row = OptionCatalogue_FindRow(OPTION_PRIZE_COEFF)) // options not started: the default
         value = std::strtof(row->szDefault, nullptr);

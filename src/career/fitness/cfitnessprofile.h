@@ -96,6 +96,7 @@ public:
     const sFitnessWeekState& GetWeekState() const { return m_oWeek; }
     int32_t m_fn_iGetCyclistId() const { return m_iCyclistId; }
     bool m_fn_bIsUserTeam() const { return m_bUserTeam != 0; }
+    void m_fn_vSetUserTeam(bool _bUserTeam) { m_bUserTeam = _bUserTeam ? 1 : 0; }
 
     void m_fn_vSetDefaultWeekCharge(int32_t _iLevel);
     int32_t m_fn_iGetDefaultWeekCharge() const;

@@ -279,16 +279,23 @@ void GM2_CGameProcess_Fitness::m_fn_vSendPlannerNews()
 
 void GM2_CGameProcess_Fitness::m_fn_vUpdateWeekRows(const Timer_CTime& _oDate, bool _bSecondCall)
 {
-    const int32_t week = _oDate.GetWeekOfYear();
-    DBS_CAccessor weeks(m_poDatabase, DYN_cyclist_fitness_week_value_i_week);
-    if (weeks.iFind(EROW_Key, week) >= 0)
-        return;
     if (_bSecondCall)
     {
         TWK_ASSERT_AS(2, !_bSecondCall, "!_bSecondCall", "The function enters in an infinite loop, skipping it");
         return;
     }
+    // The riders of the user team follow the team as it is today (riders come and go at the
+    // season's turn and on the market): each keeps his user-team flag in step with it and has
+    // his row of the week.
+    const int32_t week = _oDate.GetWeekOfYear();
     const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    const int32_t user = RegSignal_GetUserCyclistID::Fire();
+    DBS_CAccessor weeks(m_poDatabase, DYN_cyclist_fitness_week_value_i_week);
+    DBS_CAccessor weekRiders(m_poDatabase, DYN_cyclist_fitness_week_fkIDcyclist);
+    std::set<int32_t> withRow;
+    for (int32_t row = 0; row < weeks.GetNumRows(); ++row)
+        if (weeks.iGet(EROW_Index, row) == week)
+            withRow.insert(weekRiders.iGet(EROW_Index, row));
     DBS_CAccessor riders(m_poDatabase, DYN_cyclist);
     DBS_CAccessor teams(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor table(m_poDatabase, DYN_cyclist_fitness_week);
@@ -296,16 +303,19 @@ void GM2_CGameProcess_Fitness::m_fn_vUpdateWeekRows(const Timer_CTime& _oDate, b
     for (int32_t row = 0; row < rows; ++row)
     {
         const int32_t rider = riders.GetRow(row, EROW_Index, EROW_Key);
-        if (teams.iGet(EROW_Key, rider) != userTeam)
+        const bool inUserTeam = teams.iGet(EROW_Key, rider) == userTeam;
+        const auto profile = m_mapFitnessProfiles.find(rider);
+        if (rider != user && profile != m_mapFitnessProfiles.end() && profile->second->m_fn_bIsCareer())
+            profile->second->m_fn_vSetUserTeam(inUserTeam);
+        if (!inUserTeam || withRow.count(rider) != 0)
             continue;
         const int32_t key = table.AddRow(EROW_Key, 0);
-        DBS_CAccessor(m_poDatabase, DYN_cyclist_fitness_week_fkIDcyclist).iSet(EROW_Key, key, rider);
+        weekRiders.iSet(EROW_Key, key, rider);
         weeks.iSet(EROW_Key, key, week);
         for (int32_t column : {DYN_cyclist_fitness_week_value_i_race_load, DYN_cyclist_fitness_week_value_i_freshness,
                                DYN_cyclist_fitness_week_value_i_fatigue})
             DBS_CAccessor(m_poDatabase, column).iSet(EROW_Key, key, 0);
     }
-    m_fn_vUpdateWeekRows(_oDate, true);
 }
 
 void GM2_CGameProcess_Fitness::m_fn_vDayTurn(Timer_CTime* _poDate)
@@ -313,6 +323,8 @@ void GM2_CGameProcess_Fitness::m_fn_vDayTurn(Timer_CTime* _poDate)
     if (!m_bInit)
         m_fn_vInit();
     const int32_t week = _poDate->GetWeekOfYear();
+    if (m_fn_bIsCareerMode())
+        m_fn_vUpdateWeekRows(*_poDate);
     for (auto& [rider, profile] : m_mapFitnessProfiles)
         profile->m_fn_vUpdateDay(*_poDate, m_fn_fGetCyclistAdjustedCarac(rider, ECarac_REC), week);
 

@@ -141,6 +141,44 @@ TEST_F(FitnessProcessTest, WeekRowsAreMadeOnceForTheUserTeam)
     EXPECT_EQ(rows, weeks.GetNumRows());
 }
 
+// Riders change teams (season turn, market): the user-team flags and the week rows follow the
+// team as it is on the day, so the day bands always find the rider's row of the week.
+TEST_F(FitnessProcessTest, UserTeamFlagsAndWeekRowsFollowTheTeam)
+{
+    m_poProcess->m_fn_vInit();
+    m_poProcess->m_fn_vPreSeason(Timer_CTime::MakeDate(2027, 1, 4));
+    DBS_CAccessor teams(m_poWorld.get(), DYN_cyclist_fkIDteam);
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    int32_t leaving = 0, joining = 0;
+    for (const auto& [rider, profile] : m_poProcess->GetProfiles())
+    {
+        EXPECT_EQ(teams.iGet(EROW_Key, rider) == userTeam, profile->m_fn_bIsUserTeam()) << rider;
+        if (leaving == 0 && teams.iGet(EROW_Key, rider) == userTeam)
+            leaving = rider;
+        if (joining == 0 && teams.iGet(EROW_Key, rider) != userTeam)
+            joining = rider;
+    }
+    ASSERT_NE(0, leaving);
+    ASSERT_NE(0, joining);
+    const int32_t otherTeam = teams.iGet(EROW_Key, joining);
+    teams.iSet(EROW_Key, leaving, otherTeam);
+    teams.iSet(EROW_Key, joining, userTeam);
+
+    twktest::CapturedLog log;
+    Timer_CTime date(Timer_CTime::MakeDate(2027, 1, 6)); // mid-week
+    m_poProcess->m_fn_vDayTurn(&date);
+    EXPECT_FALSE(log.Contains("Error in the subset"));
+    EXPECT_FALSE(m_poProcess->m_fn_poGetFitnessProfile(leaving)->m_fn_bIsUserTeam());
+    EXPECT_TRUE(m_poProcess->m_fn_poGetFitnessProfile(joining)->m_fn_bIsUserTeam());
+    DBS_CAccessor weekRiders(m_poWorld.get(), DYN_cyclist_fitness_week_fkIDcyclist);
+    DBS_CAccessor weeks(m_poWorld.get(), DYN_cyclist_fitness_week_value_i_week);
+    int32_t rowsOfJoining = 0;
+    for (int32_t row = 0; row < weekRiders.GetNumRows(); ++row)
+        if (weekRiders.iGet(EROW_Index, row) == joining && weeks.iGet(EROW_Index, row) == date.GetWeekOfYear())
+            ++rowsOfJoining;
+    EXPECT_EQ(1, rowsOfJoining);
+}
+
 TEST_F(FitnessProcessTest, TrendWordFolding)
 {
     struct Case { uint32_t word; int32_t flags; };
