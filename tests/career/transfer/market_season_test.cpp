@@ -213,8 +213,9 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
     // None of the market's news lacks its texts.
     for (int32_t key : {18150, 18151, 18152, 18170, 18173, 18174, 18175, 7040, 4102})
         EXPECT_FALSE(log.Contains(String_Printf("Key %d is not a key of LOC", key))) << key;
-    for (const char* report : {"has never been set", "never been sent", "outdated", "No news sender", "No body found",
-                               "No news set", "No news to send", "already a news loaded", "Unknown news type",
+    // The market's own reports: its news are complete and sent, its lookups find their rows.
+    for (const char* report : {"for news TRANSFER_", "for news BUDGET_", "for news PROCYCLIST_", "news TRANSFER_", "news BUDGET_",
+                               "No body found", "No news set", "No news to send", "already a news loaded", "Unknown news type",
                                "not a key in DYN_cyclist", "in table STA_region", "in STA_region.fkIDcountry"})
         EXPECT_FALSE(log.Contains(report)) << report << "\n" << [&] {
             const std::string text = log.Text();
