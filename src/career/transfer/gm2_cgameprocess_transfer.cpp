@@ -465,6 +465,26 @@ void GM2_CGameProcess_Transfer::m_fn_vSetAIRenewalsAndTeamWishes(const std::vect
     }
 }
 
+// Whether a computer team can take on a rider at his current salary: its sponsor's budget (none:
+// no limit) covers the wages of its contracts running past this year plus his.
+bool GM2_CGameProcess_Transfer::FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const
+{
+    const int32_t sponsor = DBS_CAccessor(m_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, _iTeam);
+    const int32_t budget = sponsor > 0 ? DBS_CAccessor(m_poDatabase, DYN_sponsor_value_i_budget).iGet(EROW_Key, sponsor) : 0;
+    if (budget <= 0)
+        return true;
+    DBS_CAccessor teams(m_poDatabase, DYN_contract_cyclist_fkIDteam);
+    DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
+    DBS_CAccessor salaries(m_poDatabase, DYN_contract_cyclist_iSalary);
+    int64_t wages = 0;
+    for (int32_t row = 0; row < teams.GetNumRows(); ++row)
+        if (teams.iGet(EROW_Index, row) == _iTeam && ends.iGet(EROW_Index, row) > _iYear)
+            wages += salaries.iGet(EROW_Index, row);
+    const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, _iCyclistId);
+    const int64_t salary = contract > 0 ? salaries.iGet(EROW_Key, contract) : 0;
+    return wages + salary <= budget;
+}
+
 int32_t GM2_CGameProcess_Transfer::SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark)
 {
     const int32_t contract = m_poContract ? m_poContract->CreateContract(_iCyclistId, _iNewTeam, _bMayMark) : 0;
@@ -488,6 +508,8 @@ void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime* _poToday, i
             continue;
         const int32_t cyclist = keys.iGet(EROW_Index, row);
         const int32_t team = teams.iGet(EROW_Key, cyclist);
+        if (!RegSignal_IsUserTeam::Fire(team) && !FitsTeamBudget(team, cyclist, (_poToday ? *_poToday : m_poManager->GetGameTime()).GetYear()))
+            continue; // the team cannot pay him next season: he stays on the market
         const int32_t contract = SignTransfer(cyclist, team, team, false);
         taken.push_back(cyclist);
         m_fn_vSendTransferNews(_poToday, cyclist, contract, _iRound, drafts.iGet(EROW_Index, row), true);
@@ -734,7 +756,15 @@ void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime* _poToday,
             }
             for (const auto& cyclist : _aspPool)
                 cyclist->ComputeTransferScoreFromTeamWish(wish->m_iTeamId, wish->m_iDraftCategory, regions->second, threshold);
-            const auto best = std::min_element(_aspPool.begin(), _aspPool.end(), TransferCyclist::s_fn_bIsBetterTransferScore);
+            // The best rider the team can pay (a computer team signs within its sponsor's budget).
+            auto best = _aspPool.end();
+            for (auto it = _aspPool.begin(); it != _aspPool.end(); ++it)
+                if ((best == _aspPool.end() || TransferCyclist::s_fn_bIsBetterTransferScore(*it, *best)) &&
+                    (RegSignal_IsUserTeam::Fire(wish->m_iTeamId) ||
+                     FitsTeamBudget(wish->m_iTeamId, (*it)->m_iCyclistId, (_poToday ? *_poToday : m_poManager->GetGameTime()).GetYear())))
+                    best = it;
+            if (best == _aspPool.end())
+                continue;
             if (_bExcludeForbidden && (*best)->m_iTransferScore >= TransferCyclist::s_iRegionPenalty)
                 continue;
             const std::shared_ptr<TransferCyclist> cyclist = *best;

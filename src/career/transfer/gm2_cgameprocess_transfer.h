@@ -187,6 +187,7 @@ private:
     void SendMarketOpeningNews(int32_t _iType);
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);
+    bool FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const;
 
     GameProcess_Contract* m_poContract;
     TransferAvailableCyclists m_oAvailable;
