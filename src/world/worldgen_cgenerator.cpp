@@ -700,8 +700,9 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
         m_oTables.SetText(STA_stage_gene_sz_file, stage.m_iKey, stage.m_sFile);
         m_oTables.SetText(STA_stage_gene_sz_filename, stage.m_iKey, stage.m_sFile);
         m_oTables.Set(STA_stage_gene_b_active, stage.m_iKey, 1);
-        if (race.m_iClass != 30)
-            m_vecStages.push_back(stage);
+        // Track meetings get stage data too: every race of the static data is scored (season
+        // programmes), although a track stage is never selected for a road race.
+        m_vecStages.push_back(stage);
     }
 }
 
