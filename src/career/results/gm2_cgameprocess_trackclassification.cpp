@@ -152,7 +152,8 @@ void GM2_CGameProcess_TrackClassification::m_fn_vSendGameResults()
     int32_t humanRank = 1;
     for (size_t position = 0; position < ranked.size(); ++position)
     {
-        const auto& [rider, points] = ranked[position];
+        const int32_t rider = ranked[position].first;
+        const auto& points = ranked[position].second;
         if (!selected(rider))
             continue;
         auto participant = byRider.find(rider);
