@@ -206,7 +206,7 @@ TEST_F(FindLeaderSpecialisationTest, TheOtherTypesGetTheirSpecialisationWithoutA
     EXPECT_EQ(31, Get(DYN_cyclist_fkIDtype_leader_specialisation, m_vFree[0]));
 }
 
-// Over many draws: every main type lands in its own range, and the goals the rules force hold.
+// Over many draws: every main type lands in its own range, and the goals a type always gets are set.
 TEST_F(FindLeaderSpecialisationTest, EveryDrawStaysInTheTypesRangeAndKeepsTheForcedGoals)
 {
     const std::map<int32_t, std::pair<int32_t, int32_t>> ranges = {{14, {1, 8}},   {15, {11, 16}}, {16, {21, 27}}, {17, {31, 33}},
