@@ -34,3 +34,11 @@ bool GM2_DeleteRowsWhere(DBS_CAccessor& _oTable, Where _fnWhere)
         _oTable.DeleteNow();
     return any;
 }
+
+// The same over a whole table of the database.
+template <typename Where>
+bool GM2_DeleteTableRowsWhere(DBS_CDatabase* _poDatabase, int32_t _iTable, Where _fnWhere)
+{
+    DBS_CAccessor table(_poDatabase, _iTable);
+    return GM2_DeleteRowsWhere(table, _fnWhere);
+}

@@ -13,6 +13,7 @@
 #include "foundation/timer_ctime.h"
 #include "platform/crt_random.h"
 #include "career/race/gm2_raceseams.h"
+#include "manager/gm2_tablerows.h"
 #include "manager/gm2_log.h"
 #include "manager/gm2_signals.h"
 #include "race/irs2_cabstractrace.h"
@@ -27,21 +28,6 @@ GM2_ILobbyClient* s_poLobbyClient = nullptr;
 constexpr int32_t PLAYER_STATE_SOLO_REPORT = 3;
 constexpr int64_t FOUR_WEEKS_SECONDS = 28LL * 24 * 3600;
 
-// Deletes every row of a table for which _fnMatch(row index) holds.
-template <typename Match>
-void DeleteRowsWhere(DBS_CDatabase* _poDatabase, uint16_t _uTable, Match&& _fnMatch)
-{
-    DBS_CAccessor table(_poDatabase, _uTable);
-    bool any = false;
-    for (int32_t row = 0; row < table.GetNumRows(); ++row)
-        if (_fnMatch(row))
-        {
-            table.DeleteRow(row, EROW_Index);
-            any = true;
-        }
-    if (any)
-        table.DeleteNow();
-}
 }
 
 GM2_ILobbyClient* GM2_SetLobbyClient(GM2_ILobbyClient* _poClient)
@@ -267,7 +253,7 @@ void GM2_CGameProcess_Classification::m_fn_vOnWeekTurn(Timer_CTime* _poDate)
     const int64_t threshold = _poDate->GetTime() - FOUR_WEEKS_SECONDS;
     DBS_CAccessor stageRace(m_poDatabase, STA_stage_fkIDrace);
     DBS_CAccessor stageOf(m_poDatabase, DYN_stage_classification_fkIDstage);
-    DeleteRowsWhere(m_poDatabase, DYN_classification_stage, [&](int32_t row) {
+    GM2_DeleteTableRowsWhere(m_poDatabase, DYN_classification_stage, [&](int32_t row) {
         const int32_t race = stageRace.iGet(EROW_Key, stageOf.iGet(EROW_Index, row));
         const int32_t last = DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, race);
         // Dates are unsigned 32-bit seconds in the tables.
@@ -314,7 +300,7 @@ int32_t GM2_CGameProcess_Classification::m_fn_iGetDataFromClassificationRank(int
 void GM2_CGameProcess_Classification::m_fn_vOnYearTurn(Timer_CTime*)
 {
     for (uint16_t table : {DYN_classification_race, DYN_classification_stage, DYN_ranking, DYN_result_season})
-        DeleteRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
+        GM2_DeleteTableRowsWhere(m_poDatabase, table, [](int32_t) { return true; });
 }
 
 int32_t GM2_CGameProcess_Classification::m_fn_iPickJournalTitle(int32_t _iCategory)

@@ -8,6 +8,7 @@
 #include "foundation/regsignal.h"
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
+#include "manager/gm2_tablerows.h"
 #include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
 
@@ -36,21 +37,6 @@ bool IsValidPreset(int32_t _iPreset)
     return _iPreset > 0 && _iPreset <= GameProcess_Contract::s_iPreferencePresetCount;
 }
 
-// Deletes every row of a table for which _fnMatch(row index) holds, in one step.
-template <typename Match>
-void DeleteRowsWhere(DBS_CDatabase* _poDatabase, int32_t _iTable, Match&& _fnMatch)
-{
-    DBS_CAccessor table(_poDatabase, _iTable);
-    bool any = false;
-    for (int32_t row = 0; row < table.GetNumRows(); ++row)
-        if (_fnMatch(row))
-        {
-            table.DeleteRow(row, EROW_Index);
-            any = true;
-        }
-    if (any)
-        table.DeleteNow();
-}
 
 // The shared generator's raw value as a uniform float in [0, 1].
 float SharedUniform01()
@@ -424,7 +410,7 @@ void GameProcess_Contract::DeleteEndedContracts()
 {
     const int32_t year = RegSignal_GetCurrentYear::Fire();
     DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
-    DeleteRowsWhere(m_poDatabase, DYN_contract_cyclist, [&](int32_t row) { return ends.iGet(EROW_Index, row) <= year; });
+    GM2_DeleteTableRowsWhere(m_poDatabase, DYN_contract_cyclist, [&](int32_t row) { return ends.iGet(EROW_Index, row) <= year; });
 }
 
 void GameProcess_Contract::CloseInterSeasonOffers()
@@ -444,7 +430,7 @@ void GameProcess_Contract::CloseInterSeasonOffers()
             closed.push_back(offerRow);
         }
     }
-    DeleteRowsWhere(m_poDatabase, DYN_contract_offer,
+    GM2_DeleteTableRowsWhere(m_poDatabase, DYN_contract_offer,
                     [&](int32_t row) { return std::find(closed.begin(), closed.end(), row) != closed.end(); });
 }
 
