@@ -143,6 +143,7 @@ private:
     void GenerateResultRows();
     void GenerateLocal();
     void GenerateReserveSponsors();
+    void GenerateYoungRiderNames();
     void GenerateUsers();
     void SignRiders();
 
