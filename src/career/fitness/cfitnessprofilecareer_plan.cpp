@@ -215,8 +215,9 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
         {
             const sFitnessWeekState first = states[0];
             states.assign(4, first);
-            log(String_Printf("%s No objective after date %s, Current state = %d", name.c_str(), WeekStartText(o).c_str(),
-                              static_cast<int32_t>(states[0].m_fPreparation)));
+            if (logged)
+                log(String_Printf("%s No objective after date %s, Current state = %d", name.c_str(), WeekStartText(o).c_str(),
+                                  static_cast<int32_t>(states[0].m_fPreparation)));
         }
         else
         {
@@ -225,12 +226,14 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
             const std::string what = target->second >= 1
                                          ? std::string(DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, target->second))
                                          : String_Printf("%d", target->second);
-            log(String_Printf("%s Current state = %d, Date = %s, NextObjective : %f %s (in %d) days", name.c_str(),
-                              static_cast<int32_t>(states[0].m_fPreparation), WeekStartText(o).c_str(), static_cast<double>(aim),
-                              what.c_str(), days));
+            if (logged)
+                log(String_Printf("%s Current state = %d, Date = %s, NextObjective : %f %s (in %d) days", name.c_str(),
+                                  static_cast<int32_t>(states[0].m_fPreparation), WeekStartText(o).c_str(),
+                                  static_cast<double>(aim), what.c_str(), days));
             choice = ChooseProgramme(states, days, before, aim);
         }
-        log(String_Printf("%s Choose training type %d", name.c_str(), choice));
+        if (logged) // the plan lines are formatted only for a logged rider
+            log(String_Printf("%s Choose training type %d", name.c_str(), choice));
         _rvPlan.push_back(choice);
     }
 }
