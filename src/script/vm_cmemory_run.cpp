@@ -463,6 +463,9 @@ bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
     const uint8_t* const code = m_auiExecutable.data();
     const uint8_t* const handlers = m_auiHandler.data();
     const uint32_t end = static_cast<uint32_t>(m_auiHandler.size() - 1);
+    const uint32_t* const statementAt = m_auiStatementAt.data();
+    const SStatement* const statements = m_aoStatements.data();
+    const SRegisterOp* const registerOps = m_aoRegisterOps.data();
     uint32_t ip;
     uint32_t sp;
     uint32_t fb;
@@ -1038,7 +1041,7 @@ unfused:
 #define VM_FUSED_BEGIN(steps)                                                                 \
     do                                                                                        \
     {                                                                                         \
-        if (kCounted && budget < (steps) - 1)                                                 \
+        if (kCounted && budget < static_cast<uint64_t>(steps) - 1)                                                 \
             goto unfused;                                                                     \
     } while (0)
 #define VM_FUSED_NEXT(steps)                                                                  \
@@ -1263,6 +1266,115 @@ unfused:
         sp = frameEnd;
         ip = target + 5;
         VM_FUSED_NEXT(2);
+    }
+
+    // An expression statement in register form. Every operand is checked where the stack path
+    // would check it (more strictly: a local lies below the top the statement starts at) and
+    // nothing changes before the store, so a failed check leaves the stack sequence to run.
+    VM_HANDLER(H_Statement)
+    {
+        const SStatement& statement = statements[statementAt[ip]];
+        VM_FUSED_BEGIN(statement.m_uiInstructions);
+        if (sp + statement.m_uiDepth >= stackSize)
+            goto unfused;
+        // The first operand: its tag word and upper bits are the result's.
+        uint64_t firstLow;
+        uint64_t firstHigh;
+        if (statement.m_bFirstLocal)
+        {
+            const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+            if (index >= sp || !IsPlain(S[index]))
+                goto unfused;
+            firstLow = LowWord(S[index]);
+            firstHigh = HighWord(S[index]);
+        }
+        else
+        {
+            const Net_SArgumentValue value = ImmediateValue(code + ip + 1);
+            std::memcpy(&firstLow, &value, 8);
+            std::memcpy(&firstHigh, reinterpret_cast<const uint8_t*>(&value) + 8, 8);
+        }
+        uint32_t r0 = static_cast<uint32_t>(firstLow);
+        uint32_t r1 = 0;
+        const SRegisterOp* op = registerOps + statement.m_uiFirst;
+        for (;; ++op)
+        {
+            uint32_t a;
+            uint32_t b;
+            switch (op->m_eOp)
+            {
+            case R_Local1:
+            {
+                const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;
+                if (index >= sp || !IsPlain(S[index]))
+                    goto unfused;
+                r1 = S[index].arg.m_u32Value;
+                continue;
+            }
+            case R_Immediate1:
+                r1 = op->m_uiOperand;
+                continue;
+#define VM_REGISTER_CASES(name, expression)                                                   \
+    case R_##name##01:                                                                        \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        r0 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##0K:                                                                        \
+        a = r0;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r0 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##1K:                                                                        \
+        a = r1;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r1 = (expression);                                                                    \
+        continue;
+                VM_REGISTER_OPERATIONS(VM_REGISTER_CASES)
+#undef VM_REGISTER_CASES
+            // A divisor of 0, and INT_MIN / -1, are reported by the checked step; an immediate
+            // divisor is neither 0 nor -1.
+            case R_Div01:
+            case R_Mod01:
+            {
+                const int32_t x = static_cast<int32_t>(r0);
+                const int32_t y = static_cast<int32_t>(r1);
+                if (y == 0 || (x == INT_MIN && y == -1))
+                    goto unfused;
+                if (y == -1)
+                    r0 = op->m_eOp == R_Div01 ? 0u - r0 : 0u;
+                else
+                    r0 = static_cast<uint32_t>(op->m_eOp == R_Div01 ? x / y : x % y);
+                continue;
+            }
+            case R_Div0K:
+                r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) / static_cast<int32_t>(op->m_uiOperand));
+                continue;
+            case R_Mod0K:
+                r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) % static_cast<int32_t>(op->m_uiOperand));
+                continue;
+            case R_Div1K:
+                r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) / static_cast<int32_t>(op->m_uiOperand));
+                continue;
+            case R_Mod1K:
+                r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) % static_cast<int32_t>(op->m_uiOperand));
+                continue;
+            default:
+                break;
+            }
+            break;
+        }
+        // R_Store: into a local below both the result and the top, that is no reference.
+        const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;
+        if (index >= sp || S[index].arg.m_bReference)
+            goto unfused;
+        Net_CArgument& local = S[index];
+        if (Owns(local))
+            local.Clear();
+        StoreWords(local, (firstLow & 0xFFFFFFFF00000000ull) | r0, firstHigh);
+        VM_CLEAR_SCRATCH(statement.m_uiDepth);
+        ip += statement.m_uiBytes;
+        VM_FUSED_NEXT(statement.m_uiInstructions);
     }
 
     // push local a; push local b or pushImmediate k; compare; jumpIfZero or jumpIfNotZero.
