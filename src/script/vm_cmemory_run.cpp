@@ -1277,10 +1277,19 @@ unfused:
         VM_FUSED_BEGIN(statement.m_uiInstructions);
         if (sp + statement.m_uiDepth >= stackSize)
             goto unfused;
-        // The first operand: its tag word and upper bits are the result's.
-        uint64_t firstLow;
-        uint64_t firstHigh;
-        if (statement.m_bFirstLocal)
+        // The first operand: its tag word and upper bits are the result's. When it is the local
+        // the statement stores into, only its low 32 bits change (one narrow store, read back
+        // narrow by the same statement in a loop).
+        uint64_t firstLow = 0;
+        uint64_t firstHigh = 0;
+        if (statement.m_bInPlace)
+        {
+            const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+            if (index >= sp || !IsPlain(S[index]))
+                goto unfused;
+            firstLow = S[index].arg.m_u32Value;
+        }
+        else if (statement.m_bFirstLocal)
         {
             const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
             if (index >= sp || !IsPlain(S[index]))
@@ -1297,6 +1306,7 @@ unfused:
         uint32_t r0 = static_cast<uint32_t>(firstLow);
         uint32_t r1 = 0;
         const SRegisterOp* op = registerOps + statement.m_uiFirst;
+        uint32_t storeIndex;
         for (;; ++op)
         {
             uint32_t a;
@@ -1314,6 +1324,17 @@ unfused:
             case R_Immediate1:
                 r1 = op->m_uiOperand;
                 continue;
+            case R_Store:
+                storeIndex = op->m_uiOperand;
+                break;
+// r1 = local op k reads the local as R_Local1 does.
+#define VM_REGISTER_LOCAL_OPERAND()                                                           \
+    {                                                                                         \
+        const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;                   \
+        if (index >= sp || !IsPlain(S[index]))                                                \
+            goto unfused;                                                                     \
+        a = S[index].arg.m_u32Value;                                                          \
+    }
 #define VM_REGISTER_CASES(name, expression)                                                   \
     case R_##name##01:                                                                        \
         a = r0;                                                                               \
@@ -1329,49 +1350,84 @@ unfused:
         a = r1;                                                                               \
         b = op->m_uiOperand;                                                                  \
         r1 = (expression);                                                                    \
-        continue;
+        continue;                                                                             \
+    case R_##name##1LK:                                                                       \
+        VM_REGISTER_LOCAL_OPERAND();                                                          \
+        b = op->m_uiOperand2;                                                                 \
+        r1 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##01S:                                                                       \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        r0 = (expression);                                                                    \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;                                                                                \
+    case R_##name##0KS:                                                                       \
+        a = r0;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r0 = (expression);                                                                    \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;
                 VM_REGISTER_OPERATIONS(VM_REGISTER_CASES)
 #undef VM_REGISTER_CASES
-            // A divisor of 0, and INT_MIN / -1, are reported by the checked step; an immediate
-            // divisor is neither 0 nor -1.
-            case R_Div01:
-            case R_Mod01:
-            {
-                const int32_t x = static_cast<int32_t>(r0);
-                const int32_t y = static_cast<int32_t>(r1);
-                if (y == 0 || (x == INT_MIN && y == -1))
-                    goto unfused;
-                if (y == -1)
-                    r0 = op->m_eOp == R_Div01 ? 0u - r0 : 0u;
-                else
-                    r0 = static_cast<uint32_t>(op->m_eOp == R_Div01 ? x / y : x % y);
-                continue;
-            }
-            case R_Div0K:
-                r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) / static_cast<int32_t>(op->m_uiOperand));
-                continue;
-            case R_Mod0K:
-                r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) % static_cast<int32_t>(op->m_uiOperand));
-                continue;
-            case R_Div1K:
-                r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) / static_cast<int32_t>(op->m_uiOperand));
-                continue;
-            case R_Mod1K:
-                r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) % static_cast<int32_t>(op->m_uiOperand));
-                continue;
+            // A divisor of 0, and INT_MIN / -1, are reported by the checked step (x / -1 for any
+            // other x is what the checked step computes); an immediate divisor is neither 0 nor -1.
+#define VM_REGISTER_DIVISION_CHECK()                                                          \
+    if (static_cast<int32_t>(b) == 0 || (static_cast<int32_t>(a) == INT_MIN && static_cast<int32_t>(b) == -1)) \
+        goto unfused
+#define VM_REGISTER_DIVISION(name, op_)                                                       \
+    case R_##name##01:                                                                        \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        VM_REGISTER_DIVISION_CHECK();                                                         \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(b));      \
+        continue;                                                                             \
+    case R_##name##0K:                                                                        \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        continue;                                                                             \
+    case R_##name##1K:                                                                        \
+        r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        continue;                                                                             \
+    case R_##name##1LK:                                                                       \
+        VM_REGISTER_LOCAL_OPERAND();                                                          \
+        r1 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(op->m_uiOperand2)); \
+        continue;                                                                             \
+    case R_##name##01S:                                                                       \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        VM_REGISTER_DIVISION_CHECK();                                                         \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(b));      \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;                                                                                \
+    case R_##name##0KS:                                                                       \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;
+                VM_REGISTER_DIVISION(Div, /)
+                VM_REGISTER_DIVISION(Mod, %)
+#undef VM_REGISTER_DIVISION
+#undef VM_REGISTER_DIVISION_CHECK
+#undef VM_REGISTER_LOCAL_OPERAND
             default:
-                break;
+                // The decoder makes no other step.
+                __builtin_unreachable();
             }
             break;
         }
-        // R_Store: into a local below both the result and the top, that is no reference.
-        const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;
+        // In place: the cell was checked as the first operand (below the top, plain).
+        if (statement.m_bInPlace)
+            S[static_cast<uint64_t>(fb) + storeIndex].arg.m_u32Value = r0;
+        else
+        {
+        // The store: into a local below both the result and the top, that is no reference.
+        const uint64_t index = static_cast<uint64_t>(fb) + storeIndex;
         if (index >= sp || S[index].arg.m_bReference)
             goto unfused;
         Net_CArgument& local = S[index];
         if (Owns(local))
             local.Clear();
         StoreWords(local, (firstLow & 0xFFFFFFFF00000000ull) | r0, firstHigh);
+        }
         VM_CLEAR_SCRATCH(statement.m_uiDepth);
         ip += statement.m_uiBytes;
         VM_FUSED_NEXT(statement.m_uiInstructions);
@@ -1432,8 +1488,9 @@ unfused:
         const uint32_t head = ReadU32(code + ip + 29);                                        \
         if (code[head] != VM_COMPARE_JUMP_NAME(source, Int, relation, op, jump))              \
             goto unfused;                                                                     \
+        /* The head mostly compares the local the step changes: checked already. */         \
         const uint64_t aIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 1);         \
-        if (aIndex >= sp || !IsPlain(S[aIndex]))                                              \
+        if (aIndex != sIndex && (aIndex >= sp || !IsPlain(S[aIndex])))                        \
             goto unfused;                                                                     \
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
         SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \

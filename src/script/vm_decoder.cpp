@@ -170,6 +170,16 @@ bool ChooseStatement(const std::vector<uint8_t>& code, const std::vector<uint8_t
             const bool special = (next == R_Div01 || next == R_Mod01) && (k == 0 || k == -1);
             if (h == H_PushValue && next != R_None && !special)
             {
+                // r1 = local; r1 op= k: one step.
+                if (depth == 2 && ops.size() > first && ops.back().m_eOp == R_Local1)
+                {
+                    ops.back() = {static_cast<uint8_t>(next + static_cast<int>(F_1LK)), ops.back().m_uiOperand, operand};
+                    maxDepth = std::max(maxDepth, depth + 1);
+                    p += 10;
+                    instructions += 2;
+                    ++operations;
+                    continue;
+                }
                 ops.push_back({static_cast<uint8_t>(next + depth), operand});
                 maxDepth = std::max(maxDepth, depth + 1);
                 p += 10;
@@ -198,12 +208,23 @@ bool ChooseStatement(const std::vector<uint8_t>& code, const std::vector<uint8_t
         }
         if (h == H_StoreLocal && depth == 1 && operations >= 2)
         {
-            ops.push_back({R_Store, ReadU32(&code[p + 1])});
+            // The last operation on r0 stores as well.
+            const uint32_t local = ReadU32(&code[p + 1]);
+            const int form = ops.size() > first && ops.back().m_eOp >= R_FirstOperation && ops.back().m_eOp < R_None
+                                 ? (ops.back().m_eOp - R_FirstOperation) % F_Count : -1;
+            if (form == F_01 || form == F_0K)
+            {
+                ops.back().m_eOp = static_cast<uint8_t>(ops.back().m_eOp + static_cast<int>(F_01S - F_01));
+                ops.back().m_uiOperand2 = local;
+            }
+            else
+                ops.push_back({R_Store, local});
             statement.m_uiFirst = static_cast<uint32_t>(first);
             statement.m_uiInstructions = static_cast<uint16_t>(instructions + 1);
             statement.m_uiDepth = static_cast<uint8_t>(maxDepth);
             statement.m_uiBytes = static_cast<uint32_t>(p + 9 - ip);
             statement.m_bFirstLocal = h0 == H_PushLocal;
+            statement.m_bInPlace = h0 == H_PushLocal && ReadU32(&code[ip + 1]) == local;
             return true;
         }
         break;

@@ -131,21 +131,25 @@ constexpr EHandler H_FirstLoopStep = H_LS_Locals_Add_Equal_Z;
     X(LogicalOr, (a != 0 || b != 0) ? 1u : 0u) X(LogicalAnd, (a != 0 && b != 0) ? 1u : 0u)        \
     X(AddFloat, FloatBits(Float(a) + Float(b))) X(SubFloat, FloatBits(Float(a) - Float(b)))         \
     X(MulFloat, FloatBits(Float(a) * Float(b))) X(DivFloat, FloatBits(Float(a) / Float(b)))
-// Each operation in three forms: r0 op= r1, r0 op= k, r1 op= k (in that order).
+// Each operation in six forms (in this order): r0 op= r1; r0 op= k; r1 op= k; r1 = local op k;
+// and the first two followed by the store of r0 into a local (the statement's last step).
+enum ERegisterForm : uint8_t { F_01, F_0K, F_1K, F_1LK, F_01S, F_0KS, F_Count };
 enum ERegisterOp : uint8_t
 {
     R_Local1,      // r1 = local operand (no reference, nothing owned, below the top)
     R_Immediate1,  // r1 = operand
     R_Store,       // local operand = r0; the statement ends
-#define VM_REGISTER_ENTRY(name, expression) R_##name##01, R_##name##0K, R_##name##1K,
+#define VM_REGISTER_ENTRY(name, expression) R_##name##01, R_##name##0K, R_##name##1K, R_##name##1LK, R_##name##01S, R_##name##0KS,
     VM_REGISTER_OPERATIONS(VM_REGISTER_ENTRY) VM_REGISTER_ENTRY(Div, ) VM_REGISTER_ENTRY(Mod, )
 #undef VM_REGISTER_ENTRY
     R_None
 };
+constexpr uint8_t R_FirstOperation = R_Add01;
 struct SRegisterOp
 {
     uint8_t m_eOp = R_Store;
-    uint32_t m_uiOperand = 0;  // a local index or an immediate
+    uint32_t m_uiOperand = 0;   // a local index or an immediate
+    uint32_t m_uiOperand2 = 0;  // the immediate of r1 = local op k; the local a store form stores into
 };
 // A statement: its steps start at m_uiFirst in the step table; its first operand is the
 // instruction it starts with.
@@ -156,6 +160,7 @@ struct SStatement
     uint16_t m_uiInstructions = 0;  // instructions of the stack sequence (steps of a counted run)
     uint8_t m_uiDepth = 0;          // stack cells it uses above the top
     bool m_bFirstLocal = false;     // the first operand is a local (else an immediate)
+    bool m_bInPlace = false;        // ... the local the statement stores into
 };
 VM_INLINE float Float(uint32_t bits)
 {

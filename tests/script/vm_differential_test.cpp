@@ -398,7 +398,8 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
     EXPECT_GT(finished, 60);
     // Nearly every run compares.
     EXPECT_LT(s_iAddressDependent, 40);
-    std::printf("%d of the runs depend on block addresses\n", s_iAddressDependent);
+    std::printf("%d of the runs depend on block addresses; %u fused sequences, %u of them statements\n",
+                s_iAddressDependent, fused, statements);
 }
 
 TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
