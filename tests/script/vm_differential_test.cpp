@@ -407,17 +407,20 @@ TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
     const std::filesystem::path corpus = std::filesystem::path(TWK_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "corpus" / "script_vm";
     int files = 0;
     int addressDependent = 0;
+    uint32_t fused = 0;
+    uint32_t statements = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const int before = s_iAddressDependent;
-        ExpectSameInEveryForm(code, 4000, entry.path().filename().string());
+        ExpectSameInEveryForm(code, 4000, entry.path().filename().string(), 0, &fused, &statements);
         addressDependent += s_iAddressDependent - before;
         ++files;
     }
     EXPECT_GE(files, 3);
     EXPECT_LE(addressDependent, 1);  // differential_1.bin: a value carries an address's bits
+    EXPECT_GE(statements, 5u);  // statements.bin: expression statements, two of them falling back
 }
 
 // Each case makes a fused handler's own check fail (or the sequence meet a run boundary): the
