@@ -210,6 +210,26 @@ private:
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
     // The live block a pointer lies in (its first cell, and its count in count); null when none.
     const Net_CArgument* m_fn_poFindBlock(const void* pointer, uint32_t& count) const;
+    // The same, with the block found last tried inline (the array a loop works on).
+    const Net_CArgument* m_fn_poFindBlockInline(const void* pointer, uint32_t& count) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_poLastBlock);
+        if (m_poLastBlock != nullptr && pointer >= static_cast<const void*>(m_poLastBlock) &&
+            offset < m_uiLastBlockCount * sizeof(Net_CArgument))
+        {
+            count = m_uiLastBlockCount;
+            return m_poLastBlock;
+        }
+        return m_fn_poFindBlock(pointer, count);
+    }
+    Net_CArgument* m_fn_poBlockCellInline(const void* pointer) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_poLastBlock);
+        if (m_poLastBlock != nullptr && pointer >= static_cast<const void*>(m_poLastBlock) &&
+            offset < m_uiLastBlockCount * sizeof(Net_CArgument) && offset % sizeof(Net_CArgument) == 0)
+            return const_cast<Net_CArgument*>(m_poLastBlock) + offset / sizeof(Net_CArgument);
+        return m_fn_poBlockCell(pointer);
+    }
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
     Net_CArgument* m_fn_poPushSlot();
     // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.

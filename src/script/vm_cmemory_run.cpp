@@ -971,7 +971,7 @@ dispatch:
         // always to the block.
         VM_TWO_OPERANDS(second->arg.m_eType == dynamict && !HoldsAddress(*top));
         uint32_t available = 0;
-        const Net_CArgument* const first = m_fn_poFindBlock(second->arg.m_pvObject, available);
+        const Net_CArgument* const first = m_fn_poFindBlockInline(second->arg.m_pvObject, available);
         const uintptr_t offset = reinterpret_cast<uintptr_t>(second->arg.m_pvObject) - reinterpret_cast<uintptr_t>(first);
         if (first == nullptr || offset % sizeof(Net_CArgument) != 0)
             goto checked;
@@ -995,7 +995,7 @@ dispatch:
         top = &S[sp - 1];
         if (top->arg.m_bReference || top->arg.m_eType != dynamict || top->arg.m_pvObject == nullptr)
             goto checked;
-        const Net_CArgument* const cell = m_fn_poBlockCell(top->arg.m_pvObject);
+        const Net_CArgument* const cell = m_fn_poBlockCellInline(top->arg.m_pvObject);
         if (cell == nullptr || !VM_COPIES_AS_IS(*cell))
             goto checked;
         StoreWords(*top, LowWord(*cell), HighWord(*cell));
@@ -1006,7 +1006,7 @@ dispatch:
     {
         // pointer, value -> the element takes the value; both are popped.
         VM_TWO_OPERANDS(second->arg.m_eType == dynamict && VM_COPIES_AS_IS(*top));
-        Net_CArgument* const cell = m_fn_poBlockCell(second->arg.m_pvObject);
+        Net_CArgument* const cell = m_fn_poBlockCellInline(second->arg.m_pvObject);
         if (cell == nullptr)
             goto checked;
         if (Owns(*cell))
