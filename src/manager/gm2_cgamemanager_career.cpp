@@ -37,6 +37,8 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
+#include "career/staff/gm2_cgameprocess_scout.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -72,9 +74,9 @@ public:
         p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
         p.m_poTrainingStages = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrainingStages>(&m, p.m_poFitness));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poStaff = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Staff>(&m, p.m_poTrainer));
         p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
-        p.m_poScout = MakeStandIn(m, "Scout");
+        p.m_poScout = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Scout>(&m, p.m_poFitness));
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));

@@ -36,6 +36,7 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -74,7 +75,7 @@ public:
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poStaff = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Staff>(&m, p.m_poTrainer));
         p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));

@@ -67,6 +67,9 @@ class GM2_CGameProcess_Equipments;
 // Morale and day feelings (src/career/moral, src/career/dayfeelings).
 class GM2_CGameProcess_Moral;
 class GM2_CGameProcess_DayFeelings;
+// Staff and scouts (src/career/staff).
+class GM2_CGameProcess_Staff;
+class GM2_CGameProcess_Scout;
 
 struct GM2_CModeProcesses
 {
@@ -97,9 +100,9 @@ struct GM2_CModeProcesses
     GM2_CProcessStandIn* m_poYoungRiders = nullptr;
     GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
-    GM2_CProcessStandIn* m_poStaff = nullptr;
+    GM2_CGameProcess_Staff* m_poStaff = nullptr;
     GM2_CGameProcess_Sponsors* m_poSponsors = nullptr;
-    GM2_CProcessStandIn* m_poScout = nullptr;
+    GM2_CGameProcess_Scout* m_poScout = nullptr;
     GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
     GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;

@@ -210,6 +210,70 @@ void WorldGen_CGenerator::Generate()
     GenerateLocal();
     // After everything else, so that the draws of the steps above stay as they were.
     GenerateReserveSponsors();
+    GenerateStaffPool();
+}
+
+// The staff of a new career are free (team 119, no contract year): the staff process gives every
+// team its coaches, physician and scout from the free staff of the team's country when the career
+// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). The staff
+// drawn above for each team are freed, and every team that takes staff (all but the linked
+// development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
+// physician and one scout of each: so that whichever team the player takes, its country still
+// holds free staff of its band after every other team of that country has taken its share.
+void WorldGen_CGenerator::GenerateStaffPool()
+{
+    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
+    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
+    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
+    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
+        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
+        {
+            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
+            m_oTables.Set(staffYears[kind], key, 0);
+        }
+    bool anyMainTeam = false;
+    for (const int32_t team : m_vecTeams)
+        anyMainTeam = anyMainTeam || m_mapTeamDivision[team] == 10;
+    for (const int32_t team : m_vecTeams)
+    {
+        if (m_mapTeamDivision[team] == DEVELOPMENT_DIVISION && anyMainTeam)
+            continue;
+        const int32_t country = m_mapTeamCountry[team];
+        for (const int32_t fame : {2, 2, 3, 3})
+        {
+            const auto name = PersonName(CultureOfCountry(country));
+            m_oTables.SetText(DYN_coach_gene_sz_firstname, m_iNextCoach, name.first);
+            m_oTables.SetText(DYN_coach_gene_sz_lastname, m_iNextCoach, name.second);
+            m_oTables.Set(DYN_coach_fkIDteam, m_iNextCoach, FREE_TEAM);
+            m_oTables.Set(DYN_coach_fkIDregion, m_iNextCoach, RegionOf(country));
+            m_oTables.Set(DYN_coach_fkIDfame, m_iNextCoach, fame);
+            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 1000);
+            m_oTables.Set(DYN_coach_iYearEnd, m_iNextCoach, 0);
+            m_oTables.Set(DYN_coach_value_i_style, m_iNextCoach, Draw(0, 2));
+            m_oTables.Set(DYN_coach_value_i_level, m_iNextCoach, Draw(1, 5));
+            ++m_iNextCoach;
+        }
+        for (const int32_t fame : {2, 3})
+        {
+            m_oTables.Set(DYN_physician_fkIDteam, m_iNextPhysician, FREE_TEAM);
+            m_oTables.Set(DYN_physician_fkIDfame, m_iNextPhysician, fame);
+            m_oTables.Set(DYN_physician_fkIDregion, m_iNextPhysician, RegionOf(country));
+            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 1000);
+            m_oTables.Set(DYN_physician_iYearEnd, m_iNextPhysician, 0);
+            m_oTables.Set(DYN_physician_value_i_talent, m_iNextPhysician, Draw(1, 5));
+            ++m_iNextPhysician;
+
+            m_oTables.SetText(DYN_scout_gene_sz_lastname, m_iNextScout, PersonName(CultureOfCountry(country)).second);
+            m_oTables.Set(DYN_scout_fkIDteam, m_iNextScout, FREE_TEAM);
+            m_oTables.Set(DYN_scout_fkIDfame, m_iNextScout, fame);
+            m_oTables.Set(DYN_scout_fkIDregion, m_iNextScout, RegionOf(country));
+            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 1000);
+            m_oTables.Set(DYN_scout_iYearEnd, m_iNextScout, 0);
+            m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
+            m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));
+            ++m_iNextScout;
+        }
+    }
 }
 
 // Free sponsors of every fame category (in the budget ranges of the divisions' sponsors), from

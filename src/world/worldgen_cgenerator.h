@@ -143,6 +143,7 @@ private:
     void GenerateResultRows();
     void GenerateLocal();
     void GenerateReserveSponsors();
+    void GenerateStaffPool();
     void GenerateUsers();
     void SignRiders();
 
