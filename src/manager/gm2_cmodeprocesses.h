@@ -70,6 +70,9 @@ class GM2_CGameProcess_DayFeelings;
 // Staff and scouts (src/career/staff).
 class GM2_CGameProcess_Staff;
 class GM2_CGameProcess_Scout;
+// New riders and reserve teams (src/career/youngriders).
+class GM2_CGameProcess_CyclistRandomInit;
+class GM2_CGameProcess_YoungRiders;
 
 struct GM2_CModeProcesses
 {
@@ -80,7 +83,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Equipments* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
-    GM2_CProcessStandIn* m_poRandomInit = nullptr;
+    GM2_CGameProcess_CyclistRandomInit* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
     GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
@@ -97,7 +100,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
     GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
-    GM2_CProcessStandIn* m_poYoungRiders = nullptr;
+    GM2_CGameProcess_YoungRiders* m_poYoungRiders = nullptr;
     GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
     GM2_CGameProcess_Staff* m_poStaff = nullptr;

@@ -211,6 +211,7 @@ void WorldGen_CGenerator::Generate()
     // After everything else, so that the draws of the steps above stay as they were.
     GenerateReserveSponsors();
     GenerateStaffPool();
+    GenerateYoungRiderNames();
 }
 
 // The staff of a new career are free (team 119, no contract year): the staff process gives every
@@ -272,6 +273,44 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
             m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));
             ++m_iNextScout;
+        }
+    }
+}
+
+void WorldGen_CGenerator::GenerateYoungRiderNames()
+{
+    // The young riders of a season (500 spread by the regions' weights, each region's share
+    // rounded down and at least one) take distinct names of their region: top each region's
+    // list up to its share. Last, so every draw of the steps before stays as it was.
+    constexpr int32_t YOUNG_RIDERS_PER_SEASON = 500;
+    const std::vector<int32_t> regions = m_oTables.Keys(STA_region);
+    int64_t total = 0;
+    for (const int32_t region : regions)
+        total += std::max<int64_t>(0, m_oTables.Get(STA_region_value_i_young_riders_weight, region));
+    if (total <= 0)
+        return;
+    std::map<int32_t, int32_t> names; // region -> first names it has
+    for (const int32_t key : m_oTables.Keys(STA_firstname))
+        ++names[static_cast<int32_t>(m_oTables.Get(STA_firstname_fkIDregion, key))];
+    const std::vector<int32_t> firstKeys = m_oTables.Keys(STA_firstname);
+    const std::vector<int32_t> lastKeys = m_oTables.Keys(STA_lastname);
+    int32_t first = firstKeys.empty() ? 1 : firstKeys.back() + 1;
+    int32_t last = lastKeys.empty() ? 1 : lastKeys.back() + 1;
+    for (const int32_t region : regions)
+    {
+        const int64_t weight = m_oTables.Get(STA_region_value_i_young_riders_weight, region);
+        if (weight <= 0)
+            continue;
+        const float share = static_cast<float>(weight) / static_cast<float>(total) * YOUNG_RIDERS_PER_SEASON;
+        const int32_t wanted = std::max(1, static_cast<int32_t>(share));
+        const int32_t country = static_cast<int32_t>(m_oTables.Get(STA_region_fkIDcountry, region));
+        for (int32_t n = names[region]; n < wanted; ++n)
+        {
+            const auto name = PersonName(CultureOfCountry(country));
+            m_oTables.SetText(STA_firstname_gene_sz_name, first, name.first);
+            m_oTables.Set(STA_firstname_fkIDregion, first++, region);
+            m_oTables.SetText(STA_lastname_gene_sz_name, last, name.second);
+            m_oTables.Set(STA_lastname_fkIDregion, last++, region);
         }
     }
 }
@@ -344,10 +383,23 @@ void WorldGen_CGenerator::GeneratePlaces()
             m_oTables.Set(STA_region_fkIDcountry, region, country);
             m_oTables.Set(STA_region_fkIDclimat, region, r == 0 ? climate : (climate % 4) + 1);
             m_oTables.Set(STA_region_value_i_young_riders_weight, region, Draw(1, 10));
-            m_oTables.SetFloat(STA_region_value_f_temperature_1_proba, region, 0.1);
-            m_oTables.SetFloat(STA_region_value_f_temperature_6_proba, region, 0.1);
-            m_oTables.SetFloat(STA_region_value_f_type_rider_1_percent, region, 14.0);
-            m_oTables.SetFloat(STA_region_value_f_type_rider_7_percent, region, 14.0);
+            // Young riders of the region: a rider-type mix (percent, summing to 100) and the
+            // chances of the temperature classes 6 (hottest) to 1, warmer with the climate.
+            static const uint16_t s_auTypePercent[7] = {
+                STA_region_value_f_type_rider_1_percent, STA_region_value_f_type_rider_2_percent,
+                STA_region_value_f_type_rider_3_percent, STA_region_value_f_type_rider_4_percent,
+                STA_region_value_f_type_rider_5_percent, STA_region_value_f_type_rider_6_percent,
+                STA_region_value_f_type_rider_7_percent};
+            static const double s_adTypePercent[7] = {12.0, 14.0, 12.0, 16.0, 14.0, 12.0, 20.0};
+            for (size_t t = 0; t < 7; ++t)
+                m_oTables.SetFloat(s_auTypePercent[t], region, s_adTypePercent[t]);
+            static const uint16_t s_auTemperature[6] = {
+                STA_region_value_f_temperature_6_proba, STA_region_value_f_temperature_5_proba,
+                STA_region_value_f_temperature_4_proba, STA_region_value_f_temperature_3_proba,
+                STA_region_value_f_temperature_2_proba, STA_region_value_f_temperature_1_proba};
+            const int32_t warmth = r == 0 ? climate : (climate % 4) + 1; // 1..4
+            for (int32_t k = 0; k < 6; ++k)
+                m_oTables.SetFloat(s_auTemperature[k], region, std::abs(k - (4 - warmth)) <= 1 ? 0.3 : 0.02);
         }
         // One journalist per country.
         m_oTables.Set(STA_journalist_fkIDcountry, nationalTeam, country);

@@ -144,6 +144,7 @@ private:
     void GenerateLocal();
     void GenerateReserveSponsors();
     void GenerateStaffPool();
+    void GenerateYoungRiderNames();
     void GenerateUsers();
     void SignRiders();
 
