@@ -27,7 +27,7 @@ void GameProcess_ContractNegotiation::FindProcesses()
     }
     m_oRoles.SetFitness(fitness);
     m_oObjectives.SetFitness(fitness);
-    m_oRetirements.SetProcesses(fitness, training);
+    m_oRetirements.SetProcesses(manager, fitness, training);
 }
 
 GameProcess_ContractRole& GameProcess_ContractNegotiation::Roles()

@@ -12,6 +12,8 @@
 #include "foundation/strings.h"
 #include "foundation/timer_ctime.h"
 #include "manager/cdatedevent.h"
+#include "manager/gm2_cabstractgamemanager.h"
+#include "manager/gm2_cgameprocess.h"
 #include "manager/gm2_cnews.h"
 #include "manager/gm2_signals.h"
 #include "manager/gm2_tablerows.h"
@@ -174,6 +176,10 @@ void GameProcess_ContractRetirement::RemoveRetiredCyclists()
         GM2_DeleteRowsWhere(rows, [&](int32_t row) { return removed.count(rows.GetRow(row, EROW_Index, EROW_Key)) != 0; });
     }
     DeleteProgressionRows(batch);
+    if (m_poManager != nullptr)
+        for (const auto& process : m_poManager->GetProcesses())
+            for (int32_t cyclist : removed)
+                process->NotifyCyclistRemoved(cyclist);
     DBS_CAccessor reported(m_poDatabase, DYN_scout_report_fkIDcyclist);
     DBS_CAccessor riders(m_poDatabase, DYN_cyclist);
     GM2_DeleteTableRowsWhere(m_poDatabase, DYN_scout_report, [&](int32_t row) { return !riders.IsKey(reported.iGet(EROW_Index, row)); });

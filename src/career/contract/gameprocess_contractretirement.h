@@ -15,7 +15,8 @@
 // DYN_cyclist_objective, DYN_cyclist_fitness and DYN_cyclist_satisfaction rows and his
 // DYN_cyclist_progression rows (deleted in batches of at most 100 riders); his
 // DYN_palmares_cyclist rows stay with fkIDcyclist 0; then every DYN_scout_report row that names
-// no rider goes. A flagged rider whose contract still runs is reported and stays flagged.
+// no rider goes, and every process of the manager is told (NotifyCyclistRemoved). A flagged
+// rider whose contract still runs is reported and stays flagged.
 //
 // The announcement (only for a rider of a user's team or of a level above 6): news type 6 from
 // the house news, body 9507, 9512 or 9522, object 9524 or 9525, tags CYCLIST, CYCLISTNAME,
@@ -38,8 +39,12 @@ public:
     GameProcess_ContractRetirement(DBS_CDatabase* _poDatabase, GM2_CGameProcess_Fitness* _poFitness,
                                    GM2_CGameProcess_Training* _poTraining);
 
-    void SetProcesses(GM2_CGameProcess_Fitness* _poFitness, GM2_CGameProcess_Training* _poTraining)
+    // The manager (may be null) hears of every removed rider: each of its processes gets
+    // NotifyCyclistRemoved.
+    void SetProcesses(GM2_CAbstractGameManager* _poManager, GM2_CGameProcess_Fitness* _poFitness,
+                      GM2_CGameProcess_Training* _poTraining)
     {
+        m_poManager = _poManager;
         m_poFitness = _poFitness;
         m_poTraining = _poTraining;
     }
@@ -59,6 +64,7 @@ private:
     void DeleteProgressionRows(const std::vector<int32_t>& _aiCyclists);
 
     DBS_CDatabase* m_poDatabase;
+    GM2_CAbstractGameManager* m_poManager = nullptr;
     GM2_CGameProcess_Fitness* m_poFitness;
     GM2_CGameProcess_Training* m_poTraining;
     int32_t m_iLastProgressionBatches = 0;

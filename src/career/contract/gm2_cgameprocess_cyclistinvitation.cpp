@@ -154,7 +154,9 @@ void GM2_CGameProcess_CyclistInvitation::m_fn_vDayTurn(Timer_CTime* _poDate)
 {
     m_fn_vLogStart();
     const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
-    const int32_t month = RegSignal_GetCurrentMonth::Fire();
+    // The month of the day examined (the turn engine still stores the previous day while the day
+    // turn runs, which on the 1st would name the month before).
+    const int32_t month = _poDate != nullptr ? _poDate->GetMonth() : RegSignal_GetCurrentMonth::Fire();
     const int32_t mode = m_poManager->GetGameMode();
     DBS_CAccessor races(m_poDatabase, STA_race_IDrace);
     DBS_CAccessor firstStages(m_poDatabase, STA_race_fkIDfirst_stage);

@@ -7,6 +7,7 @@
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/contract/processcontracttools.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -441,6 +442,14 @@ TEST_F(NegotiationTest, RemovingRetiredRiders)
     EXPECT_EQ(Get(DYN_cyclist_value_b_retiring, stays), 1);
     EXPECT_TRUE(log.Contains(String_Printf("the cyclist %d is going to retire but still has a contract for next year", stays)));
     EXPECT_EQ(m_poNegotiation->Retirements().GetLastProgressionBatches(), 1);
+    // The processes forget the removed rider and keep the one who stays.
+    EXPECT_EQ(m_poCareer->Fitness()->GetCaracManagers().count(gone), 0u);
+    EXPECT_EQ(m_poCareer->Fitness()->GetProfiles().count(gone), 0u);
+    EXPECT_EQ(m_poCareer->Fitness()->GetCaracManagers().count(stays), 1u);
+    const GM2_CGameProcess_Satisfaction* satisfaction = m_poCareer->Manager().GetModeProcesses().m_poSatisfaction;
+    ASSERT_NE(satisfaction, nullptr);
+    EXPECT_EQ(satisfaction->GetRecords().count(gone), 0u);
+    EXPECT_EQ(satisfaction->GetRecords().count(stays), 1u);
     // No scout report names a missing rider.
     DBS_CAccessor reported(m_poDb, DYN_scout_report_fkIDcyclist);
     for (int32_t row = 0; row < reported.GetNumRows(); ++row)
