@@ -1,6 +1,7 @@
 #include "career/contract/gameprocess_contractobjective.h"
 
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/processcontracttools.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
@@ -254,10 +255,7 @@ std::vector<std::pair<int32_t, int32_t>> GameProcess_ContractObjective::GetObjec
     std::vector<std::pair<int32_t, int32_t>> pairs =
         m_poFitness != nullptr ? m_poFitness->m_fn_vecGetBestRiderTypesWithCategories(_iCyclistId, true)
                                : std::vector<std::pair<int32_t, int32_t>>{{1, 1}};
-    const cCaracManager* manager = nullptr;
-    if (m_poFitness != nullptr)
-        if (const auto found = m_poFitness->GetCaracManagers().find(_iCyclistId); found != m_poFitness->GetCaracManagers().end())
-            manager = found->second.get();
+    const cCaracManager* manager = ProcessContractTools::FindCaracManager(m_poFitness, _iCyclistId);
     for (auto& [type, category] : pairs)
     {
         type = GetObjectiveRiderType(type);

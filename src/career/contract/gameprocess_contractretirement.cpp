@@ -82,7 +82,7 @@ void GameProcess_ContractRetirement::DecideRetirements(int32_t _iYear, bool _bQu
         const float draw = static_cast<float>(generator->uiGet()) / static_cast<float>(generator->uiGetMax());
         if (probability < draw)
             continue;
-        const bool held = m_poFitness != nullptr && m_poFitness->GetCaracManagers().count(cyclist) != 0;
+        const bool held = ProcessContractTools::FindCaracManager(m_poFitness, cyclist) != nullptr;
         if (!held)
         {
             TWK_ASSERT_AS(2, false, "iter!=m_mapCaracManager.end()", "Wrong rider");

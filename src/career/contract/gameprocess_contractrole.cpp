@@ -1,6 +1,7 @@
 #include "career/contract/gameprocess_contractrole.h"
 
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/processcontracttools.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "database/ccaracmanager.h"
 #include "database/dbs_caccessor.h"
@@ -120,13 +121,7 @@ float GameProcess_ContractRole::GetRoleEvaluation(int32_t _iCyclistId, int32_t _
         TWK_ASSERT_AS(2, false, "_iRole >= 0 && _iRole < 7", String_Printf("GetRoleEvaluation: Invalid role %d", _iRole));
         return 0.0f;
     }
-    const cCaracManager* manager = nullptr;
-    if (m_poFitness != nullptr)
-    {
-        const auto found = m_poFitness->GetCaracManagers().find(_iCyclistId);
-        if (found != m_poFitness->GetCaracManagers().end())
-            manager = found->second.get();
-    }
+    const cCaracManager* manager = ProcessContractTools::FindCaracManager(m_poFitness, _iCyclistId);
     int32_t main = 0;
     if (manager != nullptr)
         main = manager->m_fn_iGetBestRiderType();

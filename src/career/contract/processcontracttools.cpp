@@ -109,13 +109,19 @@ int32_t GetWageDemand(const cCaracManager& _oManager)
                              popularity);
 }
 
-int32_t GetCyclistWageDemand(GM2_CGameProcess_Fitness* _poFitness, int32_t _iCyclistId)
+const cCaracManager* FindCaracManager(const GM2_CGameProcess_Fitness* _poFitness, int32_t _iCyclistId)
 {
     if (_poFitness == nullptr)
-        return 0;
+        return nullptr;
     const auto& managers = _poFitness->GetCaracManagers();
     const auto found = managers.find(_iCyclistId);
-    return found == managers.end() || !found->second ? 0 : GetWageDemand(*found->second);
+    return found == managers.end() ? nullptr : found->second.get();
+}
+
+int32_t GetCyclistWageDemand(GM2_CGameProcess_Fitness* _poFitness, int32_t _iCyclistId)
+{
+    const cCaracManager* manager = FindCaracManager(_poFitness, _iCyclistId);
+    return manager == nullptr ? 0 : GetWageDemand(*manager);
 }
 
 int32_t GetAgeGroup(int32_t _iAge)

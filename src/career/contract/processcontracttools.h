@@ -31,6 +31,10 @@ inline constexpr int32_t s_iAgeGroupCount = 6;
 inline constexpr int32_t s_iLengthCount = 3;
 using LengthTable = std::array<std::array<float, s_iLengthCount>, s_iAgeGroupCount>;
 
+// The characteristic manager the fitness process holds for a rider, without a report; null
+// without fitness process or manager.
+const cCaracManager* FindCaracManager(const GM2_CGameProcess_Fitness* _poFitness, int32_t _iCyclistId);
+
 float GetBaseWageFromRank(int32_t _iRank);
 // The demand from its parts (ranks of the characteristic manager: type 0 and the best type).
 int32_t ComputeWageDemand(int32_t _iRankOverall, int32_t _iRankBestType, int32_t _iBestType, float _fPopularity);
