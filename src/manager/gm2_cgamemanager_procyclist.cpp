@@ -10,6 +10,7 @@
 #include "career/training/gm2_cgameprocess_training.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/gameprocess_contractnegotiation.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -72,6 +73,7 @@ public:
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poYoungRiders = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_YoungRiders>(&m));
         p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poContract->SetHooks(std::make_unique<GameProcess_ContractNegotiation>(p.m_poContract));
         p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));

@@ -61,6 +61,7 @@ class GM2_CGameProcess_Satisfaction;
 class GM2_CGameProcess_TrainingStages;
 // The contracts and the transfer market (src/career/contract, src/career/transfer).
 class GameProcess_Contract;
+class GM2_CGameProcess_CyclistInvitation;
 class GM2_CGameProcess_Transfer;
 class GM2_CGameProcess_Sponsors;
 class GM2_CGameProcess_Equipments;
@@ -86,7 +87,7 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_CyclistRandomInit* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
-    GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
+    GM2_CGameProcess_CyclistInvitation* m_poCyclistInvitation = nullptr;
     GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
     GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
     GM2_CGameProcess_Training* m_poTraining = nullptr;

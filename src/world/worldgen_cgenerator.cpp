@@ -746,6 +746,8 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
     }
     const int32_t k = race.m_iKey;
     m_oTables.SetText(STA_race_gene_sz_race_name, k, name);
+    // The organisers' address, the sender of the race's news (rider invitations, fees).
+    m_oTables.SetText(STA_race_gene_sz_sender, k, "organisers@race" + std::to_string(k) + ".example");
     m_oTables.SetText(STA_race_gene_sz_stage_file, k, prefix);
     m_oTables.Set(STA_race_fkIDcountry, k, country);
     m_oTables.Set(STA_race_fkIDUCI_class, k, race.m_iClass);

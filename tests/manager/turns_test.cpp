@@ -93,7 +93,7 @@ bool IsRealProcess(const std::string& _sSlot)
            _sSlot == "TeamManager" || _sSlot == "RosterSeason" || _sSlot == "Training" || _sSlot == "Trainer" ||
            _sSlot == "Satisfaction" || _sSlot == "TrainingStages" || _sSlot == "Contract" || _sSlot == "Transfers" ||
            _sSlot == "Sponsors" || _sSlot == "Equipments" || _sSlot == "Staff" || _sSlot == "Scout" ||
-           _sSlot == "RandomInit" || _sSlot == "YoungRiders";
+           _sSlot == "RandomInit" || _sSlot == "YoungRiders" || _sSlot == "CyclistInvitation";
 }
 
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)
