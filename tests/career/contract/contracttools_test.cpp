@@ -29,17 +29,6 @@ protected:
         std::string sLabel;
         int32_t iAmount;
     };
-    struct CAchievements final : GM2_IAchievements
-    {
-        bool UnlockAchievement(const std::string& _sName) override
-        {
-            m_asUnlocked.push_back(_sName);
-            return false;
-        }
-        void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) override { m_aEvents.emplace_back(_sEvent, _iValue); }
-        std::vector<std::string> m_asUnlocked;
-        std::vector<std::pair<std::string, int32_t>> m_aEvents;
-    };
 
     void SetUp() override
     {
@@ -49,12 +38,13 @@ protected:
         ASSERT_NE(m_poContract, nullptr);
         ASSERT_NE(m_poTrainer, nullptr);
         RegSignal_AddFinanceLine::Connect(m_oFinance, this, &ContractToolsTest::Finance);
-        m_poPrevious = GM2_SetAchievements(&m_oAchievements);
         m_iYear = RegSignal_GetCurrentYear::Fire();
+        // What the career's start told the achievements is not this test's.
+        m_oAchievements.m_aEvents.clear();
+        m_oAchievements.m_asUnlocked.clear();
     }
     void TearDown() override
     {
-        GM2_SetAchievements(m_poPrevious);
         RegSignal_AddFinanceLine::Disconnect(m_oFinance);
         CareerWorldTest::TearDown();
     }
@@ -98,8 +88,7 @@ protected:
     GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
     RegSignal_AddFinanceLine::Connection m_oFinance;
     std::vector<SFinanceLine> m_aLines;
-    CAchievements m_oAchievements;
-    GM2_IAchievements* m_poPrevious = nullptr;
+    twkcareer::RecordingAchievements m_oAchievements;
     int32_t m_iYear = 0;
 };
 
@@ -196,13 +185,7 @@ TEST_F(ContractToolsTest, TheAcceptanceNewsOffersItsTwoAnswers)
     m_poContract->ContractOfferAcceptedByCyclist(offer);
     ASSERT_EQ(DBS_CAccessor(m_poDb, DYN_news).GetNumRows(), before + 1);
     EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_news_gene_i_flags).iGet(EROW_Index, before), 14);
-    const int32_t news = DBS_CAccessor(m_poDb, DYN_news).GetRow(before, EROW_Index, EROW_Key);
-    std::map<std::string, std::string> tags;
-    DBS_CAccessor tagNews(m_poDb, DYN_news_tag_fkIDnews);
-    for (int32_t row = 0; row < tagNews.GetNumRows(); ++row)
-        if (tagNews.iGet(EROW_Index, row) == news)
-            tags[DBS_CAccessor(m_poDb, DYN_news_tag_gene_sz_tag).szGet(EROW_Index, row)] =
-                DBS_CAccessor(m_poDb, DYN_news_tag_gene_sz_value).szGet(EROW_Index, row);
+    std::map<std::string, std::string> tags = twkcareer::NewsTags(m_poDb, DBS_CAccessor(m_poDb, DYN_news).GetRow(before, EROW_Index, EROW_Key));
     EXPECT_EQ(tags["INTERNO"], "322");
     EXPECT_EQ(tags["INTEROK"], "78");
     EXPECT_EQ(tags["OFFERID"], std::to_string(offer));

@@ -347,15 +347,8 @@ TEST_F(ProCyclistContractTest, OfferDeadlineAndNoContractNews)
     m_poTransfers->SendProCyclistContractOfferNews(Date(8, 10));
     EXPECT_EQ(NewsWith(18098), 2);
     // The later row's news first.
-    DBS_CAccessor tagNews(m_poDb, DYN_news_tag_fkIDnews);
-    DBS_CAccessor tagNames(m_poDb, DYN_news_tag_gene_sz_tag);
-    DBS_CAccessor tagValues(m_poDb, DYN_news_tag_gene_sz_value);
     DBS_CAccessor newsRows(m_poDb, DYN_news);
-    const int32_t firstNews = newsRows.GetRow(newsRows.GetNumRows() - 2, EROW_Index, EROW_Key);
-    std::map<std::string, std::string> tags;
-    for (int32_t row = 0; row < tagNews.GetNumRows(); ++row)
-        if (tagNews.iGet(EROW_Index, row) == firstNews)
-            tags[tagNames.szGet(EROW_Index, row)] = tagValues.szGet(EROW_Index, row);
+    std::map<std::string, std::string> tags = twkcareer::NewsTags(m_poDb, newsRows.GetRow(newsRows.GetNumRows() - 2, EROW_Index, EROW_Key));
     EXPECT_EQ(tags["TEAMNAME"], DBS_CAccessor(m_poDb, DYN_team_gene_sz_name).szGet(EROW_Key, teams[1]));
     EXPECT_EQ(tags["NEXTYEAR"], std::to_string(m_iYear + 1));
     EXPECT_EQ(tags.count("MONEY"), 1u);
@@ -386,18 +379,7 @@ TEST_F(ProCyclistContractTest, OfferDeadlineAndNoContractNews)
 // and the inter-season move the pro cyclist to his new team.
 TEST_F(ProCyclistContractTest, AWholePeriodFromAprilToOctober)
 {
-    struct CRecorder final : GM2_IAchievements
-    {
-        bool UnlockAchievement(const std::string& _sName) override
-        {
-            m_asUnlocked.push_back(_sName);
-            return false;
-        }
-        void ForwardAchievement(const std::string& _sEvent, int32_t _iValue) override { m_aEvents.emplace_back(_sEvent, _iValue); }
-        std::vector<std::string> m_asUnlocked;
-        std::vector<std::pair<std::string, int32_t>> m_aEvents;
-    } recorder;
-    GM2_IAchievements* previous = GM2_SetAchievements(&recorder);
+    twkcareer::RecordingAchievements recorder;
     SetLevel(24, 1);
     twktest::CapturedLog log;
     int32_t offerNews = 0, proposedSeen = 0;
@@ -451,7 +433,6 @@ TEST_F(ProCyclistContractTest, AWholePeriodFromAprilToOctober)
     EXPECT_EQ(Get(DYN_cyclist_fkIDteam, m_iRider), newTeam);
     EXPECT_EQ(RegSignal_GetUserTeamID::Fire(), newTeam);
     EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_palmares).GetNumRows(), palmares + 1) << "the contract line of next season";
-    GM2_SetAchievements(previous);
     const std::vector<std::pair<std::string, int32_t>> expected = {{"ProCyclistChangeTeam", newTeam}, {"CheckDreamTeamTrigger", 0}};
     EXPECT_EQ(recorder.m_aEvents, expected);
 }
