@@ -22,7 +22,8 @@
 // Pro cyclist: the contract period (event "ContractProCyclist", three steps) courts the user's
 // rider through DYN_procyclist_contract_offer, one row per team of the offer window
 // (gm2_cgameprocess_transfer_procyclist.cpp):
-//   month turn    first step: on its first day the tokens are given, the table is built and the
+//   month turn    (only with a pro cyclist: none chosen, nothing is courted)
+//                 first step: on its first day the tokens are given, the table is built and the
 //                 opening news sent; on later month starts the tokens spent are applied;
 //                 middle step, first day: the tokens are applied, then the teams decide their
 //                 offers (dates and deadlines); last step: nothing.

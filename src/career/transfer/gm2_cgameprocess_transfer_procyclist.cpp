@@ -77,7 +77,8 @@ void FillProCyclistNews(GM2_CNews& _oNews, const CDateYMD& _oDate)
 
 void GM2_CGameProcess_Transfer::m_fn_vMonthTurn(Timer_CTime* _poDate)
 {
-    if (_poDate == nullptr)
+    // Without a pro cyclist (none chosen yet) nobody is courted: the table stays empty.
+    if (_poDate == nullptr || RegSignal_GetUserCyclistID::Fire() == 0)
         return;
     const CDateYMD date = _poDate->ToDateYMD();
     for (GM2_CEvent* event : GetEventsAtDate(date))
@@ -316,7 +317,8 @@ void GM2_CGameProcess_Transfer::SendProCyclistOfferRowNews(int32_t _iSubject, in
     const int32_t team = _iOfferRow >= 0 ? DBS_CAccessor(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam).iGet(EROW_Index, _iOfferRow)
                                          : RegSignal_GetUserTeamID::Fire();
     news.m_fn_vSetTag("TEAMNAME", DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, team), false);
-    const int32_t wage = m_poContract ? std::max(0, m_poContract->GetCyclistWageDemand(RegSignal_GetUserCyclistID::Fire())) : 0;
+    const int32_t cyclist = RegSignal_GetUserCyclistID::Fire();
+    const int32_t wage = m_poContract && cyclist > 0 ? std::max(0, m_poContract->GetCyclistWageDemand(cyclist)) : 0;
     news.m_fn_vSetTagInt("MONEY", wage, false);
     if (_iOfferRow >= 0)
     {

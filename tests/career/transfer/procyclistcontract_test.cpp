@@ -437,3 +437,22 @@ TEST_F(ProCyclistContractTest, AWholePeriodFromAprilToOctober)
     EXPECT_EQ(recorder.m_aEvents, expected);
 }
 } // namespace
+
+namespace
+{
+// Before a pro cyclist is chosen nobody is courted: the opening builds no table.
+TEST_F(ProCyclistContractTest, WithoutAProCyclistTheOpeningBuildsNothing)
+{
+    DBS_CAccessor(m_poDb, GAM_user_profile_fkIDcyclist).iSet(EROW_Index, 0, 0);
+    twktest::CapturedLog log;
+    Timer_CTime date(Date(4, 1));
+    m_poTransfers->m_fn_vMonthTurn(&date);
+    EXPECT_TRUE(Offers().empty());
+    EXPECT_EQ(NewsWith(18081), 0);
+    EXPECT_FALSE(log.Contains("ASSERT")) << log.Text();
+    // With him, the same turn opens the period.
+    DBS_CAccessor(m_poDb, GAM_user_profile_fkIDcyclist).iSet(EROW_Index, 0, m_iRider);
+    m_poTransfers->m_fn_vMonthTurn(&date);
+    EXPECT_FALSE(Offers().empty());
+}
+} // namespace
