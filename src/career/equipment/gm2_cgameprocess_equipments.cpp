@@ -136,6 +136,10 @@ void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime* _poDate)
     }
     else if (month == 1 && day == 2)
         LaunchAIBrandResearches();
+    else if (month == 6 && day == 20)
+        AvantPremiere();
+    // After the dated work, so that a research launched on 2 January loses its first day at once.
+    UpdateResearch();
     if (m_iPropositionDay < 0)
         return;
     const int32_t c = month == 9 ? 3 : month == 10 ? 2 : 1;
@@ -172,8 +176,9 @@ void GM2_CGameProcess_Equipments::OnYearTurn(Timer_CTime* _poDate)
     SetPresentationYear(year);
 }
 
-void GM2_CGameProcess_Equipments::OnPreStage(int32_t)
+void GM2_CGameProcess_Equipments::OnPreStage(int32_t _iStage)
 {
+    AddHumanRaceTestPoints(_iStage);
 }
 
 void GM2_CGameProcess_Equipments::NotifyLoadGame()

@@ -2,6 +2,8 @@
 // re-equipping a team on a change of brand, and the team evaluation the brands use.
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/results_tools.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -426,6 +428,22 @@ void GM2_CGameProcess_Equipments::ChangeTeamEquipmentBrand(int32_t _iTeam, int32
 
 // ---- Team evaluation for the brands -----------------------------------------------------------
 
+namespace
+{
+// The races whose winners the brands see, with the visibility they give; some count only when
+// last season is looked at.
+struct SVisibilityRace
+{
+    int32_t m_iRace;
+    float m_fWeight;
+    bool m_bLastSeasonOnly;
+};
+constexpr SVisibilityRace s_aVisibilityRaces[] = {
+    {4, 0.15f, false},  {11, 0.15f, false}, {18, 0.15f, true},   {25, 0.25f, false},  {77, 0.15f, false},
+    {87, 0.15f, false}, {135, 0.2f, false}, {172, 0.15f, true}, {175, 0.25f, true}, {248, 0.15f, true},
+};
+}
+
 int32_t GM2_CGameProcess_Equipments::GetRandomContractLength()
 {
     const float u = s_fn_poGetRandomGenerator()->fGetUnit();
@@ -448,6 +466,32 @@ void GM2_CGameProcess_Equipments::ComputeTeamVisibility(std::map<int32_t, float>
     };
     std::map<int32_t, std::vector<std::pair<float, int32_t>>> entries;
     DBS_CAccessor keys(m_poDatabase, DYN_cyclist);
+    const auto addRider = [&](int32_t rider, float weight) {
+        if (rider <= 0 || keys.iFind(EROW_Key, rider) < 0)
+            return;
+        if (const int32_t team = teamOf(rider); team > 0)
+            entries[team].push_back({weight, rider});
+    };
+    // The winners of the races that show their riders, of the season ranking and, for last
+    // season, the team that won the team ranking.
+    for (const SVisibilityRace& race : s_aVisibilityRaces)
+    {
+        if (race.m_bLastSeasonOnly && !_bLastSeason)
+            continue;
+        const int32_t winner = GM2_CGameProcess_RacePalmares::s_fn_iGetRaceWinner(m_poDatabase, race.m_iRace, year, 1);
+        if (winner > 0)
+            addRider(results::CyclistOfPalmares(m_poDatabase, winner), race.m_fWeight);
+    }
+    const int32_t seasonWinner = GM2_CGameProcess_RacePalmares::s_fn_iGetYearWinner(m_poDatabase, false, year);
+    if (seasonWinner > 0)
+        addRider(results::CyclistOfPalmares(m_poDatabase, seasonWinner), 0.15f);
+    if (_bLastSeason)
+    {
+        const int32_t teamWinner = GM2_CGameProcess_RacePalmares::s_fn_iGetYearWinner(m_poDatabase, true, year);
+        const int32_t team = teamWinner > 0 ? Get(DYN_palmares_team_fkIDteam, teamWinner) : 0;
+        if (team > 0)
+            entries[team].push_back({0.1f, 0});
+    }
     DBS_CAccessor popularity(m_poDatabase, DYN_cyclist_value_f_popularity);
     for (const int32_t row : GM2_RowsOrderedBy(
              keys, [&](int32_t r) { return popularity.fGet(EROW_Index, r); }, [](float a, float b) { return a > b; }))
@@ -455,10 +499,7 @@ void GM2_CGameProcess_Equipments::ComputeTeamVisibility(std::map<int32_t, float>
         const float p = popularity.fGet(EROW_Index, row);
         if (p < 75.0f)
             break;
-        const int32_t rider = keys.GetRow(row, EROW_Index, EROW_Key);
-        const int32_t team = teamOf(rider);
-        if (team > 0)
-            entries[team].push_back({p >= 85.0f ? 0.25f : p >= 80.0f ? 0.15f : 0.1f, rider});
+        addRider(keys.GetRow(row, EROW_Index, EROW_Key), p >= 85.0f ? 0.25f : p >= 80.0f ? 0.15f : 0.1f);
     }
     for (auto& [team, list] : entries)
     {
