@@ -467,7 +467,7 @@ void GM2_CGameProcess_Equipments::ComputeTeamVisibility(std::map<int32_t, float>
     std::map<int32_t, std::vector<std::pair<float, int32_t>>> entries;
     DBS_CAccessor keys(m_poDatabase, DYN_cyclist);
     const auto addRider = [&](int32_t rider, float weight) {
-        if (rider <= 0 || keys.iFind(EROW_Key, rider) < 0)
+        if (rider <= 0 || !keys.IsKey(rider))
             return;
         if (const int32_t team = teamOf(rider); team > 0)
             entries[team].push_back({weight, rider});
