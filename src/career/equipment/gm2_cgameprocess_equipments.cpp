@@ -68,6 +68,7 @@ GM2_CGameProcess_Equipments::GM2_CGameProcess_Equipments(GM2_CAbstractGameManage
       m_oNews(m_poDatabase),
       m_oPresentationDate(static_cast<int64_t>(0))
 {
+    RegSignal_GetEquipmentProcess::Connect(m_oGetEquipmentProcess, this, &GM2_CGameProcess_Equipments::OnGetEquipmentProcess);
 }
 
 GM2_CGameProcess_Equipments::~GM2_CGameProcess_Equipments() = default;

@@ -24,6 +24,7 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
+#include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class GM2_CGameProcess_Equipments;
+// The equipment process of the running game (none outside a game), for the script functions.
+TWK_REGSIGNAL(GetEquipmentProcess, GM2_CGameProcess_Equipments*)
 
 // What the race core needs of the equipment economy when it sets up the riders of a race.
 class GM2_IRaceEquipments
@@ -169,8 +174,11 @@ private:
     void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue);
     void SetF(int32_t _iColumn, int32_t _iKey, float _fValue);
 
+    GM2_CGameProcess_Equipments* OnGetEquipmentProcess() { return this; }
+
     cEquipmentNews m_oNews;
     std::map<int32_t, std::unique_ptr<cEquipmentBrand>> m_mapBrands;
+    RegSignal_GetEquipmentProcess::Connection m_oGetEquipmentProcess;
 
     int32_t m_iPropositionDay = -1;
     Timer_CTime m_oPresentationDate;

@@ -2,6 +2,7 @@
 // and the 20 June preview, on the fixture world (1 January 2027; teams 1..4, the user's team 2).
 // Brand 1 makes frames: model 5 is on the market (base level 100), model 9 never was; its
 // research team is team 1 (team 4 its U23 team) and its development team team 3.
+#include "career/equipment/equipment_scriptfunctions.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager_test_support.h"
@@ -352,5 +353,28 @@ TEST_F(PrototypeTest, ThePreviewCopiesTheReleasedModelsToTheDevelopmentTeams)
     Set(*m_poWorld, STA_equipment_model_value_i_year, NEW_MODEL, 0);
     Process().AvantPremiere();
     EXPECT_TRUE(m_oLog.Contains("NotifyAvantPremiereProto iModel=5 "));
+}
+}
+
+namespace
+{
+// The script functions reach the running game's process; without one they report and do nothing.
+TEST_F(PrototypeTest, ScriptFunctionsReachTheProcess)
+{
+    EXPECT_EQ(GetMaxUpEquipment(1), 0);
+    GameManager_ValidateEquipment(MODEL);
+    EXPECT_TRUE(m_oLog.Contains("GameManager_ValidateEquipment: no equipment process"));
+    Process();
+    EXPECT_EQ(GetMaxUpEquipment(1), 3); // 150 days before the presentation
+    EXPECT_EQ(GameManager_GetNumDaysForResearch(2, 3), 30);
+    GameManager_LaunchEquipmentResearchStatus(MODEL, 2, 1);
+    EXPECT_EQ(Word(MODEL), 0x8A2);
+    Set(*m_poWorld, STA_brand_fkIDnew_techno, BRAND, Item(2, RESEARCH, MODEL, 110.0f, 70.0f, 70.0f));
+    Item(1, RESEARCH, MODEL, 100.0f, 50.0f, 50.0f);
+    GameManager_ValidateEquipment(MODEL);
+    EXPECT_EQ(Get(*m_poWorld, STA_equipment_model_value_i_year, MODEL), 2027);
+    EXPECT_EQ(RowCount(*m_poWorld, DYN_team_equipment), 1);
+    NotifyHumanSelection(0); // no race equipment: nothing
+    EXPECT_EQ(Word(MODEL), 0x8A2);
 }
 }
