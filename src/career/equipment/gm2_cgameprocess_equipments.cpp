@@ -297,18 +297,25 @@ int32_t GM2_CGameProcess_Equipments::FindTeamEquipment(int32_t _iTeam, int32_t _
     return 0;
 }
 
-void GM2_CGameProcess_Equipments::UpdateReleasedEquipments()
+std::vector<int32_t> GM2_CGameProcess_Equipments::ModelsReleasedThisYear() const
 {
     const int32_t year = RegSignal_GetCurrentYear::Fire();
     DBS_CAccessor models(m_poDatabase, STA_equipment_model);
+    DBS_CAccessor years(m_poDatabase, STA_equipment_model_value_i_year);
+    std::vector<int32_t> released;
+    for (int32_t row = 0; row < models.GetNumRows(); ++row)
+        if (years.iGet(EROW_Index, row) == year)
+            released.push_back(models.GetRow(row, EROW_Index, EROW_Key));
+    return released;
+}
+
+void GM2_CGameProcess_Equipments::UpdateReleasedEquipments()
+{
     DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
     DBS_CAccessor itemModel(m_poDatabase, DYN_team_equipment_fkIDequipment_model);
     DBS_CAccessor itemTeam(m_poDatabase, DYN_team_equipment_fkIDteam);
-    for (int32_t row = 0; row < models.GetNumRows(); ++row)
+    for (const int32_t model : ModelsReleasedThisYear())
     {
-        const int32_t model = models.GetRow(row, EROW_Index, EROW_Key);
-        if (Get(STA_equipment_model_value_i_year, model) != year)
-            continue;
         const int32_t brand = Get(STA_equipment_model_fkIDequipment_marque, model);
         const int32_t research = Get(STA_brand_fkIDresearch_team, brand);
         const int32_t dev = Get(STA_brand_fkIDdev_team, brand);

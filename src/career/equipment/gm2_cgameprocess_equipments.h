@@ -169,6 +169,10 @@ private:
     int32_t BrandTypeOfItem(int32_t _iItem) const;
     int32_t U23TeamOf(int32_t _iTeam) const;
     int32_t BrandOfPrototype(int32_t _iItem) const;
+    // A new item of a team, its key (0 when the table is full).
+    int32_t AddTeamItem(int32_t _iTeam, int32_t _iModel, float _fLevel, float _fQuality1 = 0.0f, float _fQuality2 = 0.0f);
+    // The models released in the current year, in row order.
+    std::vector<int32_t> ModelsReleasedThisYear() const;
     void UseTestPoints(int32_t _iModel, int32_t _iRiders);
     bool IsU23Team(int32_t _iTeam) const;
     void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue);

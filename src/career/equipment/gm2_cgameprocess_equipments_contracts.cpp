@@ -155,6 +155,20 @@ void GM2_CGameProcess_Equipments::CreateBrandContract(int32_t _iTeam, int32_t _i
     Set(DYN_brand_contract_value_i_year_start, key, _iYear);
 }
 
+int32_t GM2_CGameProcess_Equipments::AddTeamItem(int32_t _iTeam, int32_t _iModel, float _fLevel, float _fQuality1,
+                                                 float _fQuality2)
+{
+    const int32_t key = DBS_CAccessor(m_poDatabase, DYN_team_equipment).AddRow(EROW_Key);
+    if (key <= 0)
+        return 0;
+    Set(DYN_team_equipment_fkIDteam, key, _iTeam);
+    Set(DYN_team_equipment_fkIDequipment_model, key, _iModel);
+    SetF(DYN_team_equipment_value_f_level, key, _fLevel);
+    SetF(DYN_team_equipment_value_f_quality_1, key, _fQuality1);
+    SetF(DYN_team_equipment_value_f_quality_2, key, _fQuality2);
+    return key;
+}
+
 void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
 {
     std::map<int32_t, std::vector<int32_t>> modelsOfBrand;
@@ -162,15 +176,6 @@ void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
     DBS_CAccessor modelBrand(m_poDatabase, STA_equipment_model_fkIDequipment_marque);
     for (int32_t row = 0; row < models.GetNumRows(); ++row)
         modelsOfBrand[modelBrand.iGet(EROW_Index, row)].push_back(models.GetRow(row, EROW_Index, EROW_Key));
-    DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
-    const auto addItem = [&](int32_t team, int32_t model, float level) {
-        const int32_t key = items.AddRow(EROW_Key);
-        if (key <= 0)
-            return;
-        Set(DYN_team_equipment_fkIDteam, key, team);
-        Set(DYN_team_equipment_fkIDequipment_model, key, model);
-        SetF(DYN_team_equipment_value_f_level, key, level);
-    };
     DBS_CAccessor contracts(m_poDatabase, DYN_brand_contract);
     DBS_CAccessor contractTeam(m_poDatabase, DYN_brand_contract_fkIDteam);
     DBS_CAccessor contractBrand(m_poDatabase, DYN_brand_contract_fkIDbrand);
@@ -189,9 +194,9 @@ void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
                 if (!(level > 0.0f))
                     continue;
             }
-            addItem(team, model, level);
+            AddTeamItem(team, model, level);
             if (u23 > 0)
-                addItem(u23, model, level);
+                AddTeamItem(u23, model, level);
         }
     }
     // One pair of qualities per model, drawn on its first item in model order, for every item.
@@ -412,16 +417,8 @@ void GM2_CGameProcess_Equipments::ChangeTeamEquipmentBrand(int32_t _iTeam, int32
         }
         for (const int32_t team : {_iTeam, u23})
         {
-            if (team <= 0)
-                continue;
-            const int32_t key = items.AddRow(EROW_Key);
-            if (key <= 0)
-                continue;
-            Set(DYN_team_equipment_fkIDteam, key, team);
-            Set(DYN_team_equipment_fkIDequipment_model, key, model);
-            SetF(DYN_team_equipment_value_f_level, key, static_cast<float>(level));
-            SetF(DYN_team_equipment_value_f_quality_1, key, q1);
-            SetF(DYN_team_equipment_value_f_quality_2, key, q2);
+            if (team > 0)
+                AddTeamItem(team, model, static_cast<float>(level), q1, q2);
         }
     }
 }

@@ -112,21 +112,9 @@ void GM2_CGameProcess_Equipments::CreatePrototype(int32_t _iModel, int32_t _iWor
         quality2 = Clamp100(GetF(DYN_team_equipment_value_f_quality_2, old) + random->fGetFloat(0.0f, 2.0f * spread) - spread);
         level = (r * gain + 1.0f) * base;
     }
-    DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
-    const auto addItem = [&](int32_t team) {
-        const int32_t key = items.AddRow(EROW_Key);
-        if (key <= 0)
-            return 0;
-        Set(DYN_team_equipment_fkIDteam, key, team);
-        Set(DYN_team_equipment_fkIDequipment_model, key, _iModel);
-        SetF(DYN_team_equipment_value_f_level, key, level);
-        SetF(DYN_team_equipment_value_f_quality_1, key, quality1);
-        SetF(DYN_team_equipment_value_f_quality_2, key, quality2);
-        return key;
-    };
-    const int32_t proto = addItem(research);
+    const int32_t proto = AddTeamItem(research, _iModel, level, quality1, quality2);
     if (const int32_t u23 = U23TeamOf(research); u23 > 0)
-        addItem(u23);
+        AddTeamItem(u23, _iModel, level, quality1, quality2);
     Set(STA_brand_fkIDnew_techno, brand, proto);
     if (research == RegSignal_GetUserTeamID::Fire())
         m_oNews.NotifyAvailableProto(_iModel, true);
@@ -330,15 +318,10 @@ void GM2_CGameProcess_Equipments::ValidateEquipment(int32_t _iModel)
 
 void GM2_CGameProcess_Equipments::AvantPremiere()
 {
-    const int32_t year = RegSignal_GetCurrentYear::Fire();
     const int32_t user = RegSignal_GetUserTeamID::Fire();
     std::map<int32_t, int32_t> previews; // brand -> model, -1 for several
-    DBS_CAccessor models(m_poDatabase, STA_equipment_model);
-    for (int32_t row = 0; row < models.GetNumRows(); ++row)
+    for (const int32_t model : ModelsReleasedThisYear())
     {
-        const int32_t model = models.GetRow(row, EROW_Index, EROW_Key);
-        if (Get(STA_equipment_model_value_i_year, model) != year)
-            continue;
         const int32_t brand = Get(STA_equipment_model_fkIDequipment_marque, model);
         const int32_t dev = Get(STA_brand_fkIDdev_team, brand);
         if (dev == 0)
