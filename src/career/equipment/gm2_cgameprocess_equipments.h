@@ -11,8 +11,10 @@
 // Turns (linked by the mode's connection routine): init (career) or init before team selected
 // (other modes): the presentation date and the market's best frame and wheel values; in the
 // career the player's monthly sponsor income is then set from the sponsor's budget. Year turn
-// (career): the season's released models pass to the teams' items. Pre-stage (career): the race
-// equipment of the stage's race is chosen before the race.
+// (career): the season's released models pass to the teams' items. Day turn (career): the brands'
+// researches on 2 January, the preview of 20 June, the daily progress of research, development
+// and tests, and the brand offers from 1 September. Pre-stage (career): the test points that the
+// player's riders use on his prototypes.
 //
 // The race server calls UpdateRaceEquipments(race) when it sets up the riders of a race: each
 // rider's frame and wheels become bonuses on his race characteristics (GM2_IRaceEquipments is
