@@ -18,6 +18,7 @@
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 #include "manager/gm2_tablerows.h"
+#include "race/irs2_testracemaker.h"
 #include "stage/ctstagedata.h"
 #include "stage/stagedatafile.h"
 
@@ -93,6 +94,8 @@ public:
     {
     }
     GM2_IStageDataProvider* Provider() { return &m_oProvider; }
+    // The stage's data, null for a stage without a file.
+    const CTStageData* Data(int32_t _iStageId) { return Load(_iStageId); }
 
 private:
     const CTStageData* Load(int32_t _iStageId)
@@ -310,6 +313,10 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     GM2_SetCurrentGameManager(manager.get());
     DBS_CDatabase* db = server.get();
     GM2_LogLine("[career driver] stand-in processes: " + GM2_ListStandIns(*manager));
+    if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+        GM2_LogLine(String_Printf("[career driver] race results: TEST results of the test race maker (seed %d), not a "
+                                  "race simulation",
+                                  _oOptions.m_iSeed));
 
     manager->m_fn_vInitBeforeTeamSelected();
     int32_t team = _oOptions.m_iTeam;
@@ -370,10 +377,27 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             manager->m_fn_vPrepareStage(0);
             ChooseRaceEquipment(*manager, stage);
             manager->m_fn_vPreStage();
-            GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
-                                      "without a race result",
-                                      stage));
-            manager->m_fn_iEndStageFlow(nullptr);
+            IRS2_CTestRace race;
+            std::string why;
+            bool raced = false;
+            if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+            {
+                raced = IRS2_MakeTestRace(db, stage, stages.Data(stage), _oOptions.m_iSeed,
+                                          manager->GetGameTime().GetYear(), race, why);
+                GM2_LogLine(raced ? String_Printf("[career driver] stage %d: test race results (%d riders)", stage,
+                                                  static_cast<int32_t>(race.m_aiCyclistIds.size()))
+                                  : String_Printf("[career driver] stage %d: no test race result: %s; the stage ends "
+                                                  "without a race result",
+                                                  stage, why.c_str()));
+            }
+            else
+                GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
+                                          "without a race result",
+                                          stage));
+            // The stage-end processes read the pointer as the race interface.
+            IRS2_CAbstractRace* server = raced ? &race : nullptr;
+            manager->m_fn_iEndStageFlow(server);
+            result.m_iStagesWithResults += raced ? 1 : 0;
             ++result.m_iStagesPlayed;
             ++monthStages;
             if (manager->m_fn_bIsStageDateReached() && manager->m_fn_iGetCurrentStageId() == stage)
@@ -409,6 +433,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     result.m_i64FinalDate = manager->GetGameTime().GetTime();
     summary(String_Printf("played %d days and %d stages; the game stands on %s", result.m_iDaysPlayed,
                           result.m_iStagesPlayed, manager->m_fn_oGetCurrentDateYMD().ToString(false).c_str()));
+    if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+        summary(String_Printf("%d stages ended with TEST race results", result.m_iStagesWithResults));
 
     result.m_bOk = true;
     manager->m_fn_vNotifySaveDbServer();
