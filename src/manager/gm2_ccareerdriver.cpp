@@ -9,6 +9,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
 #include "foundation/pathstring.h"
+#include "career/classification/gm2_cbonussprint.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
@@ -295,13 +296,18 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         const FolderProvider* m_poFolders;
         GM2_CAbstractGameManager* m_poManager;
         GM2_IStageDataProvider* m_poStages;
+        std::string m_sRulesFolder;
         ~CRestore()
         {
+            GM2_CBonusSprint::s_fn_vSetDataFolder(m_sRulesFolder);
             GM2_SetStageDataProvider(m_poStages);
             GM2_SetCurrentGameManager(m_poManager);
             Folder_SetProvider(m_poFolders);
         }
-    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager(), GM2_SetStageDataProvider(stages.Provider())};
+    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager(), GM2_SetStageDataProvider(stages.Provider()),
+              GM2_CBonusSprint::s_fn_sGetDataFolder()};
+    // The sprint bonus rules of the races: the world's "Xml/Classifications/" folder.
+    GM2_CBonusSprint::s_fn_vSetDataFolder(WorldRoot(_oOptions.m_sWorldFile));
 
     std::unique_ptr<GM2_CAbstractGameManager> manager = CreateManager(_oOptions.m_iMode, server.get());
     if (!manager)
@@ -398,6 +404,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             IRS2_CAbstractRace* server = raced ? &race : nullptr;
             manager->m_fn_iEndStageFlow(server);
             result.m_iStagesWithResults += raced ? 1 : 0;
+            if (_oOptions.m_fnAfterStage)
+                _oOptions.m_fnAfterStage(*manager, stage, server);
             ++result.m_iStagesPlayed;
             ++monthStages;
             if (manager->m_fn_bIsStageDateReached() && manager->m_fn_iGetCurrentStageId() == stage)

@@ -25,6 +25,7 @@
 #include <string>
 
 class GM2_CAbstractGameManager;
+class IRS2_CAbstractRace;
 
 struct GM2_SCareerDriverOptions
 {
@@ -48,6 +49,9 @@ struct GM2_SCareerDriverOptions
     ERaceResults m_eRaceResults = ERaceResults::None;
     // Called after every day turn with the manager (tests look at the game between days).
     std::function<void(GM2_CAbstractGameManager&)> m_fnAfterDay;
+    // Called after every stage's end with the manager, the stage and the race result it ended with
+    // (null: none); the game already points at its next stage.
+    std::function<void(GM2_CAbstractGameManager&, int32_t, const IRS2_CAbstractRace*)> m_fnAfterStage;
 };
 
 struct GM2_SCareerDriverResult
