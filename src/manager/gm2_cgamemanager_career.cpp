@@ -12,6 +12,8 @@
 #include "career/moral/gm2_cgameprocess_moral.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/gameprocess_contractnegotiation.h"
+#include "career/contract/gm2_cgameprocess_cyclistinvitation.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -39,6 +41,8 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
+#include "career/staff/gm2_cgameprocess_scout.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -57,7 +61,7 @@ public:
         p.m_poRandomInit = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRandomInit>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
-        p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
+        p.m_poCyclistInvitation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistInvitation>(&m));
         p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
         p.m_poTrainer = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Trainer>(&m));
         p.m_poTraining = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Training>(&m, p.m_poFitness, p.m_poTrainer));
@@ -74,9 +78,9 @@ public:
         p.m_poYoungRiders = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_YoungRiders>(&m));
         p.m_poTrainingStages = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrainingStages>(&m, p.m_poFitness));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poStaff = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Staff>(&m, p.m_poTrainer));
         p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
-        p.m_poScout = MakeStandIn(m, "Scout");
+        p.m_poScout = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Scout>(&m, p.m_poFitness));
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
@@ -84,6 +88,7 @@ public:
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poContract->SetHooks(std::make_unique<GameProcess_ContractNegotiation>(p.m_poContract));
         p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         // Day feelings read the moral process, created right after them.
         GM2_CGameProcess_DayFeelings* dayFeelings =

@@ -1,6 +1,7 @@
 // The run order of every mode: for each member signal, the processes linked on it in calling
 // order against the order each mode must have.
 #include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/contract/gm2_cgameprocess_cyclistinvitation.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
@@ -291,6 +292,11 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(p.m_poEquipments->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
     EXPECT_TRUE(p.m_poEquipments->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
     EXPECT_FALSE(p.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    // The rider invitations: the career's day turn and end of stage; the pro-cyclist mode has none.
+    ASSERT_NE(p.m_poCyclistInvitation, nullptr);
+    EXPECT_EQ(p.m_poCyclistInvitation->GetName(), "CyclistInvitation");
+    EXPECT_TRUE(p.m_poCyclistInvitation->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poCyclistInvitation->m_oOnStageEndRace.IsLinkedTo(&career.m_oSignalStageEndRace));
 
     GM2_CGameManager_Race race(m_poWorld.get());
     const GM2_CModeProcesses& r = race.GetModeProcesses();
@@ -307,6 +313,7 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(q.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
     EXPECT_TRUE(q.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
     EXPECT_FALSE(q.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+    EXPECT_EQ(q.m_poCyclistInvitation, nullptr);
 }
 
 // The result processes of the career-like modes: real in both, linked where the run orders

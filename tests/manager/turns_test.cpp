@@ -92,7 +92,8 @@ bool IsRealProcess(const std::string& _sSlot)
     return _sSlot == "Fitness" || _sSlot == "Injuries" || _sSlot == "Finance" || _sSlot == "Popularity" ||
            _sSlot == "TeamManager" || _sSlot == "RosterSeason" || _sSlot == "Training" || _sSlot == "Trainer" ||
            _sSlot == "Satisfaction" || _sSlot == "TrainingStages" || _sSlot == "Contract" || _sSlot == "Transfers" ||
-           _sSlot == "Sponsors" || _sSlot == "Equipments" || _sSlot == "RandomInit" || _sSlot == "YoungRiders";
+           _sSlot == "Sponsors" || _sSlot == "Equipments" || _sSlot == "Staff" || _sSlot == "Scout" ||
+           _sSlot == "RandomInit" || _sSlot == "YoungRiders" || _sSlot == "CyclistInvitation";
 }
 
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)
