@@ -248,7 +248,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_coach_fkIDteam, m_iNextCoach, FREE_TEAM);
             m_oTables.Set(DYN_coach_fkIDregion, m_iNextCoach, RegionOf(country));
             m_oTables.Set(DYN_coach_fkIDfame, m_iNextCoach, fame);
-            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 1000);
+            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 100);
             m_oTables.Set(DYN_coach_iYearEnd, m_iNextCoach, 0);
             m_oTables.Set(DYN_coach_value_i_style, m_iNextCoach, Draw(0, 2));
             m_oTables.Set(DYN_coach_value_i_level, m_iNextCoach, Draw(1, 5));
@@ -259,7 +259,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_physician_fkIDteam, m_iNextPhysician, FREE_TEAM);
             m_oTables.Set(DYN_physician_fkIDfame, m_iNextPhysician, fame);
             m_oTables.Set(DYN_physician_fkIDregion, m_iNextPhysician, RegionOf(country));
-            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 1000);
+            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 100);
             m_oTables.Set(DYN_physician_iYearEnd, m_iNextPhysician, 0);
             m_oTables.Set(DYN_physician_value_i_talent, m_iNextPhysician, Draw(1, 5));
             ++m_iNextPhysician;
@@ -268,7 +268,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_scout_fkIDteam, m_iNextScout, FREE_TEAM);
             m_oTables.Set(DYN_scout_fkIDfame, m_iNextScout, fame);
             m_oTables.Set(DYN_scout_fkIDregion, m_iNextScout, RegionOf(country));
-            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 1000);
+            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 100);
             m_oTables.Set(DYN_scout_iYearEnd, m_iNextScout, 0);
             m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
             m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));

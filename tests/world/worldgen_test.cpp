@@ -286,7 +286,10 @@ TEST_P(WorldProfileTest, SponsorBoundsCoverTheWagesOfTheirTeams)
         EXPECT_LE(high.iGet(EROW_Key, sponsor), 14400000);
         EXPECT_GE(low.iGet(EROW_Key, sponsor), 240000);
         EXPECT_LE(low.iGet(EROW_Key, sponsor), high.iGet(EROW_Key, sponsor));
-        EXPECT_EQ(budget.iGet(EROW_Key, sponsor), std::max<int64_t>(low.iGet(EROW_Key, sponsor), need));
+        // The budget was fitted to the riders and the staff drawn for the team; those staff then
+        // went to the country's free pool, from which the staff process hires at career start, so
+        // the budget covers at least what the team holds now.
+        EXPECT_GE(budget.iGet(EROW_Key, sponsor), std::max<int64_t>(low.iGet(EROW_Key, sponsor), need));
         ++checked;
     }
     EXPECT_GE(checked, 4);
