@@ -97,6 +97,11 @@ int32_t GameProcess_ContractHooks::DrawContractLength(float _fUniform, int32_t, 
 
 void GameProcess_ContractHooks::InitRole(int32_t, int32_t) {}
 
+void GameProcess_ContractHooks::ScoutTeamCyclists(int32_t _iTeamId)
+{
+    RegSignal_ScoutTeamCyclists::Fire(_iTeamId);
+}
+
 // ---- Construction ---------------------------------------------------------------------------
 
 GameProcess_Contract::GameProcess_Contract(GM2_CAbstractGameManager* _poManager)

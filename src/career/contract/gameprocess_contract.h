@@ -10,10 +10,12 @@
 // The work of the negotiation layer (wage demands, contract-length draws, default roles,
 // retirements, scouting of the user's U23 team) is reached through GameProcess_ContractHooks;
 // the default hooks give a wage demand of 0, a contract length of 1 + floor(3 u) seasons (1 for a
-// retiring rider), no role change, no retirement and no scouting until that layer sets its own.
+// retiring rider), no role change and no retirement until that layer sets its own; the scouting
+// goes to the scout process through RegSignal_ScoutTeamCyclists.
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "foundation/random_cgenerator.h"
+#include "foundation/regsignal.h"
 #include "services/debugactiongroup.h"
 
 #include <array>
@@ -22,6 +24,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+// The scouting of a team's riders at once (the scout process listens; the default hook fires it).
+TWK_REGSIGNAL(ScoutTeamCyclists, void, int32_t) // team
 
 class GameProcess_ContractHooks
 {
@@ -41,7 +46,8 @@ public:
     virtual void InitMissingRoles() {}
     virtual void DecideRetirements(int32_t /*_iYear*/, bool /*_bNews*/) {}
     virtual void RemoveRetiredCyclists() {}
-    virtual void ScoutTeamCyclists(int32_t /*_iTeamId*/) {}
+    // Has the user's scouts report on a team's riders (RegSignal_ScoutTeamCyclists).
+    virtual void ScoutTeamCyclists(int32_t _iTeamId);
     // A rider's category 1..12 in his best rider type (1 when he has no characteristics).
     virtual int32_t GetCyclistCategory(int32_t /*_iCyclistId*/) { return 1; }
     // A rider's satisfaction on the satisfaction process's 0..100 scale; nothing when that
