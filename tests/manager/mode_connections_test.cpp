@@ -6,6 +6,8 @@
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
+#include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
+#include "career/youngriders/gm2_cgameprocess_youngriders.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
@@ -373,3 +375,39 @@ TEST_F(ModeConnectionsTest, Multiplayer)
 }
 }
 }
+
+namespace twkmanager
+{
+namespace
+{
+// The Random Init and Young Riders processes are real in the career and the pro-cyclist modes:
+// the career links the Young Riders on its day turn (reserve teams), the pro cyclist does not.
+TEST_F(ModeConnectionsTest, RandomInitAndYoungRidersAreLiveInBothCareers)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& c = career.GetModeProcesses();
+    ASSERT_NE(c.m_poRandomInit, nullptr);
+    ASSERT_NE(c.m_poYoungRiders, nullptr);
+    EXPECT_EQ(c.m_poRandomInit->GetName(), "Random Init");
+    EXPECT_EQ(c.m_poYoungRiders->GetName(), "Young Riders");
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_EQ(GM2_ListStandIns(career).find("RandomInit"), std::string::npos);
+    EXPECT_EQ(GM2_ListStandIns(career).find("YoungRiders"), std::string::npos);
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& p = pro.GetModeProcesses();
+    ASSERT_NE(p.m_poRandomInit, nullptr);
+    ASSERT_NE(p.m_poYoungRiders, nullptr);
+    EXPECT_TRUE(p.m_poRandomInit->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_FALSE(p.m_poRandomInit->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_TRUE(p.m_poYoungRiders->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_FALSE(p.m_poYoungRiders->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+}
+} // namespace
+} // namespace twkmanager

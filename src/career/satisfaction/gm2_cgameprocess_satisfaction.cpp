@@ -73,6 +73,7 @@ void GM2_CGameProcess_Satisfaction::m_fn_vAddCyclist(int32_t _iCyclistId)
 
 void GM2_CGameProcess_Satisfaction::m_fn_vStoreValues()
 {
+    const GM2_CSatisfactionCriterion::Walk walk(m_poDatabase);
     for (const auto& [rider, criteria] : m_mapRiderSatisfactions)
         for (const auto& criterion : criteria)
             criterion->m_fn_vStore();
@@ -125,6 +126,7 @@ void GM2_CGameProcess_Satisfaction::OnDayTurn(Timer_CTime* _poDate)
 {
     if (_poDate == nullptr)
         return;
+    const GM2_CSatisfactionCriterion::Walk walk(m_poDatabase);
     for (auto& [rider, criteria] : m_mapRiderSatisfactions)
         for (auto& criterion : criteria)
         {
