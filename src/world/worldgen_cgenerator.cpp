@@ -518,7 +518,9 @@ void WorldGen_CGenerator::GenerateTeams()
         m_oTables.Set(DYN_u23_link_fkIDmain_team, link, firstDivision[(link - 1) % firstDivision.size()]);
         m_oTables.Set(DYN_u23_link_fkIDu23team, link, team);
         m_oTables.Set(DYN_u23_link_value_b_auto_recruit, link, 1);
-        m_oTables.Set(DYN_u23_link_value_i_num_riders, link, 2);
+        // Refilled every season with young free riders up to a racing squad (the race minimum
+        // of its races is 8).
+        m_oTables.Set(DYN_u23_link_value_i_num_riders, link, 10);
         m_oTables.Set(DYN_u23_link_value_i_recruit_scope, link, 1);
         ++link;
     }

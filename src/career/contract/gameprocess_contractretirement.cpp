@@ -177,16 +177,15 @@ void GameProcess_ContractRetirement::RemoveRetiredCyclists()
         GM2_DeleteRowsWhere(rows, [&](int32_t row) { return removed.count(rows.GetRow(row, EROW_Index, EROW_Key)) != 0; });
     }
     DeleteProgressionRows(batch);
-    // A team-mate's objective names the leader whose targets he shares: a retired leader's mates
-    // share nothing any more.
+    // A team-mate's objective that names a removed leader names nobody any more.
     DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
     for (int32_t row = 0; row < objectives.GetNumRows() && !removed.empty(); ++row)
     {
-        const int32_t rider = objectives.GetRow(row, EROW_Index, EROW_Key);
+        const int32_t mate = objectives.GetRow(row, EROW_Index, EROW_Key);
         for (int32_t period = 0; period < 3; ++period)
-            if (DatabaseUtility::GetObjectivePeriodSecond(m_poDatabase, rider, period) == 0 &&
-                removed.count(DatabaseUtility::GetObjectivePeriodFirst(m_poDatabase, rider, period)) != 0)
-                DatabaseUtility::SetObjectivePeriodFirst(m_poDatabase, rider, period, 0);
+            if (DatabaseUtility::GetObjectivePeriodSecond(m_poDatabase, mate, period) == 0 &&
+                removed.count(DatabaseUtility::GetObjectivePeriodFirst(m_poDatabase, mate, period)) != 0)
+                DatabaseUtility::SetObjectivePeriodFirst(m_poDatabase, mate, period, 0);
     }
     if (m_poManager != nullptr)
         for (const auto& process : m_poManager->GetProcesses())

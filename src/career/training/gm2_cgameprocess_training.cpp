@@ -293,12 +293,16 @@ void GM2_CGameProcess_Training::m_fn_vAddProCyclistXp(int32_t _iXp)
 
 void GM2_CGameProcess_Training::InitNewCyclists(const std::vector<int32_t>& _aiCyclists)
 {
+    const int32_t start = m_fn_iGetStartingYear();
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
     for (int32_t rider : _aiCyclists)
     {
         m_fn_vInitMaturity(rider);
         m_fn_vInitProgressionAges(rider, false);
         m_fn_vInitXp(rider);
         m_fn_vChooseTrainingTarget(rider, true);
+        // The season's progression row, as every rider got at the career start.
+        m_fn_vCreateYearProgression(rider, year, start);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
 #include "career/youngriders/youngriders_tools.h"
 
+#include "career/fitness/cfitnessprofile.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
@@ -230,7 +231,13 @@ std::vector<int32_t> GM2_CGameProcess_YoungRiders::m_fn_vGenerateYoungRiders(boo
     if (!_bCareerStart)
     {
         if (auto* fitness = YoungRiders_FindProcess<GM2_CGameProcess_Fitness>(m_poManager))
+        {
             fitness->m_fn_vAddCyclists(ids);
+            // Their fitness rows, as every rider of the database has one.
+            for (const int32_t rider : ids)
+                if (const auto profile = fitness->GetProfiles().find(rider); profile != fitness->GetProfiles().end())
+                    profile->second->m_fn_vSave();
+        }
         if (auto* training = YoungRiders_FindProcess<GM2_CGameProcess_Training>(m_poManager))
             training->InitNewCyclists(ids);
     }
