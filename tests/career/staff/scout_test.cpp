@@ -420,3 +420,23 @@ TEST_F(ScoutTest, DaysOfTasksLeaveOneRunningTaskAndWrittenReports)
     EXPECT_FALSE(m_oLog.Contains("vecPairs"));
 }
 } // namespace
+
+namespace
+{
+// With a second game alive, the scout signals of the running game leave the other game alone.
+TEST_F(ScoutTest, TheSignalsOfAnotherGameLeaveThisGameAlone)
+{
+    const int32_t scout = UserScout();
+    const int32_t row = Task(Unreported().front(), 1, 3);
+    {
+        twkcareer::CareerHarness other(23);
+        ASSERT_NE(RegSignal_GetGameDatabase::Fire(), Db());
+        RegSignal_ScoutFired::Fire(scout);
+        RegSignal_ScoutTeamCyclists::Fire(3);
+    }
+    EXPECT_EQ(State(row), 1);
+    EXPECT_EQ(Process().GetUserScouts().size(), 1u);
+    for (const int32_t rider : RidersOf(3))
+        EXPECT_EQ(Get(DYN_cyclist_fkIDscout_report, rider), 0);
+}
+} // namespace
