@@ -269,6 +269,15 @@ TEST_P(WorldProfileTest, SponsorBoundsCoverTheWagesOfTheirTeams)
         for (const int32_t key : KeysOf(db, teamColumn))
             wages[team.iGet(EROW_Key, key)] += salary.iGet(EROW_Key, key);
     }
+    // The staff start free; a team that receives staff at the start (not a U23 team) counts the
+    // most they can cost.
+    DatabaseCheck_CColumn u23(db, DYN_u23_link_fkIDu23team);
+    std::set<int32_t> u23Teams;
+    for (const int32_t key : KeysOf(db, DYN_u23_link_fkIDu23team))
+        u23Teams.insert(u23.iGet(EROW_Key, key));
+    for (const int32_t team : KeysOf(db, DYN_team_fkIDsponsor))
+        if (team != WorldGen_CGenerator::FREE_TEAM && u23Teams.count(team) == 0)
+            wages[team] += WorldGen_CGenerator::STAFF_WAGES_AT_START;
     DatabaseCheck_CColumn teamSponsor(db, DYN_team_fkIDsponsor);
     DatabaseCheck_CColumn low(db, DYN_sponsor_value_i_budget_min);
     DatabaseCheck_CColumn high(db, DYN_sponsor_value_i_budget_max);
