@@ -9,6 +9,7 @@
 #include "foundation/random_cgenerator.h"
 #include "foundation/strings.h"
 #include "foundation/pathstring.h"
+#include "career/classification/gm2_cbonussprint.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
@@ -18,6 +19,7 @@
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_log.h"
 #include "manager/gm2_tablerows.h"
+#include "race/irs2_testracemaker.h"
 #include "stage/ctstagedata.h"
 #include "stage/stagedatafile.h"
 
@@ -58,6 +60,8 @@ public:
             return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
         if (_iIndex == FOLDER_QZ_STAGES)
             return m_sWorldRoot + "QZ_Stages/";
+        if (_iIndex == FOLDER_GAME_DATA)
+            return m_sWorldRoot;
         if (_iIndex == FOLDER_DATA_STAGES)
             return m_sWorldRoot + "Database/Stages/";
         return "";
@@ -93,6 +97,8 @@ public:
     {
     }
     GM2_IStageDataProvider* Provider() { return &m_oProvider; }
+    // The stage's data, null for a stage without a file.
+    const CTStageData* Data(int32_t _iStageId) { return Load(_iStageId); }
 
 private:
     const CTStageData* Load(int32_t _iStageId)
@@ -292,13 +298,18 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         const FolderProvider* m_poFolders;
         GM2_CAbstractGameManager* m_poManager;
         GM2_IStageDataProvider* m_poStages;
+        std::string m_sRulesFolder;
         ~CRestore()
         {
+            GM2_CBonusSprint::s_fn_vSetDataFolder(m_sRulesFolder);
             GM2_SetStageDataProvider(m_poStages);
             GM2_SetCurrentGameManager(m_poManager);
             Folder_SetProvider(m_poFolders);
         }
-    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager(), GM2_SetStageDataProvider(stages.Provider())};
+    } restore{Folder_SetProvider(&folders), GM2_GetCurrentGameManager(), GM2_SetStageDataProvider(stages.Provider()),
+              GM2_CBonusSprint::s_fn_sGetDataFolder()};
+    // The sprint bonus rules of the races: the world's "Xml/Classifications/" folder.
+    GM2_CBonusSprint::s_fn_vSetDataFolder(WorldRoot(_oOptions.m_sWorldFile));
 
     std::unique_ptr<GM2_CAbstractGameManager> manager = CreateManager(_oOptions.m_iMode, server.get());
     if (!manager)
@@ -310,6 +321,10 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     GM2_SetCurrentGameManager(manager.get());
     DBS_CDatabase* db = server.get();
     GM2_LogLine("[career driver] stand-in processes: " + GM2_ListStandIns(*manager));
+    if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+        GM2_LogLine(String_Printf("[career driver] race results: TEST results of the test race maker (seed %d), not a "
+                                  "race simulation",
+                                  _oOptions.m_iSeed));
 
     manager->m_fn_vInitBeforeTeamSelected();
     int32_t team = _oOptions.m_iTeam;
@@ -370,10 +385,29 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
             manager->m_fn_vPrepareStage(0);
             ChooseRaceEquipment(*manager, stage);
             manager->m_fn_vPreStage();
-            GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
-                                      "without a race result",
-                                      stage));
-            manager->m_fn_iEndStageFlow(nullptr);
+            IRS2_CTestRace race;
+            std::string why;
+            bool raced = false;
+            if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+            {
+                raced = IRS2_MakeTestRace(db, stage, stages.Data(stage), _oOptions.m_iSeed,
+                                          manager->GetGameTime().GetYear(), race, why);
+                GM2_LogLine(raced ? String_Printf("[career driver] stage %d: test race results (%d riders)", stage,
+                                                  static_cast<int32_t>(race.m_aiCyclistIds.size()))
+                                  : String_Printf("[career driver] stage %d: no test race result: %s; the stage ends "
+                                                  "without a race result",
+                                                  stage, why.c_str()));
+            }
+            else
+                GM2_LogLine(String_Printf("[career driver] stage %d: no race simulation is available; the stage ends "
+                                          "without a race result",
+                                          stage));
+            // The stage-end processes read the pointer as the race interface.
+            IRS2_CAbstractRace* server = raced ? &race : nullptr;
+            manager->m_fn_iEndStageFlow(server);
+            result.m_iStagesWithResults += raced ? 1 : 0;
+            if (_oOptions.m_fnAfterStage)
+                _oOptions.m_fnAfterStage(*manager, stage, server);
             ++result.m_iStagesPlayed;
             ++monthStages;
             if (manager->m_fn_bIsStageDateReached() && manager->m_fn_iGetCurrentStageId() == stage)
@@ -409,6 +443,8 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     result.m_i64FinalDate = manager->GetGameTime().GetTime();
     summary(String_Printf("played %d days and %d stages; the game stands on %s", result.m_iDaysPlayed,
                           result.m_iStagesPlayed, manager->m_fn_oGetCurrentDateYMD().ToString(false).c_str()));
+    if (_oOptions.m_eRaceResults == GM2_SCareerDriverOptions::ERaceResults::Test)
+        summary(String_Printf("%d stages ended with TEST race results", result.m_iStagesWithResults));
 
     result.m_bOk = true;
     manager->m_fn_vNotifySaveDbServer();

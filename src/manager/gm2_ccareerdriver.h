@@ -25,6 +25,7 @@
 #include <string>
 
 class GM2_CAbstractGameManager;
+class IRS2_CAbstractRace;
 
 struct GM2_SCareerDriverOptions
 {
@@ -38,8 +39,19 @@ struct GM2_SCareerDriverOptions
     std::string m_sSavePath;   // where the server database is saved; "" saves nothing
     std::function<void(const std::string&)> m_fnSummary; // one line per month, then a last line
     bool m_bProgressBar = false;
+    // Where stage results come from: none (stages end without a race result) or the test race
+    // maker (seeded from m_iSeed, the stage and the year).
+    enum class ERaceResults
+    {
+        None,
+        Test,
+    };
+    ERaceResults m_eRaceResults = ERaceResults::None;
     // Called after every day turn with the manager (tests look at the game between days).
     std::function<void(GM2_CAbstractGameManager&)> m_fnAfterDay;
+    // Called after every stage's end with the manager, the stage and the race result it ended with
+    // (null: none); the game already points at its next stage.
+    std::function<void(GM2_CAbstractGameManager&, int32_t, const IRS2_CAbstractRace*)> m_fnAfterStage;
 };
 
 struct GM2_SCareerDriverResult
@@ -48,6 +60,7 @@ struct GM2_SCareerDriverResult
     std::string m_sError;
     int32_t m_iDaysPlayed = 0;
     int32_t m_iStagesPlayed = 0;
+    int32_t m_iStagesWithResults = 0; // stages that ended with a (test) race result
     int64_t m_i64FinalDate = 0;
 };
 

@@ -9,6 +9,7 @@
 // The race core implements this interface; until it does, IRS2_CTestRace (below) is filled by
 // hand by tests and by tools that replay a finished stage. Nothing here invents a result: an
 // empty sprint list is a stage nobody finished.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -268,9 +268,11 @@ void WorldGen_CGenerator::GenerateStatics()
             titles.push_back(AddText(String_Printf("JOURNAL_TITLE_%d_%zu", category, titles.size() + 1), text));
         m_oTables.SetList(STA_journal_title_gene_ilist_fkIDloc_string, category, titles);
     }
+    // The states that commit a team to a race: 1, 3 and 9, and 8 (entered in a national
+    // championship: without it no team takes part in one, and nobody races the championships).
     for (int32_t state = 1; state <= 10; ++state)
         m_oTables.Set(STA_invitation_state_value_i_participation, state,
-                      state == 1 || state == 3 || state == 9 ? 1 : 0);
+                      state == 1 || state == 3 || state == 8 || state == 9 ? 1 : 0);
     for (int32_t status = 1; status <= 3; ++status)
         m_oTables.Set(STA_team_race_status_value_b_participating, status, status == 1 ? 1 : 0);
     for (int32_t status = 3; status <= 4; ++status)

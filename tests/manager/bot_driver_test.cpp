@@ -6,6 +6,7 @@
 #include "manager/gm2_cjournallibrary.h"
 #include "manager/gm2_gamelinks.h"
 #include "manager/gm2_ijournal.h"
+#include "driver_log_faults.h"
 #include "manager_test_support.h"
 
 #include "database/dbs_caccessor.h"
@@ -161,18 +162,7 @@ protected:
         return std::regex_replace(text, std::regex("[0-9]{1,2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?"), "T");
     }
     // The whole program log: a year of turns can pass the rotation size, so every file of it in order.
-    std::string WholeLog() const
-    {
-        std::string text;
-        for (int index = 0;; ++index)
-        {
-            const std::string name = Log::MakeFileName(m_oLog.BaseName(), index);
-            if (!std::filesystem::exists(name))
-                break;
-            text += ReadFile(name);
-        }
-        return text;
-    }
+    std::string WholeLog() const { return WholeCapturedLog(m_oLog); }
     twktest::TempDir m_oDir;
 };
 
@@ -288,20 +278,7 @@ TEST_F(DriverTest, TheGeneratedSeasonWorldPlaysAYearTheSameWayTwice)
     EXPECT_EQ(logs[0], logs[1]);
     // Reports that come from a fault of the run (missing world data or a wrong lookup): the season
     // log holds none of them.
-    for (const char* fault : {
-             "not a key of LOC", "not initialized", "Wrong database version!", "Mod FAILED to validate!",
-             "This folderpath does not exist",       // stage folders of the world
-             "No variant found for",                 // stage files of every scheduled race
-             "no stage data for stage",              // stage facts (scoring, dossards, championships)
-             "No stage data for",                    // stage facts of the calendar's routes
-             "bad stage data",                       // stage facts of the weather
-             "Unexpected Climat",                    // the stage's region and its climate
-             "in table STA_region",                  // the stage's region
-             "Error in the subset",                  // a user-team rider without his week row
-             "Unknown option id",                    // options read before the options start
-             "TAG  for news",                        // a tag without a name in a news text
-             "Carac Bonuses is empty",               // a race profile asked outside a race
-         })
+    for (const char* fault : DRIVER_LOG_FAULTS)
         EXPECT_EQ(logs[0].find(fault), std::string::npos) << fault;
 #endif
 }

@@ -2,8 +2,11 @@
 //
 //   careerdriver [--world <file.wdb>] (--until YYYY-MM-DD | --days N) [--save <out.wdb>]
 //                [--user-root <folder>] [--seed N] [--mode career|procyclist|1|2] [--team ID]
-//                [--log <base name>]
+//                [--log <base name>] [--race-results none|test]
 //
+// --race-results test ends every road stage with the result of the test race maker (a seeded
+// order and times from the start list; not a race simulation, and the log says so); the default
+// "none" ends stages without a race result.
 // Without --world it plays the generated season world of the build, when the build has one.
 #include "foundation/log.h"
 #include "manager/gm2_ccareerdriver.h"
@@ -26,7 +29,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: careerdriver [--world <file.wdb>] (--until YYYY-MM-DD | --days N) [--save <out.wdb>]\n"
                  "                    [--user-root <folder>] [--seed N] [--mode career|procyclist] [--team ID]\n"
-                 "                    [--log <base name>]\n");
+                 "                    [--log <base name>] [--race-results none|test]\n");
     return 2;
 }
 
@@ -50,10 +53,18 @@ int main(int argc, char** argv)
     std::string logBase = "careerdriver";
     for (int i = 1; i < argc; ++i)
     {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
+        // "--name value" or "--name=value".
+        std::string arg = argv[i];
+        std::string joined;
+        const size_t equals = arg.find('=');
+        if (equals != std::string::npos)
+        {
+            joined = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        else if (i + 1 >= argc)
             return Usage();
-        const char* value = argv[++i];
+        const char* value = equals != std::string::npos ? joined.c_str() : argv[++i];
         bool ok = true;
         if (arg == "--world")
             options.m_sWorldFile = value;
@@ -71,6 +82,15 @@ int main(int argc, char** argv)
             ok = ParseInt(value, options.m_iDays) && options.m_iDays > 0;
         else if (arg == "--until")
             ok = GM2_ParseDriverDate(value, options.m_i64Until);
+        else if (arg == "--race-results")
+        {
+            if (std::strcmp(value, "test") == 0)
+                options.m_eRaceResults = GM2_SCareerDriverOptions::ERaceResults::Test;
+            else if (std::strcmp(value, "none") == 0)
+                options.m_eRaceResults = GM2_SCareerDriverOptions::ERaceResults::None;
+            else
+                ok = false;
+        }
         else if (arg == "--mode")
         {
             if (std::strcmp(value, "career") == 0)

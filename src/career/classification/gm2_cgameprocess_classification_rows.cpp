@@ -3,6 +3,7 @@
 // loading asks of the rows of earlier stages.
 #include "career/classification/gm2_cgameprocess_classification.h"
 #include "career/classification/classification_rows.h"
+#include "career/race/gm2_raceseams.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -62,7 +63,8 @@ bool GM2_CGameProcess_Classification::IsTeamTimeTrial(int32_t _iStageID) const
 {
     if (_iStageID >= 1 && _iStageID <= 999)
         return false;
-    return m_pfnStageType ? m_pfnStageType(_iStageID) == 3 : false;
+    // Without a source of its own, the stage data installed for the game tells.
+    return (m_pfnStageType ? m_pfnStageType(_iStageID) : GM2_GetStageType(_iStageID)) == 3;
 }
 
 int32_t GM2_CGameProcess_Classification::CreateRaceRow(int32_t _iCyclistID, int32_t _iTeamID, int32_t _iRaceID,

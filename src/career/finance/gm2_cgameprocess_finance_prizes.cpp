@@ -5,9 +5,11 @@
 // The sprint prizes come from the race server handed with the end of the stage (its sprint
 // list: each record's sprint type, its riders in crossing order); a stage that ends without a
 // server (no race simulation) pays none. The stage kind (team time trial or not) comes
-// from the stage data through SetStageTypeSource; without one every stage is an ordinary stage.
+// from SetStageTypeSource, or without one from the stage data installed for the game (a stage
+// without data is an ordinary stage).
 #include "career/finance/gm2_cgameprocess_finance.h"
 #include "career/classification/classification_rows.h"
+#include "career/race/gm2_raceseams.h"
 
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -172,7 +174,7 @@ void GM2_CGameProcess_Finance::PayRanking(bool _bRaceRanking, int32_t _iEvent, i
 void GM2_CGameProcess_Finance::PayStagePrizes(int32_t _iStage)
 {
     const int32_t race = DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
-    const int32_t stageType = m_fnStageType ? m_fnStageType(_iStage) : 0;
+    const int32_t stageType = m_fnStageType ? m_fnStageType(_iStage) : GM2_GetStageType(_iStage);
     if (stageType == 3)
     {
         const int32_t line = FindPrizeLine(race, SOURCE_STAGE, TYPE_TEAM);

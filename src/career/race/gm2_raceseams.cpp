@@ -31,6 +31,12 @@ std::optional<GM2_SStageFacts> GM2_GetStageFacts(int32_t _iStageId)
     return s_poStageData->GetStageFacts(_iStageId);
 }
 
+int32_t GM2_GetStageType(int32_t _iStageId)
+{
+    const std::optional<GM2_SStageFacts> facts = GM2_GetStageFacts(_iStageId);
+    return facts ? facts->iStageType : 1;
+}
+
 GM2_IWeatherEngineManager* GM2_SetWeatherEngineManager(GM2_IWeatherEngineManager* _poManager)
 {
     GM2_IWeatherEngineManager* previous = s_poWeather;

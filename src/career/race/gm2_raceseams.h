@@ -81,6 +81,9 @@ private:
 
 GM2_IStageDataProvider* GM2_SetStageDataProvider(GM2_IStageDataProvider* _poProvider);
 std::optional<GM2_SStageFacts> GM2_GetStageFacts(int32_t _iStageId);
+// The stage's type from its facts (1 road, 2 individual time trial, 3 team time trial); 1 for a
+// stage without facts.
+int32_t GM2_GetStageType(int32_t _iStageId);
 
 class GM2_IWeatherEngineManager
 {

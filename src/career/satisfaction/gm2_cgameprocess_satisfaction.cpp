@@ -225,3 +225,8 @@ float GM2_CGameProcess_Satisfaction::m_fn_fGetCriterionValue(int32_t _iCyclistId
         return 100.0f;
     return (*criteria)[static_cast<size_t>(_iIndex)]->m_fn_fGetValue();
 }
+
+void GM2_CGameProcess_Satisfaction::NotifyCyclistRemoved(int32_t _iCyclistId)
+{
+    m_mapRiderSatisfactions.erase(_iCyclistId);
+}
