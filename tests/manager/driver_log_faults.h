@@ -29,6 +29,7 @@ inline constexpr const char* DRIVER_LOG_FAULTS[] = {
     "could not be loaded",                  // the sprint bonus rules of the world's races
     "Failed to load classification xml",    // the same, by file name
     "DYN_result_season row found for",      // season results of a team time trial's teams
+    "RaceStrategy that does not exist",     // a strategy asked of a race core the game has not
 };
 
 // Every file of the captured program log, in order.
