@@ -99,10 +99,7 @@ std::string DateText(const Timer_CTime* _poDate)
 void GM2_CGameProcess_Calendar::m_fn_vOnInitBeforeTeamSelected()
 {
     Journal("InitBeforeTeamSelected");
-    // The pruning (m_fn_vPruneStaticRaceData) is not run here yet. On the generated worlds it
-    // removes only the season world's track meeting (class 30, a network-game race), but that
-    // changes the course of the season enough for the transfer market's season test to find a
-    // team signing past its budget; it is switched on once that is mended.
+    m_fn_vPruneStaticRaceData();
     DBS_CAccessor years(m_poDatabase, GAM_config_game_i_starting_year);
     if (years.GetNumRows() > 0)
         SFLB12_Calendar_FillVariants(years.iGet(EROW_Index, 0));
