@@ -25,6 +25,7 @@ enum EFolder : int32_t
     FOLDER_GAME_STAGES = 14,  // a second stage folder of the game data
     FOLDER_AUTOSAVES = 27,    // the weekly autosaves of the game in progress ("" when unset)
     FOLDER_QZ_STAGES = 41,    // the game's stage folder "QZ_Stages/"
+    FOLDER_GAME_DATA = 42,    // the game's data folder holding "Xml/" ("" = the working directory)
 };
 
 // The provider in use; null until one is installed.

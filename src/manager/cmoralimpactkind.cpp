@@ -277,7 +277,8 @@ bool RaceOrStageWon(int32_t _iCyclistId, int32_t _iStageId)
 bool TeamWon(int32_t _iCyclistId)
 {
     DBS_CDatabase* database = Database();
-    const int32_t team = ReadByKey(DYN_cyclist_fkIDteam, _iCyclistId);
+    DBS_CAccessor teams(database, DYN_cyclist_fkIDteam);
+    const int32_t team = teams.iGet(EROW_Key, _iCyclistId);
     DBS_CAccessor riders(database, DYN_result_season_fkIDcyclist);
     DBS_CAccessor stageRanks(database, DYN_result_season_gene_i_rank_stage_time);
     DBS_CAccessor finals(database, DYN_result_season_gene_b_isFinalStage);
@@ -285,7 +286,7 @@ bool TeamWon(int32_t _iCyclistId)
     const int32_t rows = riders.GetNumRows();
     for (int32_t row = 0; row < rows; ++row)
     {
-        if (ReadByKey(DYN_cyclist_fkIDteam, riders.iGet(EROW_Index, row)) != team)
+        if (teams.iGet(EROW_Key, riders.iGet(EROW_Index, row)) != team)
             continue;
         if (stageRanks.iGet(EROW_Index, row) == 1 ||
             (finals.iGet(EROW_Index, row) == 1 && raceRanks.iGet(EROW_Index, row) == 1))

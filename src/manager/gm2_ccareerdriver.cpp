@@ -60,6 +60,8 @@ public:
             return m_sRoot + (m_sRoot.back() == '/' ? "" : "/") + "Saves/";
         if (_iIndex == FOLDER_QZ_STAGES)
             return m_sWorldRoot + "QZ_Stages/";
+        if (_iIndex == FOLDER_GAME_DATA)
+            return m_sWorldRoot;
         if (_iIndex == FOLDER_DATA_STAGES)
             return m_sWorldRoot + "Database/Stages/";
         return "";

@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_career.h"
+#include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
+#include "career/youngriders/gm2_cgameprocess_youngriders.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
@@ -10,6 +12,8 @@
 #include "career/moral/gm2_cgameprocess_moral.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/gameprocess_contractnegotiation.h"
+#include "career/contract/gm2_cgameprocess_cyclistinvitation.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -37,6 +41,8 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
+#include "career/staff/gm2_cgameprocess_scout.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_ijournal.h"
 
@@ -52,10 +58,10 @@ public:
     {
         GM2_CModeProcesses& p = m_oProcesses;
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
-        p.m_poRandomInit = MakeStandIn(m, "RandomInit");
+        p.m_poRandomInit = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRandomInit>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
-        p.m_poCyclistInvitation = MakeStandIn(m, "CyclistInvitation");
+        p.m_poCyclistInvitation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistInvitation>(&m));
         p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
         p.m_poTrainer = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Trainer>(&m));
         p.m_poTraining = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Training>(&m, p.m_poFitness, p.m_poTrainer));
@@ -69,12 +75,12 @@ public:
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
         p.m_poProgramLeader = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_ProgramLeader>(&m));
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
-        p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
+        p.m_poYoungRiders = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_YoungRiders>(&m));
         p.m_poTrainingStages = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TrainingStages>(&m, p.m_poFitness));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poStaff = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Staff>(&m, p.m_poTrainer));
         p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
-        p.m_poScout = MakeStandIn(m, "Scout");
+        p.m_poScout = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Scout>(&m, p.m_poFitness));
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
@@ -82,6 +88,7 @@ public:
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));
         p.m_poBot = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Bot>(&m));
         p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poContract->SetHooks(std::make_unique<GameProcess_ContractNegotiation>(p.m_poContract));
         p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         // Day feelings read the moral process, created right after them.
         GM2_CGameProcess_DayFeelings* dayFeelings =

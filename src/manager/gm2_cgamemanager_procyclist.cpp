@@ -1,4 +1,6 @@
 #include "manager/gm2_cgamemanager_procyclist.h"
+#include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
+#include "career/youngriders/gm2_cgameprocess_youngriders.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
@@ -8,6 +10,7 @@
 #include "career/training/gm2_cgameprocess_training.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 #include "career/contract/gameprocess_contract.h"
+#include "career/contract/gameprocess_contractnegotiation.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 
 #include "career/calendar/gm2_cgameprocess_calendar.h"
@@ -36,6 +39,7 @@
 #include "career/palmares/gm2_cgameprocess_classifpalmares.h"
 #include "career/rosterseason/gm2_cgameprocess_rosterseason.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgameprocess_bot.h"
 
 namespace
@@ -50,7 +54,7 @@ public:
         GM2_CModeProcesses& p = m_oProcesses;
         p.m_poEvent = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Event>(&m));
         p.m_poCalendar = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Calendar>(&m));
-        p.m_poRandomInit = MakeStandIn(m, "RandomInit");
+        p.m_poRandomInit = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_CyclistRandomInit>(&m));
         p.m_poSimulatorEngine = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_SimulatorEngine>(&m));
         p.m_poNewsRaceResults = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_NewsRaceResults>(&m));
         p.m_poFindLeaderSpecialisation = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_FindLeaderSpecialisation>(&m));
@@ -67,14 +71,15 @@ public:
         p.m_poInjuries = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Injuries>(&m, p.m_poFitness));
         p.m_poPrepareTeamsForStage = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_PrepareTeamsForStage>(&m));
         p.m_poUpdateCyclistRace = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_UpdateCyclistRace>(&m));
-        p.m_poYoungRiders = MakeStandIn(m, "YoungRiders");
+        p.m_poYoungRiders = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_YoungRiders>(&m));
         p.m_poContract = m.m_fn_poAdd(std::make_unique<GameProcess_Contract>(&m));
+        p.m_poContract->SetHooks(std::make_unique<GameProcess_ContractNegotiation>(p.m_poContract));
         p.m_poTransfers = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Transfer>(&m, p.m_poContract));
         p.m_poFinance = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Finance>(&m));
         p.m_poStarOfTheYear = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_StarOfTheYear>(&m));
         p.m_poRacePalmares = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_RacePalmares>(&m));
         m.m_poProcessTeamManager = p.m_poTeamManager = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_TeamManager>(&m));
-        p.m_poStaff = MakeStandIn(m, "Staff");
+        p.m_poStaff = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Staff>(&m, p.m_poTrainer));
         p.m_poSponsors = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Sponsors>(&m));
         p.m_poPopularity = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Popularity>(&m));
         p.m_poSatisfaction = m.m_fn_poAdd(std::make_unique<GM2_CGameProcess_Satisfaction>(&m, p.m_poFitness));

@@ -48,6 +48,9 @@ public:
     virtual void NotifyLoadGame();
     // The server database is about to be saved: write in-memory state into it. Empty here.
     virtual void NotifySaveDbServer();
+    // A rider has left the game (his DYN_cyclist row is deleted, as by a retirement): drop what is
+    // kept in memory about him. Empty here.
+    virtual void NotifyCyclistRemoved(int32_t /*_iCyclistId*/) {}
 
     // Readiness test used before calling into another process: false for null (no report);
     // otherwise m_bInit, after reporting "Process %s not initialized" when it is 0.

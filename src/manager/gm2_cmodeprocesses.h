@@ -61,12 +61,19 @@ class GM2_CGameProcess_Satisfaction;
 class GM2_CGameProcess_TrainingStages;
 // The contracts and the transfer market (src/career/contract, src/career/transfer).
 class GameProcess_Contract;
+class GM2_CGameProcess_CyclistInvitation;
 class GM2_CGameProcess_Transfer;
 class GM2_CGameProcess_Sponsors;
 class GM2_CGameProcess_Equipments;
 // Morale and day feelings (src/career/moral, src/career/dayfeelings).
 class GM2_CGameProcess_Moral;
 class GM2_CGameProcess_DayFeelings;
+// Staff and scouts (src/career/staff).
+class GM2_CGameProcess_Staff;
+class GM2_CGameProcess_Scout;
+// New riders and reserve teams (src/career/youngriders).
+class GM2_CGameProcess_CyclistRandomInit;
+class GM2_CGameProcess_YoungRiders;
 
 struct GM2_CModeProcesses
 {
@@ -77,10 +84,10 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_Equipments* m_poEquipments = nullptr;
     // The modes' own processes (each mode creates some of them).
     GM2_CGameProcess_Event* m_poEvent = nullptr;
-    GM2_CProcessStandIn* m_poRandomInit = nullptr;
+    GM2_CGameProcess_CyclistRandomInit* m_poRandomInit = nullptr;
     GM2_CGameProcess_SimulatorEngine* m_poSimulatorEngine = nullptr;
     GM2_CGameProcess_NewsRaceResults* m_poNewsRaceResults = nullptr;
-    GM2_CProcessStandIn* m_poCyclistInvitation = nullptr;
+    GM2_CGameProcess_CyclistInvitation* m_poCyclistInvitation = nullptr;
     GM2_CGameProcess_FindLeaderSpecialisation* m_poFindLeaderSpecialisation = nullptr;
     GM2_CGameProcess_Trainer* m_poTrainer = nullptr;
     GM2_CGameProcess_Training* m_poTraining = nullptr;
@@ -94,12 +101,12 @@ struct GM2_CModeProcesses
     GM2_CGameProcess_UpdateCyclistRace* m_poUpdateCyclistRace = nullptr;
     GM2_CGameProcess_ProgramLeader* m_poProgramLeader = nullptr;
     GM2_CGameProcess_Finance* m_poFinance = nullptr;
-    GM2_CProcessStandIn* m_poYoungRiders = nullptr;
+    GM2_CGameProcess_YoungRiders* m_poYoungRiders = nullptr;
     GM2_CGameProcess_TrainingStages* m_poTrainingStages = nullptr;
     GM2_CGameProcess_TeamManager* m_poTeamManager = nullptr;
-    GM2_CProcessStandIn* m_poStaff = nullptr;
+    GM2_CGameProcess_Staff* m_poStaff = nullptr;
     GM2_CGameProcess_Sponsors* m_poSponsors = nullptr;
-    GM2_CProcessStandIn* m_poScout = nullptr;
+    GM2_CGameProcess_Scout* m_poScout = nullptr;
     GM2_CGameProcess_StarOfTheYear* m_poStarOfTheYear = nullptr;
     GM2_CGameProcess_RacePalmares* m_poRacePalmares = nullptr;
     GM2_CGameProcess_Popularity* m_poPopularity = nullptr;

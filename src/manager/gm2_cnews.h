@@ -71,6 +71,14 @@ public:
     int32_t m_fn_bSend();
     bool m_fn_bIsValid();
     void m_fn_vSetButton(int32_t _iButton, int32_t _iTextId);
+    // Both answer texts at once (the refusal's, the acceptance's), as a process sets them directly.
+    void m_fn_vSetButtonTexts(int32_t _iNoTextId, int32_t _iOkTextId)
+    {
+        m_iNoButton = _iNoTextId;
+        m_iOkButton = _iOkTextId;
+    }
+    int32_t GetNoButton() const { return m_iNoButton; }
+    int32_t GetOkButton() const { return m_iOkButton; }
     void m_fn_vAddFlag(int32_t _iBit) { m_uiFlags |= 1u << _iBit; }
     void m_fn_vSetFlag(int32_t _iBit) { m_uiFlags = 1u << _iBit; }
     void m_fn_vClearFlags() { m_uiFlags = 0; }

@@ -7,6 +7,7 @@
 #include "script/vm_cinterface.h"
 #include "script/vm_cprogram.h"
 #include "script/vm_cstringtable.h"
+#include "script/vm_handlers.h"
 #include "script/vm_opcodes.h"
 
 #include <cstring>

@@ -24,6 +24,11 @@
 #include <vector>
 
 class VM_CDebugCall;
+namespace VM_Handlers
+{
+struct SRegisterOp;
+struct SStatement;
+}  // namespace VM_Handlers
 class VM_CExternalFunction;
 class VM_CInterface;
 class VM_CParser;
@@ -156,6 +161,8 @@ public:
     VM_EExecution m_fn_eGetExecution() const { return m_eExecution; }
     // Number of fused sequences the decoder chose (for tests and tools).
     uint32_t m_fn_uiGetNumFused() const { return static_cast<uint32_t>(m_aoFusedSpans.size()); }
+    // Number of those that run as expression statements in register form.
+    uint32_t m_fn_uiGetNumStatements() const;
 
     // ---- External functions ----
     bool m_fn_bLinkExternalFunction(void* user, const char* name, VM_FnExternalCallback callback);
@@ -203,6 +210,26 @@ private:
     Net_CArgument* m_fn_poBlockCell(const void* pointer) const;
     // The live block a pointer lies in (its first cell, and its count in count); null when none.
     const Net_CArgument* m_fn_poFindBlock(const void* pointer, uint32_t& count) const;
+    // The same, with the block found last tried inline (the array a loop works on).
+    const Net_CArgument* m_fn_poFindBlockInline(const void* pointer, uint32_t& count) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_poLastBlock);
+        if (m_poLastBlock != nullptr && pointer >= static_cast<const void*>(m_poLastBlock) &&
+            offset < m_uiLastBlockCount * sizeof(Net_CArgument))
+        {
+            count = m_uiLastBlockCount;
+            return m_poLastBlock;
+        }
+        return m_fn_poFindBlock(pointer, count);
+    }
+    Net_CArgument* m_fn_poBlockCellInline(const void* pointer) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_poLastBlock);
+        if (m_poLastBlock != nullptr && pointer >= static_cast<const void*>(m_poLastBlock) &&
+            offset < m_uiLastBlockCount * sizeof(Net_CArgument) && offset % sizeof(Net_CArgument) == 0)
+            return const_cast<Net_CArgument*>(m_poLastBlock) + offset / sizeof(Net_CArgument);
+        return m_fn_poBlockCell(pointer);
+    }
     // A cleared slot on top of the stack, or null when the stack is full (the run is aborted).
     Net_CArgument* m_fn_poPushSlot();
     // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.
@@ -224,6 +251,11 @@ private:
     uint32_t m_uiTruncatedStart = UINT32_MAX;     // last instruction, when its operands run past the end
     // The code bytes [start, end) of each fused sequence, ascending; they do not overlap.
     std::vector<std::pair<uint32_t, uint32_t>> m_aoFusedSpans;
+    // Expression statements in register form: the statement starting at each code byte (its
+    // index; filled only where the executable copy starts one), and the steps of all of them.
+    std::vector<uint32_t> m_auiStatementAt;
+    std::vector<VM_Handlers::SStatement> m_aoStatements;
+    std::vector<VM_Handlers::SRegisterOp> m_aoRegisterOps;
     VM_EExecution m_eExecution = VM_EExecution::Fused;
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     std::vector<std::unique_ptr<VM_CInterface>> m_apoInterfaces;

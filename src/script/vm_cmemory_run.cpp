@@ -463,6 +463,9 @@ bool VM_CMemory::m_fn_bExecute(uint32_t ip0, uint32_t sp0)
     const uint8_t* const code = m_auiExecutable.data();
     const uint8_t* const handlers = m_auiHandler.data();
     const uint32_t end = static_cast<uint32_t>(m_auiHandler.size() - 1);
+    const uint32_t* const statementAt = m_auiStatementAt.data();
+    const SStatement* const statements = m_aoStatements.data();
+    const SRegisterOp* const registerOps = m_aoRegisterOps.data();
     uint32_t ip;
     uint32_t sp;
     uint32_t fb;
@@ -968,7 +971,7 @@ dispatch:
         // always to the block.
         VM_TWO_OPERANDS(second->arg.m_eType == dynamict && !HoldsAddress(*top));
         uint32_t available = 0;
-        const Net_CArgument* const first = m_fn_poFindBlock(second->arg.m_pvObject, available);
+        const Net_CArgument* const first = m_fn_poFindBlockInline(second->arg.m_pvObject, available);
         const uintptr_t offset = reinterpret_cast<uintptr_t>(second->arg.m_pvObject) - reinterpret_cast<uintptr_t>(first);
         if (first == nullptr || offset % sizeof(Net_CArgument) != 0)
             goto checked;
@@ -992,7 +995,7 @@ dispatch:
         top = &S[sp - 1];
         if (top->arg.m_bReference || top->arg.m_eType != dynamict || top->arg.m_pvObject == nullptr)
             goto checked;
-        const Net_CArgument* const cell = m_fn_poBlockCell(top->arg.m_pvObject);
+        const Net_CArgument* const cell = m_fn_poBlockCellInline(top->arg.m_pvObject);
         if (cell == nullptr || !VM_COPIES_AS_IS(*cell))
             goto checked;
         StoreWords(*top, LowWord(*cell), HighWord(*cell));
@@ -1003,7 +1006,7 @@ dispatch:
     {
         // pointer, value -> the element takes the value; both are popped.
         VM_TWO_OPERANDS(second->arg.m_eType == dynamict && VM_COPIES_AS_IS(*top));
-        Net_CArgument* const cell = m_fn_poBlockCell(second->arg.m_pvObject);
+        Net_CArgument* const cell = m_fn_poBlockCellInline(second->arg.m_pvObject);
         if (cell == nullptr)
             goto checked;
         if (Owns(*cell))
@@ -1038,7 +1041,7 @@ unfused:
 #define VM_FUSED_BEGIN(steps)                                                                 \
     do                                                                                        \
     {                                                                                         \
-        if (kCounted && budget < (steps) - 1)                                                 \
+        if (kCounted && budget < static_cast<uint64_t>(steps) - 1)                                                 \
             goto unfused;                                                                     \
     } while (0)
 #define VM_FUSED_NEXT(steps)                                                                  \
@@ -1265,6 +1268,171 @@ unfused:
         VM_FUSED_NEXT(2);
     }
 
+    // An expression statement in register form. Every operand is checked where the stack path
+    // would check it (more strictly: a local lies below the top the statement starts at) and
+    // nothing changes before the store, so a failed check leaves the stack sequence to run.
+    VM_HANDLER(H_Statement)
+    {
+        const SStatement& statement = statements[statementAt[ip]];
+        VM_FUSED_BEGIN(statement.m_uiInstructions);
+        if (sp + statement.m_uiDepth >= stackSize)
+            goto unfused;
+        // The first operand: its tag word and upper bits are the result's. When it is the local
+        // the statement stores into, only its low 32 bits change (one narrow store, read back
+        // narrow by the same statement in a loop).
+        uint64_t firstLow = 0;
+        uint64_t firstHigh = 0;
+        if (statement.m_bInPlace)
+        {
+            const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+            if (index >= sp || !IsPlain(S[index]))
+                goto unfused;
+            firstLow = S[index].arg.m_u32Value;
+        }
+        else if (statement.m_bFirstLocal)
+        {
+            const uint64_t index = static_cast<uint64_t>(fb) + ReadU32(code + ip + 1);
+            if (index >= sp || !IsPlain(S[index]))
+                goto unfused;
+            firstLow = LowWord(S[index]);
+            firstHigh = HighWord(S[index]);
+        }
+        else
+        {
+            const Net_SArgumentValue value = ImmediateValue(code + ip + 1);
+            std::memcpy(&firstLow, &value, 8);
+            std::memcpy(&firstHigh, reinterpret_cast<const uint8_t*>(&value) + 8, 8);
+        }
+        uint32_t r0 = static_cast<uint32_t>(firstLow);
+        uint32_t r1 = 0;
+        const SRegisterOp* op = registerOps + statement.m_uiFirst;
+        uint32_t storeIndex;
+        for (;; ++op)
+        {
+            uint32_t a;
+            uint32_t b;
+            switch (op->m_eOp)
+            {
+            case R_Local1:
+            {
+                const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;
+                if (index >= sp || !IsPlain(S[index]))
+                    goto unfused;
+                r1 = S[index].arg.m_u32Value;
+                continue;
+            }
+            case R_Immediate1:
+                r1 = op->m_uiOperand;
+                continue;
+            case R_Store:
+                storeIndex = op->m_uiOperand;
+                break;
+// r1 = local op k reads the local as R_Local1 does.
+#define VM_REGISTER_LOCAL_OPERAND()                                                           \
+    {                                                                                         \
+        const uint64_t index = static_cast<uint64_t>(fb) + op->m_uiOperand;                   \
+        if (index >= sp || !IsPlain(S[index]))                                                \
+            goto unfused;                                                                     \
+        a = S[index].arg.m_u32Value;                                                          \
+    }
+#define VM_REGISTER_CASES(name, expression)                                                   \
+    case R_##name##01:                                                                        \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        r0 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##0K:                                                                        \
+        a = r0;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r0 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##1K:                                                                        \
+        a = r1;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r1 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##1LK:                                                                       \
+        VM_REGISTER_LOCAL_OPERAND();                                                          \
+        b = op->m_uiOperand2;                                                                 \
+        r1 = (expression);                                                                    \
+        continue;                                                                             \
+    case R_##name##01S:                                                                       \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        r0 = (expression);                                                                    \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;                                                                                \
+    case R_##name##0KS:                                                                       \
+        a = r0;                                                                               \
+        b = op->m_uiOperand;                                                                  \
+        r0 = (expression);                                                                    \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;
+                VM_REGISTER_OPERATIONS(VM_REGISTER_CASES)
+#undef VM_REGISTER_CASES
+            // A divisor of 0, and INT_MIN / -1, are reported by the checked step (x / -1 for any
+            // other x is what the checked step computes); an immediate divisor is neither 0 nor -1.
+#define VM_REGISTER_DIVISION_CHECK()                                                          \
+    if (static_cast<int32_t>(b) == 0 || (static_cast<int32_t>(a) == INT_MIN && static_cast<int32_t>(b) == -1)) \
+        goto unfused
+#define VM_REGISTER_DIVISION(name, op_)                                                       \
+    case R_##name##01:                                                                        \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        VM_REGISTER_DIVISION_CHECK();                                                         \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(b));      \
+        continue;                                                                             \
+    case R_##name##0K:                                                                        \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        continue;                                                                             \
+    case R_##name##1K:                                                                        \
+        r1 = static_cast<uint32_t>(static_cast<int32_t>(r1) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        continue;                                                                             \
+    case R_##name##1LK:                                                                       \
+        VM_REGISTER_LOCAL_OPERAND();                                                          \
+        r1 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(op->m_uiOperand2)); \
+        continue;                                                                             \
+    case R_##name##01S:                                                                       \
+        a = r0;                                                                               \
+        b = r1;                                                                               \
+        VM_REGISTER_DIVISION_CHECK();                                                         \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(a) op_ static_cast<int32_t>(b));      \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;                                                                                \
+    case R_##name##0KS:                                                                       \
+        r0 = static_cast<uint32_t>(static_cast<int32_t>(r0) op_ static_cast<int32_t>(op->m_uiOperand)); \
+        storeIndex = op->m_uiOperand2;                                                        \
+        break;
+                VM_REGISTER_DIVISION(Div, /)
+                VM_REGISTER_DIVISION(Mod, %)
+#undef VM_REGISTER_DIVISION
+#undef VM_REGISTER_DIVISION_CHECK
+#undef VM_REGISTER_LOCAL_OPERAND
+            default:
+                // The decoder makes no other step.
+                __builtin_unreachable();
+            }
+            break;
+        }
+        // In place: the cell was checked as the first operand (below the top, plain).
+        if (statement.m_bInPlace)
+            S[static_cast<uint64_t>(fb) + storeIndex].arg.m_u32Value = r0;
+        else
+        {
+        // The store: into a local below both the result and the top, that is no reference.
+        const uint64_t index = static_cast<uint64_t>(fb) + storeIndex;
+        if (index >= sp || S[index].arg.m_bReference)
+            goto unfused;
+        Net_CArgument& local = S[index];
+        if (Owns(local))
+            local.Clear();
+        StoreWords(local, (firstLow & 0xFFFFFFFF00000000ull) | r0, firstHigh);
+        }
+        VM_CLEAR_SCRATCH(statement.m_uiDepth);
+        ip += statement.m_uiBytes;
+        VM_FUSED_NEXT(statement.m_uiInstructions);
+    }
+
     // push local a; push local b or pushImmediate k; compare; jumpIfZero or jumpIfNotZero.
 #define VM_COMPARE_JUMP_Locals(field, op, whenZero)                                           \
     {                                                                                         \
@@ -1320,8 +1488,9 @@ unfused:
         const uint32_t head = ReadU32(code + ip + 29);                                        \
         if (code[head] != VM_COMPARE_JUMP_NAME(source, Int, relation, op, jump))              \
             goto unfused;                                                                     \
+        /* The head mostly compares the local the step changes: checked already. */         \
         const uint64_t aIndex = static_cast<uint64_t>(fb) + ReadU32(code + head + 1);         \
-        if (aIndex >= sp || !IsPlain(S[aIndex]))                                              \
+        if (aIndex != sIndex && (aIndex >= sp || !IsPlain(S[aIndex])))                        \
             goto unfused;                                                                     \
         VM_LOOP_STEP_OPERAND_##source(head);                                                  \
         SetLow32(s, s.arg.m_u32Value VM_STEP_##step ReadU32(code + ip + 10));                 \

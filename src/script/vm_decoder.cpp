@@ -5,6 +5,7 @@
 #include "script/vm_handlers.h"
 #include "script/vm_opcodes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace VM_Handlers
@@ -117,6 +118,121 @@ uint32_t FusedLength(uint8_t handler)
     }
 }
 
+// The first of the three register forms of an operation's plain handler; R_None for another.
+ERegisterOp RegisterOperation(uint8_t handler)
+{
+    switch (handler)
+    {
+    case H_AddInt: return R_Add01;
+    case H_SubInt: return R_Sub01;
+    case H_MulInt: return R_Mul01;
+    case H_DivInt: return R_Div01;
+    case H_ModInt: return R_Mod01;
+    case H_BitOr: return R_BitOr01;
+    case H_BitAnd: return R_BitAnd01;
+    case H_BitXor:
+    case H_LogicalXor: return R_BitXor01;
+    case H_LogicalOr: return R_LogicalOr01;
+    case H_LogicalAnd: return R_LogicalAnd01;
+    case H_AddFloat: return R_AddFloat01;
+    case H_SubFloat: return R_SubFloat01;
+    case H_MulFloat: return R_MulFloat01;
+    case H_DivFloat: return R_DivFloat01;
+    default: return R_None;
+    }
+}
+
+// The register form of the expression statement starting at ip, appended to ops: false (ops as
+// they were) when the code there is no such statement.
+bool ChooseStatement(const std::vector<uint8_t>& code, const std::vector<uint8_t>& handlers, uint32_t ip,
+                     SStatement& statement, std::vector<SRegisterOp>& ops)
+{
+    auto at = [&](uint64_t p) -> uint8_t { return p < handlers.size() ? handlers[p] : static_cast<uint8_t>(H_Bad); };
+    const uint8_t h0 = at(ip);
+    if (h0 != H_PushLocal && h0 != H_PushValue)
+        return false;
+    const size_t first = ops.size();
+    uint64_t p = static_cast<uint64_t>(ip) + 9;
+    uint32_t depth = 1;  // cells of the statement on the stack: r0, then r1
+    uint32_t maxDepth = 1;
+    uint32_t instructions = 1;
+    uint32_t operations = 0;
+    while (instructions < 1024)
+    {
+        const uint8_t h = at(p);
+        if (h == H_PushLocal || h == H_PushValue)
+        {
+            const uint32_t operand = ReadU32(&code[p + 1]);
+            const ERegisterOp next = RegisterOperation(at(p + 9));
+            const int32_t k = static_cast<int32_t>(operand);
+            // pushImmediate k; op: the register below takes the operation with k (a divisor of 0
+            // or -1 stays a register, checked when the operation runs).
+            const bool special = (next == R_Div01 || next == R_Mod01) && (k == 0 || k == -1);
+            if (h == H_PushValue && next != R_None && !special)
+            {
+                // r1 = local; r1 op= k: one step.
+                if (depth == 2 && ops.size() > first && ops.back().m_eOp == R_Local1)
+                {
+                    ops.back() = {static_cast<uint8_t>(next + static_cast<int>(F_1LK)), ops.back().m_uiOperand, operand};
+                    maxDepth = std::max(maxDepth, depth + 1);
+                    p += 10;
+                    instructions += 2;
+                    ++operations;
+                    continue;
+                }
+                ops.push_back({static_cast<uint8_t>(next + depth), operand});
+                maxDepth = std::max(maxDepth, depth + 1);
+                p += 10;
+                instructions += 2;
+                ++operations;
+                continue;
+            }
+            if (depth != 1)
+                break;
+            ops.push_back({static_cast<uint8_t>(h == H_PushLocal ? R_Local1 : R_Immediate1), operand});
+            depth = 2;
+            maxDepth = std::max(maxDepth, depth);
+            p += 9;
+            ++instructions;
+            continue;
+        }
+        const ERegisterOp op = RegisterOperation(h);
+        if (op != R_None && depth == 2)
+        {
+            ops.push_back({op, 0});
+            depth = 1;
+            ++p;
+            ++instructions;
+            ++operations;
+            continue;
+        }
+        if (h == H_StoreLocal && depth == 1 && operations >= 2)
+        {
+            // The last operation on r0 stores as well.
+            const uint32_t local = ReadU32(&code[p + 1]);
+            const int form = ops.size() > first && ops.back().m_eOp >= R_FirstOperation && ops.back().m_eOp < R_None
+                                 ? (ops.back().m_eOp - R_FirstOperation) % F_Count : -1;
+            if (form == F_01 || form == F_0K)
+            {
+                ops.back().m_eOp = static_cast<uint8_t>(ops.back().m_eOp + static_cast<int>(F_01S - F_01));
+                ops.back().m_uiOperand2 = local;
+            }
+            else
+                ops.push_back({R_Store, local});
+            statement.m_uiFirst = static_cast<uint32_t>(first);
+            statement.m_uiInstructions = static_cast<uint16_t>(instructions + 1);
+            statement.m_uiDepth = static_cast<uint8_t>(maxDepth);
+            statement.m_uiBytes = static_cast<uint32_t>(p + 9 - ip);
+            statement.m_bFirstLocal = h0 == H_PushLocal;
+            statement.m_bInPlace = h0 == H_PushLocal && ReadU32(&code[ip + 1]) == local;
+            return true;
+        }
+        break;
+    }
+    ops.resize(first);
+    return false;
+}
+
 // The fused handler for the sequence starting at ip, or H_Count when none fits. handlers holds
 // the plain handler of every instruction start (H_Bad elsewhere and at the end).
 EHandler ChooseFused(const std::vector<uint8_t>& code, const std::vector<uint8_t>& handlers, uint32_t ip)
@@ -211,10 +327,26 @@ void VM_CMemory::m_fn_vDecodeCode()
     // of a sequence changes its handler in the copy; the table of plain handlers stays as it is,
     // for a jump into the sequence and for the fallback when a fused handler's checks fail.
     m_aoFusedSpans.clear();
+    m_auiStatementAt.clear();
+    m_aoStatements.clear();
+    m_aoRegisterOps.clear();
     if (m_eExecution != VM_EExecution::Fused)
         return;
     for (uint32_t ip = 0; ip < size;)
     {
+        // An expression statement in register form first, then the shorter sequences.
+        SStatement statement;
+        if (ChooseStatement(m_auiCode, m_auiHandler, ip, statement, m_aoRegisterOps))
+        {
+            if (m_auiStatementAt.empty())
+                m_auiStatementAt.assign(size, 0);
+            m_auiStatementAt[ip] = static_cast<uint32_t>(m_aoStatements.size());
+            m_aoStatements.push_back(statement);
+            m_auiExecutable[ip] = H_Statement;
+            m_aoFusedSpans.emplace_back(ip, ip + statement.m_uiBytes);
+            ip += statement.m_uiBytes;
+            continue;
+        }
         const EHandler fused = ChooseFused(m_auiCode, m_auiHandler, ip);
         if (fused != H_Count)
         {
@@ -244,6 +376,11 @@ void VM_CMemory::m_fn_vDecodeCode()
         m_auiExecutable[span.first] = static_cast<uint8_t>(H_FirstLoopStep + ((source * 2 + subtract) * 2 + jump) * 6 + relation);
         span.second += 5;
     }
+}
+
+uint32_t VM_CMemory::m_fn_uiGetNumStatements() const
+{
+    return static_cast<uint32_t>(m_aoStatements.size());
 }
 
 void VM_CMemory::m_fn_vSetExecution(VM_EExecution execution)

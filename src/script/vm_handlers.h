@@ -79,7 +79,8 @@ inline constexpr SComparisons s_oComparisons;
     X(H_PushLocalLocal) X(H_LocalsAdd) X(H_LocalsSub) X(H_LocalsMul) X(H_ImmAdd) X(H_ImmSub)   \
     X(H_ImmMul) X(H_ImmDiv) X(H_ImmMod) X(H_ImmBitAnd) X(H_ImmBitOr) X(H_ImmBitXor)             \
     X(H_AddStoreLocal) X(H_SubStoreLocal) X(H_MulStoreLocal) X(H_LocalAddImm) X(H_LocalSubImm)  \
-    X(H_LocalConcatString) X(H_CallEnter) X(H_LocalsImmAdd) X(H_LocalsImmSub) X(H_LocalsImmMul)
+    X(H_LocalConcatString) X(H_CallEnter) X(H_LocalsImmAdd) X(H_LocalsImmSub) X(H_LocalsImmMul)   \
+    X(H_Statement)
 // Compare two locals, or a local and an immediate, and branch: every source, operand type,
 // jump sense and relation (in the order of ERelation, which the decoder relies on).
 #define VM_COMPARE_JUMP_RELATIONS(M, source, type, jump)                                      \
@@ -118,6 +119,61 @@ constexpr EHandler H_FirstFused = H_PushLocalLocal;
 constexpr EHandler H_FirstCompareJump = H_CJ_Locals_Int_Equal_Z;
 constexpr EHandler H_FirstCompareJumpImm = H_CJ_LocalImm_Int_Equal_Z;
 constexpr EHandler H_FirstLoopStep = H_LS_Locals_Add_Equal_Z;
+
+// The register form of an expression statement: pushes of locals and immediates, integer and
+// float operations, and a store into a local, with at least two operations (a = a + (b * 7) % 13).
+// The stack cells of the statement become two registers, r0 for its first cell and r1 for the
+// second (deeper statements stay on the stack path); an immediate right operand is folded into
+// its operation. Only the low 32 bits are computed: the result keeps the tag word and upper bits
+// of the statement's first operand, as the stack sequence leaves them.
+#define VM_REGISTER_OPERATIONS(X)                                                             \
+    X(Add, a + b) X(Sub, a - b) X(Mul, a * b) X(BitOr, a | b) X(BitAnd, a & b) X(BitXor, a ^ b)   \
+    X(LogicalOr, (a != 0 || b != 0) ? 1u : 0u) X(LogicalAnd, (a != 0 && b != 0) ? 1u : 0u)        \
+    X(AddFloat, FloatBits(Float(a) + Float(b))) X(SubFloat, FloatBits(Float(a) - Float(b)))         \
+    X(MulFloat, FloatBits(Float(a) * Float(b))) X(DivFloat, FloatBits(Float(a) / Float(b)))
+// Each operation in six forms (in this order): r0 op= r1; r0 op= k; r1 op= k; r1 = local op k;
+// and the first two followed by the store of r0 into a local (the statement's last step).
+enum ERegisterForm : uint8_t { F_01, F_0K, F_1K, F_1LK, F_01S, F_0KS, F_Count };
+enum ERegisterOp : uint8_t
+{
+    R_Local1,      // r1 = local operand (no reference, nothing owned, below the top)
+    R_Immediate1,  // r1 = operand
+    R_Store,       // local operand = r0; the statement ends
+#define VM_REGISTER_ENTRY(name, expression) R_##name##01, R_##name##0K, R_##name##1K, R_##name##1LK, R_##name##01S, R_##name##0KS,
+    VM_REGISTER_OPERATIONS(VM_REGISTER_ENTRY) VM_REGISTER_ENTRY(Div, ) VM_REGISTER_ENTRY(Mod, )
+#undef VM_REGISTER_ENTRY
+    R_None
+};
+constexpr uint8_t R_FirstOperation = R_Add01;
+struct SRegisterOp
+{
+    uint8_t m_eOp = R_Store;
+    uint32_t m_uiOperand = 0;   // a local index or an immediate
+    uint32_t m_uiOperand2 = 0;  // the immediate of r1 = local op k; the local a store form stores into
+};
+// A statement: its steps start at m_uiFirst in the step table; its first operand is the
+// instruction it starts with.
+struct SStatement
+{
+    uint32_t m_uiFirst = 0;
+    uint32_t m_uiBytes = 0;         // code bytes of the stack sequence
+    uint16_t m_uiInstructions = 0;  // instructions of the stack sequence (steps of a counted run)
+    uint8_t m_uiDepth = 0;          // stack cells it uses above the top
+    bool m_bFirstLocal = false;     // the first operand is a local (else an immediate)
+    bool m_bInPlace = false;        // ... the local the statement stores into
+};
+VM_INLINE float Float(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+VM_INLINE uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
 
 // The handler of the instruction at the start of instruction (size operand bytes); starts holds the
 // first pass, where H_Bad marks what is no instruction start.

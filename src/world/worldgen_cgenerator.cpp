@@ -210,6 +210,109 @@ void WorldGen_CGenerator::Generate()
     GenerateLocal();
     // After everything else, so that the draws of the steps above stay as they were.
     GenerateReserveSponsors();
+    GenerateStaffPool();
+    GenerateYoungRiderNames();
+}
+
+// The staff of a new career are free (team 119, no contract year): the staff process gives every
+// team its coaches, physician and scout from the free staff of the team's country when the career
+// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). The staff
+// drawn above for each team are freed, and every team that takes staff (all but the linked
+// development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
+// physician and one scout of each: so that whichever team the player takes, its country still
+// holds free staff of its band after every other team of that country has taken its share.
+void WorldGen_CGenerator::GenerateStaffPool()
+{
+    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
+    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
+    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
+    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
+        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
+        {
+            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
+            m_oTables.Set(staffYears[kind], key, 0);
+        }
+    bool anyMainTeam = false;
+    for (const int32_t team : m_vecTeams)
+        anyMainTeam = anyMainTeam || m_mapTeamDivision[team] == 10;
+    for (const int32_t team : m_vecTeams)
+    {
+        if (m_mapTeamDivision[team] == DEVELOPMENT_DIVISION && anyMainTeam)
+            continue;
+        const int32_t country = m_mapTeamCountry[team];
+        for (const int32_t fame : {2, 2, 3, 3})
+        {
+            const auto name = PersonName(CultureOfCountry(country));
+            m_oTables.SetText(DYN_coach_gene_sz_firstname, m_iNextCoach, name.first);
+            m_oTables.SetText(DYN_coach_gene_sz_lastname, m_iNextCoach, name.second);
+            m_oTables.Set(DYN_coach_fkIDteam, m_iNextCoach, FREE_TEAM);
+            m_oTables.Set(DYN_coach_fkIDregion, m_iNextCoach, RegionOf(country));
+            m_oTables.Set(DYN_coach_fkIDfame, m_iNextCoach, fame);
+            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 1000);
+            m_oTables.Set(DYN_coach_iYearEnd, m_iNextCoach, 0);
+            m_oTables.Set(DYN_coach_value_i_style, m_iNextCoach, Draw(0, 2));
+            m_oTables.Set(DYN_coach_value_i_level, m_iNextCoach, Draw(1, 5));
+            ++m_iNextCoach;
+        }
+        for (const int32_t fame : {2, 3})
+        {
+            m_oTables.Set(DYN_physician_fkIDteam, m_iNextPhysician, FREE_TEAM);
+            m_oTables.Set(DYN_physician_fkIDfame, m_iNextPhysician, fame);
+            m_oTables.Set(DYN_physician_fkIDregion, m_iNextPhysician, RegionOf(country));
+            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 1000);
+            m_oTables.Set(DYN_physician_iYearEnd, m_iNextPhysician, 0);
+            m_oTables.Set(DYN_physician_value_i_talent, m_iNextPhysician, Draw(1, 5));
+            ++m_iNextPhysician;
+
+            m_oTables.SetText(DYN_scout_gene_sz_lastname, m_iNextScout, PersonName(CultureOfCountry(country)).second);
+            m_oTables.Set(DYN_scout_fkIDteam, m_iNextScout, FREE_TEAM);
+            m_oTables.Set(DYN_scout_fkIDfame, m_iNextScout, fame);
+            m_oTables.Set(DYN_scout_fkIDregion, m_iNextScout, RegionOf(country));
+            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 1000);
+            m_oTables.Set(DYN_scout_iYearEnd, m_iNextScout, 0);
+            m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
+            m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));
+            ++m_iNextScout;
+        }
+    }
+}
+
+void WorldGen_CGenerator::GenerateYoungRiderNames()
+{
+    // The young riders of a season (500 spread by the regions' weights, each region's share
+    // rounded down and at least one) take distinct names of their region: top each region's
+    // list up to its share. Last, so every draw of the steps before stays as it was.
+    constexpr int32_t YOUNG_RIDERS_PER_SEASON = 500;
+    const std::vector<int32_t> regions = m_oTables.Keys(STA_region);
+    int64_t total = 0;
+    for (const int32_t region : regions)
+        total += std::max<int64_t>(0, m_oTables.Get(STA_region_value_i_young_riders_weight, region));
+    if (total <= 0)
+        return;
+    std::map<int32_t, int32_t> names; // region -> first names it has
+    for (const int32_t key : m_oTables.Keys(STA_firstname))
+        ++names[static_cast<int32_t>(m_oTables.Get(STA_firstname_fkIDregion, key))];
+    const std::vector<int32_t> firstKeys = m_oTables.Keys(STA_firstname);
+    const std::vector<int32_t> lastKeys = m_oTables.Keys(STA_lastname);
+    int32_t first = firstKeys.empty() ? 1 : firstKeys.back() + 1;
+    int32_t last = lastKeys.empty() ? 1 : lastKeys.back() + 1;
+    for (const int32_t region : regions)
+    {
+        const int64_t weight = m_oTables.Get(STA_region_value_i_young_riders_weight, region);
+        if (weight <= 0)
+            continue;
+        const float share = static_cast<float>(weight) / static_cast<float>(total) * YOUNG_RIDERS_PER_SEASON;
+        const int32_t wanted = std::max(1, static_cast<int32_t>(share));
+        const int32_t country = static_cast<int32_t>(m_oTables.Get(STA_region_fkIDcountry, region));
+        for (int32_t n = names[region]; n < wanted; ++n)
+        {
+            const auto name = PersonName(CultureOfCountry(country));
+            m_oTables.SetText(STA_firstname_gene_sz_name, first, name.first);
+            m_oTables.Set(STA_firstname_fkIDregion, first++, region);
+            m_oTables.SetText(STA_lastname_gene_sz_name, last, name.second);
+            m_oTables.Set(STA_lastname_fkIDregion, last++, region);
+        }
+    }
 }
 
 // Free sponsors of every fame category (in the budget ranges of the divisions' sponsors), from
@@ -280,10 +383,23 @@ void WorldGen_CGenerator::GeneratePlaces()
             m_oTables.Set(STA_region_fkIDcountry, region, country);
             m_oTables.Set(STA_region_fkIDclimat, region, r == 0 ? climate : (climate % 4) + 1);
             m_oTables.Set(STA_region_value_i_young_riders_weight, region, Draw(1, 10));
-            m_oTables.SetFloat(STA_region_value_f_temperature_1_proba, region, 0.1);
-            m_oTables.SetFloat(STA_region_value_f_temperature_6_proba, region, 0.1);
-            m_oTables.SetFloat(STA_region_value_f_type_rider_1_percent, region, 14.0);
-            m_oTables.SetFloat(STA_region_value_f_type_rider_7_percent, region, 14.0);
+            // Young riders of the region: a rider-type mix (percent, summing to 100) and the
+            // chances of the temperature classes 6 (hottest) to 1, warmer with the climate.
+            static const uint16_t s_auTypePercent[7] = {
+                STA_region_value_f_type_rider_1_percent, STA_region_value_f_type_rider_2_percent,
+                STA_region_value_f_type_rider_3_percent, STA_region_value_f_type_rider_4_percent,
+                STA_region_value_f_type_rider_5_percent, STA_region_value_f_type_rider_6_percent,
+                STA_region_value_f_type_rider_7_percent};
+            static const double s_adTypePercent[7] = {12.0, 14.0, 12.0, 16.0, 14.0, 12.0, 20.0};
+            for (size_t t = 0; t < 7; ++t)
+                m_oTables.SetFloat(s_auTypePercent[t], region, s_adTypePercent[t]);
+            static const uint16_t s_auTemperature[6] = {
+                STA_region_value_f_temperature_6_proba, STA_region_value_f_temperature_5_proba,
+                STA_region_value_f_temperature_4_proba, STA_region_value_f_temperature_3_proba,
+                STA_region_value_f_temperature_2_proba, STA_region_value_f_temperature_1_proba};
+            const int32_t warmth = r == 0 ? climate : (climate % 4) + 1; // 1..4
+            for (int32_t k = 0; k < 6; ++k)
+                m_oTables.SetFloat(s_auTemperature[k], region, std::abs(k - (4 - warmth)) <= 1 ? 0.3 : 0.02);
         }
         // One journalist per country.
         m_oTables.Set(STA_journalist_fkIDcountry, nationalTeam, country);
@@ -441,7 +557,7 @@ void WorldGen_CGenerator::GenerateStaff()
             m_oTables.Set(DYN_coach_fkIDteam, m_iNextCoach, team);
             m_oTables.Set(DYN_coach_fkIDregion, m_iNextCoach, RegionOf(home));
             m_oTables.Set(DYN_coach_fkIDfame, m_iNextCoach, Draw(1, 4));
-            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 1000);
+            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 100);
             m_oTables.Set(DYN_coach_iYearEnd, m_iNextCoach, year + Draw(0, 2));
             m_oTables.Set(DYN_coach_value_i_style, m_iNextCoach, Draw(1, 3));
             m_oTables.Set(DYN_coach_value_i_level, m_iNextCoach, Draw(1, 5));
@@ -452,7 +568,7 @@ void WorldGen_CGenerator::GenerateStaff()
             m_oTables.Set(DYN_physician_fkIDteam, m_iNextPhysician, team);
             m_oTables.Set(DYN_physician_fkIDfame, m_iNextPhysician, Draw(1, 4));
             m_oTables.Set(DYN_physician_fkIDregion, m_iNextPhysician, RegionOf(home));
-            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 1000);
+            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 100);
             m_oTables.Set(DYN_physician_iYearEnd, m_iNextPhysician, year + Draw(0, 2));
             m_oTables.Set(DYN_physician_value_i_talent, m_iNextPhysician, Draw(1, 5));
         }
@@ -463,7 +579,7 @@ void WorldGen_CGenerator::GenerateStaff()
             m_oTables.Set(DYN_scout_fkIDteam, m_iNextScout, team);
             m_oTables.Set(DYN_scout_fkIDfame, m_iNextScout, Draw(1, 4));
             m_oTables.Set(DYN_scout_fkIDregion, m_iNextScout, RegionOf(home));
-            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 1000);
+            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 100);
             m_oTables.Set(DYN_scout_iYearEnd, m_iNextScout, year + Draw(0, 2));
             m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
             m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));
@@ -538,9 +654,9 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     }
     m_oTables.SetList(DYN_cyclist_gene_ilist_fkIDrace, key, favourites);
 
-    // One active contract, keyed like the rider; about 30 % end this year. Salaries are whole
-    // thousands, so a squad's sum stays exact in the float balance far beyond 2^24. The oldest riders
-    // retire at the end of the year, so their contracts end with it.
+    // One active contract, keyed like the rider; about 30 % end this year. Salaries are monthly
+    // and whole thousands, so a squad's sum stays exact in the float balance far beyond 2^24. The
+    // oldest riders retire at the end of the year, so their contracts end with it.
     const bool retiring = age >= 37;
     int32_t yearEnd = Chance(30) ? year : year + Draw(1, 3);
     if (retiring || team == FREE_TEAM)
@@ -549,7 +665,7 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     m_oTables.Set(DYN_contract_cyclist_fkIDcyclist, key, key);
     m_oTables.Set(DYN_contract_cyclist_fkIDteam, key, team);
     m_oTables.Set(DYN_contract_cyclist_value_i_salary, key,
-                  team == FREE_TEAM ? 0 : 20000 + static_cast<int32_t>(std::lround((rating - 45.0) * (rating - 45.0) * 0.4)) * 1000);
+                  team == FREE_TEAM ? 0 : MonthlySalary(rating));
     m_oTables.Set(DYN_contract_cyclist_value_b_active, key, 1);
     m_oTables.Set(DYN_contract_cyclist_iYearBegin, key, year - Draw(0, 2));
     m_oTables.Set(DYN_contract_cyclist_iYearEnd, key, yearEnd);
@@ -557,20 +673,71 @@ int32_t WorldGen_CGenerator::AddRider(int32_t team, int32_t division, int32_t in
     return key;
 }
 
+// A rider's monthly salary from his rating: 2 000 to 55 000, in whole thousands.
+int32_t WorldGen_CGenerator::MonthlySalary(double _dRating)
+{
+    const double annualThousands = 20.0 + (_dRating - 45.0) * (_dRating - 45.0) * 0.4;
+    return std::max<int32_t>(2, static_cast<int32_t>(std::lround(annualThousands / 12.0))) * 1000;
+}
+
+// A team's yearly budget need as the sponsors count it when a career starts: the monthly wages
+// with 5 % to spare, in whole thousands, for twelve months.
+int64_t WorldGen_CGenerator::AnnualBudgetNeed(int64_t _iMonthlyWages)
+{
+    return static_cast<int64_t>(static_cast<double>(_iMonthlyWages) * 1.05f) / 1000 * 1000 * 12;
+}
+
+// Every team's sponsor pays its wages: the riders' and the staff's (any team may be the
+// player's, whose staff the need counts too). A squad whose need passes the largest budget a
+// sponsor may pay has its salaries lowered until it fits; the sponsor's upper bound is raised to
+// the need where it is below, and its budget is the need within its bounds.
 void WorldGen_CGenerator::CoverTeamWages()
 {
-    std::map<int32_t, int64_t> wages;
+    std::map<int32_t, int64_t> staff;
+    struct SStaffTable
+    {
+        uint16_t m_uTable, m_uTeam, m_uSalary;
+    };
+    static constexpr SStaffTable s_aStaff[] = {{DYN_coach, DYN_coach_fkIDteam, DYN_coach_value_i_salary},
+                                               {DYN_physician, DYN_physician_fkIDteam, DYN_physician_value_i_salary},
+                                               {DYN_scout, DYN_scout_fkIDteam, DYN_scout_value_i_salary}};
+    for (const SStaffTable& table : s_aStaff)
+        for (const int32_t key : m_oTables.Keys(table.m_uTable))
+            staff[m_oTables.Get(table.m_uTeam, key)] += m_oTables.Get(table.m_uSalary, key);
+    std::map<int32_t, std::vector<int32_t>> contracts;
     for (const int32_t contract : m_oTables.Keys(DYN_contract_cyclist))
-        wages[m_oTables.Get(DYN_contract_cyclist_fkIDteam, contract)] += m_oTables.Get(DYN_contract_cyclist_value_i_salary, contract);
+        contracts[m_oTables.Get(DYN_contract_cyclist_fkIDteam, contract)].push_back(contract);
+    const auto wagesOf = [&](int32_t team) {
+        int64_t wages = staff[team];
+        for (const int32_t contract : contracts[team])
+            wages += m_oTables.Get(DYN_contract_cyclist_value_i_salary, contract);
+        return wages;
+    };
     for (const int32_t team : m_vecTeams)
     {
         const int32_t sponsor = m_oTables.Get(DYN_team_fkIDsponsor, team);
-        const int64_t needed = (wages[team] * 11 / 10 + 999) / 1000 * 1000;
-        if (sponsor <= 0 || needed <= m_oTables.Get(DYN_sponsor_value_i_budget, sponsor))
+        if (sponsor <= 0)
             continue;
-        m_oTables.Set(DYN_sponsor_value_i_budget, sponsor, static_cast<int32_t>(needed));
-        if (needed > m_oTables.Get(DYN_sponsor_value_i_budget_max, sponsor))
-            m_oTables.Set(DYN_sponsor_value_i_budget_max, sponsor, static_cast<int32_t>(needed));
+        int64_t need = AnnualBudgetNeed(wagesOf(team));
+        while (need > SPONSOR_BUDGET_MAX)
+        {
+            const double factor = static_cast<double>(SPONSOR_BUDGET_MAX) / static_cast<double>(need);
+            for (const int32_t contract : contracts[team])
+            {
+                const int32_t salary = m_oTables.Get(DYN_contract_cyclist_value_i_salary, contract);
+                m_oTables.Set(DYN_contract_cyclist_value_i_salary, contract,
+                              std::max(1000, static_cast<int32_t>(salary * factor) / 1000 * 1000));
+            }
+            const int64_t lowered = AnnualBudgetNeed(wagesOf(team));
+            if (lowered >= need)
+                break;
+            need = lowered;
+        }
+        const int64_t low = m_oTables.Get(DYN_sponsor_value_i_budget_min, sponsor);
+        int64_t high = m_oTables.Get(DYN_sponsor_value_i_budget_max, sponsor);
+        if (need > high)
+            m_oTables.Set(DYN_sponsor_value_i_budget_max, sponsor, static_cast<int32_t>(high = std::min(need, SPONSOR_BUDGET_MAX)));
+        m_oTables.Set(DYN_sponsor_value_i_budget, sponsor, static_cast<int32_t>(std::max(low, std::min(high, need))));
     }
 }
 
@@ -630,6 +797,8 @@ void WorldGen_CGenerator::AddRace(const WorldGen_SRace& race, const std::string&
     }
     const int32_t k = race.m_iKey;
     m_oTables.SetText(STA_race_gene_sz_race_name, k, name);
+    // The organisers' address, the sender of the race's news (rider invitations, fees).
+    m_oTables.SetText(STA_race_gene_sz_sender, k, "organisers@race" + std::to_string(k) + ".example");
     m_oTables.SetText(STA_race_gene_sz_stage_file, k, prefix);
     m_oTables.Set(STA_race_fkIDcountry, k, country);
     m_oTables.Set(STA_race_fkIDUCI_class, k, race.m_iClass);

@@ -75,6 +75,12 @@ class WorldGen_CGenerator
 {
 public:
     static constexpr int32_t FREE_TEAM = 119;           // the team "-"
+    // The largest yearly budget a sponsor may pay.
+    static constexpr int64_t SPONSOR_BUDGET_MAX = 14400000;
+    // A rider's monthly salary from his rating; a team's yearly budget need as the sponsors
+    // count it when a career starts (monthly wages + 5 %, whole thousands, twelve months).
+    static int32_t MonthlySalary(double _dRating);
+    static int64_t AnnualBudgetNeed(int64_t _iMonthlyWages);
     static constexpr int32_t FREE_DIVISION = 99;        // division of the team "-" (ours)
     static constexpr int32_t DEVELOPMENT_DIVISION = 20;
     static constexpr int32_t FIRST_REGION = 201;         // sponsor regions up to 200 are countries
@@ -143,6 +149,8 @@ private:
     void GenerateResultRows();
     void GenerateLocal();
     void GenerateReserveSponsors();
+    void GenerateStaffPool();
+    void GenerateYoungRiderNames();
     void GenerateUsers();
     void SignRiders();
 

@@ -50,16 +50,16 @@ std::string Potentials(int32_t type, double levelWeight, double strengthWeight)
 std::string TypeRiderFile(int32_t type)
 {
     std::string xml = String_Printf("<typerider type=\"%d\">\n", type);
-    // Base values of young riders: four age groups (18..21) of eight intervals each, older riders
-    // starting a little higher.
+    // Base values of young riders: four age groups (18..21) of eight intervals each inside 50..80,
+    // older riders starting a little higher.
     xml += "  <basecaracs>\n    <interval>\n";
     for (int32_t age = 18; age <= 21; ++age)
     {
         xml += String_Printf("      <age value=\"%d\">\n", age);
         for (int32_t k = 0; k < 8; ++k)
         {
-            const int32_t low = 40 + 2 * (age - 18) + 4 * k;
-            xml += String_Printf("        <minmax min=\"%d\" max=\"%d\" />\n", low, low + 4);
+            const int32_t low = 50 + 2 * (age - 18) + 3 * k;
+            xml += String_Printf("        <minmax min=\"%d\" max=\"%d\" />\n", low, low + 3);
         }
         xml += "      </age>\n";
     }

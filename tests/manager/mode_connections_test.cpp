@@ -1,10 +1,13 @@
 // The run order of every mode: for each member signal, the processes linked on it in calling
 // order against the order each mode must have.
 #include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/contract/gm2_cgameprocess_cyclistinvitation.h"
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/transfer/gm2_cgameprocess_transfer.h"
+#include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
+#include "career/youngriders/gm2_cgameprocess_youngriders.h"
 #include "career/injury/gm2_cgameprocess_injuries.h"
 #include "career/popularity/gm2_cgameprocess_popularity.h"
 #include "career/results/gm2_cgameprocess_cyclistracestats.h"
@@ -289,6 +292,11 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(p.m_poEquipments->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
     EXPECT_TRUE(p.m_poEquipments->m_oOnPreStage.IsLinkedTo(&career.m_oSignalPreStage));
     EXPECT_FALSE(p.m_poEquipments->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    // The rider invitations: the career's day turn and end of stage; the pro-cyclist mode has none.
+    ASSERT_NE(p.m_poCyclistInvitation, nullptr);
+    EXPECT_EQ(p.m_poCyclistInvitation->GetName(), "CyclistInvitation");
+    EXPECT_TRUE(p.m_poCyclistInvitation->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(p.m_poCyclistInvitation->m_oOnStageEndRace.IsLinkedTo(&career.m_oSignalStageEndRace));
 
     GM2_CGameManager_Race race(m_poWorld.get());
     const GM2_CModeProcesses& r = race.GetModeProcesses();
@@ -305,6 +313,7 @@ TEST_F(ModeConnectionsTest, SeasonProcessesAreLinkedOnTheirSignals)
     EXPECT_TRUE(q.m_poSponsors->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
     EXPECT_TRUE(q.m_poSponsors->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
     EXPECT_FALSE(q.m_poSponsors->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+    EXPECT_EQ(q.m_poCyclistInvitation, nullptr);
 }
 
 // The result processes of the career-like modes: real in both, linked where the run orders
@@ -366,3 +375,39 @@ TEST_F(ModeConnectionsTest, Multiplayer)
 }
 }
 }
+
+namespace twkmanager
+{
+namespace
+{
+// The Random Init and Young Riders processes are real in the career and the pro-cyclist modes:
+// the career links the Young Riders on its day turn (reserve teams), the pro cyclist does not.
+TEST_F(ModeConnectionsTest, RandomInitAndYoungRidersAreLiveInBothCareers)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& c = career.GetModeProcesses();
+    ASSERT_NE(c.m_poRandomInit, nullptr);
+    ASSERT_NE(c.m_poYoungRiders, nullptr);
+    EXPECT_EQ(c.m_poRandomInit->GetName(), "Random Init");
+    EXPECT_EQ(c.m_poYoungRiders->GetName(), "Young Riders");
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poRandomInit->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnInitBeforeTeamSelected.IsLinkedTo(&career.m_oSignalInitBeforeTeamSelected));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poYoungRiders->m_oOnInterSeason.IsLinkedTo(&career.m_oSignalInterSeason));
+    EXPECT_EQ(GM2_ListStandIns(career).find("RandomInit"), std::string::npos);
+    EXPECT_EQ(GM2_ListStandIns(career).find("YoungRiders"), std::string::npos);
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& p = pro.GetModeProcesses();
+    ASSERT_NE(p.m_poRandomInit, nullptr);
+    ASSERT_NE(p.m_poYoungRiders, nullptr);
+    EXPECT_TRUE(p.m_poRandomInit->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_FALSE(p.m_poRandomInit->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_TRUE(p.m_poYoungRiders->m_oOnInterSeason.IsLinkedTo(&pro.m_oSignalInterSeason));
+    EXPECT_FALSE(p.m_poYoungRiders->m_oOnDayTurn.IsLinkedTo(&pro.m_oSignalDayTurn));
+}
+} // namespace
+} // namespace twkmanager

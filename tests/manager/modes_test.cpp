@@ -109,11 +109,19 @@ TEST_F(ModesTest, InterSeasonRunsOnItsDayOnly)
     SetConfig(*m_poWorld, GAM_config_gene_b_firstlaunch, 0);
     SetConfig(*m_poWorld, GAM_config_gene_i_date, Timer_CTime::ToCell(Timer_CTime::MakeDate(FIXTURE_YEAR, 10, 14)));
     GM2_CGameManager_Career m(m_poWorld.get());
+    struct InterSeasonReader
+    {
+        std::vector<std::string>* seen;
+        void OnInterSeason() { seen->push_back("InterSeason"); }
+    } reader{&journal};
+    GM2_CAbstractGameManager::VoidConnection readerSlot(&reader, &InterSeasonReader::OnInterSeason);
+    Connect(readerSlot, m.m_oSignalInterSeason);
     InterSeasonDay day(Timer_CTime::MakeDate(FIXTURE_YEAR, 10, 16));
     m.m_fn_vDayTurn();
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "RandomInit.InterSeason"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "InterSeason"), 0);
     m.m_fn_vDayTurn();
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "RandomInit.InterSeason"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "InterSeason"), 1);
+    Disconnect(readerSlot, m.m_oSignalInterSeason);
     EXPECT_TRUE(m_oLog.Contains("intersaison ok!"));
     GM2_CProcessStandIn::SetJournal(previous);
 }

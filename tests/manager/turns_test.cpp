@@ -1,6 +1,7 @@
 // The turn engine and stage progression on the fixture world, with the career's stand-in
 // processes recording every signal they hear.
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/race/gm2_raceseams.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgameprocess_bot.h"
 #include "manager/gm2_cgamemanager_multi.h"
@@ -91,7 +92,8 @@ bool IsRealProcess(const std::string& _sSlot)
     return _sSlot == "Fitness" || _sSlot == "Injuries" || _sSlot == "Finance" || _sSlot == "Popularity" ||
            _sSlot == "TeamManager" || _sSlot == "RosterSeason" || _sSlot == "Training" || _sSlot == "Trainer" ||
            _sSlot == "Satisfaction" || _sSlot == "TrainingStages" || _sSlot == "Contract" || _sSlot == "Transfers" ||
-           _sSlot == "Sponsors" || _sSlot == "Equipments";
+           _sSlot == "Sponsors" || _sSlot == "Equipments" || _sSlot == "Staff" || _sSlot == "Scout" ||
+           _sSlot == "RandomInit" || _sSlot == "YoungRiders" || _sSlot == "CyclistInvitation";
 }
 
 void Append(Journal& out, const std::vector<std::string>& listeners, const std::string& what)
@@ -240,14 +242,22 @@ TEST_F(TurnTest, AProcessThatThrowsLeavesTheManagerUnlocked)
 TEST_F(TurnTest, JumpThroughTheDriverFiresEachTurnOnceAndJune21)
 {
     auto m = CareerOn(2027, 6, 19);
+    struct YearReader
+    {
+        std::vector<std::string>* seen;
+        void OnYear(Timer_CTime* date) { seen->push_back(GM2_TurnText("YearTurn", date)); }
+    } years{&m_vJournal};
+    GM2_CAbstractGameManager::DateConnection yearSlot(&years, &YearReader::OnYear);
+    Connect(yearSlot, m->m_oSignalYearTurn);
     Timer_CTime jump(Timer_CTime::MakeDate(2028, 6, 21));
     m->m_fn_vPlayTurns(&jump);
+    Disconnect(yearSlot, m->m_oSignalYearTurn);
     const auto count = [&](const std::string& what) {
         return std::count(m_vJournal.begin(), m_vJournal.end(), what);
     };
     EXPECT_EQ(count("Calendar.WeekTurn 2028-6-21"), 1);
     EXPECT_EQ(count("TeamManager.MonthTurn 2028-6-21"), 0); // the same month, a year later
-    EXPECT_EQ(count("RandomInit.YearTurn 2028-6-21"), 1);
+    EXPECT_EQ(count("YearTurn 2028-6-21"), 1);
     EXPECT_EQ(count("June21"), 1);
     EXPECT_EQ(Date(*m), CDateYMD(2028, 6, 21));
 

@@ -31,6 +31,7 @@ struct SOutcome
     std::string state;
     std::vector<std::string> reports;
     uint32_t fused = 0;
+    uint32_t statements = 0;
 };
 
 SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint64_t stepLimit, uint32_t ip0 = 0,
@@ -43,6 +44,7 @@ SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint
         twktest::CapturedLog log;
         auto memory = vmdiff::MakeMemory(code.data(), code.size(), execution);
         outcome.fused = memory->m_fn_uiGetNumFused();
+        outcome.statements = memory->m_fn_uiGetNumStatements();
         outcome.state = vmdiff::RunAndDescribe(*memory, stepLimit, ip0);
         // The report lines (the log's header carries the clock). A run that jumps to the bits of
         // a text's address leaves the code at an address that differs between memories.
@@ -67,7 +69,7 @@ SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint
 int s_iAddressDependent = 0;
 
 SOutcome ExpectSameInEveryForm(const std::vector<uint8_t>& code, uint64_t stepLimit, const std::string& what,
-                               uint32_t ip0 = 0, uint32_t* fused = nullptr)
+                               uint32_t ip0 = 0, uint32_t* fused = nullptr, uint32_t* statements = nullptr)
 {
     const SOutcome reference = RunForm(code, VM_EExecution::Checked, stepLimit, ip0);
     const SOutcome again = RunForm(code, VM_EExecution::Checked, stepLimit, ip0, true);
@@ -83,6 +85,8 @@ SOutcome ExpectSameInEveryForm(const std::vector<uint8_t>& code, uint64_t stepLi
         EXPECT_EQ(outcome.reports, reference.reports) << what << " (" << FormName(execution) << ")";
         if (fused && execution == VM_EExecution::Fused)
             *fused += outcome.fused;
+        if (statements && execution == VM_EExecution::Fused)
+            *statements += outcome.statements;
     }
     return reference;
 }
@@ -169,8 +173,46 @@ private:
     {
         CodeBuilder& b = m_oBuilder;
         const uint32_t a = Local();
-        switch (Pick(23))
+        switch (Pick(26))
         {
+        case 23:
+        case 24:
+        case 25:
+        {
+            // An expression statement: two to four operations on locals and immediates (sometimes
+            // three cells deep), stored into a local.
+            const VM_EOpcode ops[] = {VM_EOPCODE_addInt, VM_EOPCODE_subInt, VM_EOPCODE_mulInt, VM_EOPCODE_divInt,
+                                      VM_EOPCODE_modInt, VM_EOPCODE_bitAnd, VM_EOPCODE_bitOr, VM_EOPCODE_bitXor,
+                                      VM_EOPCODE_logicalOr, VM_EOPCODE_logicalAnd, VM_EOPCODE_logicalXor,
+                                      VM_EOPCODE_addFloat, VM_EOPCODE_subFloat, VM_EOPCODE_mulFloat, VM_EOPCODE_divFloat};
+            const uint32_t operations = 2 + Pick(3);
+            auto leaf = [&] {
+                if (Pick(2))
+                    b.PushLocal(Pick(3) ? a : Local());
+                else
+                    PushImmediate();
+            };
+            leaf();
+            inner.push_back(b.Here());
+            uint32_t depth = 1;
+            uint32_t done = 0;
+            while (done < operations || depth > 1)
+            {
+                if (depth >= 2 && (done >= operations || depth == 3 || Pick(3) != 0))
+                {
+                    b.Op(Pick(3) ? ops[Pick(5)] : ops[Pick(15)]);
+                    --depth;
+                    ++done;
+                }
+                else
+                {
+                    leaf();
+                    ++depth;
+                }
+            }
+            b.StoreLocal(Pick(5) ? a : Local());
+            break;
+        }
         case 19:
             // A new array in a local (sizes 1..8, sometimes 0 or negative).
             b.Int(static_cast<int32_t>(Pick(10)) - 1).Op(VM_EOPCODE_newArray).StoreLocal(a);
@@ -326,6 +368,7 @@ private:
 TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
 {
     uint32_t fused = 0;
+    uint32_t statements = 0;
     int finished = 0;
     s_iAddressDependent = 0;
     for (int32_t seed = 1; seed <= 250; ++seed)
@@ -335,7 +378,7 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
         const std::vector<uint8_t> code = generator.Generate(inner);
         const std::string what = "seed " + std::to_string(seed);
         // Counted runs: a long limit, and a short one that ends the run inside a sequence.
-        const SOutcome reference = ExpectSameInEveryForm(code, 3000, what, 0, &fused);
+        const SOutcome reference = ExpectSameInEveryForm(code, 3000, what, 0, &fused, &statements);
         ExpectSameInEveryForm(code, 1 + static_cast<uint64_t>(seed) % 61, what + " short limit");
         // The host left the instruction pointer inside a sequence: the run ends there.
         if (!inner.empty())
@@ -351,10 +394,12 @@ TEST(VmDifferential, GeneratedProgramsRunAlikeInEveryForm)
     }
     // The programs exercise what they are made for.
     EXPECT_GT(fused, 400u);
+    EXPECT_GT(statements, 200u);
     EXPECT_GT(finished, 60);
     // Nearly every run compares.
     EXPECT_LT(s_iAddressDependent, 40);
-    std::printf("%d of the runs depend on block addresses\n", s_iAddressDependent);
+    std::printf("%d of the runs depend on block addresses; %u fused sequences, %u of them statements\n",
+                s_iAddressDependent, fused, statements);
 }
 
 TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
@@ -362,17 +407,20 @@ TEST(VmDifferential, FuzzCorpusRunsAlikeInEveryForm)
     const std::filesystem::path corpus = std::filesystem::path(TWK_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "corpus" / "script_vm";
     int files = 0;
     int addressDependent = 0;
+    uint32_t fused = 0;
+    uint32_t statements = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const int before = s_iAddressDependent;
-        ExpectSameInEveryForm(code, 4000, entry.path().filename().string());
+        ExpectSameInEveryForm(code, 4000, entry.path().filename().string(), 0, &fused, &statements);
         addressDependent += s_iAddressDependent - before;
         ++files;
     }
     EXPECT_GE(files, 3);
     EXPECT_LE(addressDependent, 1);  // differential_1.bin: a value carries an address's bits
+    EXPECT_GE(statements, 5u);  // statements.bin: expression statements, two of them falling back
 }
 
 // Each case makes a fused handler's own check fail (or the sequence meet a run boundary): the
@@ -473,6 +521,49 @@ TEST(VmDifferential, FusedChecksFallBackToThePlainPath)
         {"division by an immediate zero",
          [](CodeBuilder& b) { b.PushLocal(0).Int(7).Op(VM_EOPCODE_mulInt).Int(0).Op(VM_EOPCODE_divInt).Int(-1).Op(VM_EOPCODE_modInt).B4(VM_EOPCODE_returnValue, 4); },
          0, "integer division by zero"},
+        {"a statement on a text local",
+         [](CodeBuilder& b) {
+             b.PushLocal(0).PushLocal(1).Int(7).Op(VM_EOPCODE_mulInt).Int(13).Op(VM_EOPCODE_modInt).Op(VM_EOPCODE_addInt).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, "arithmetic on a text value"},
+        {"a statement dividing by a local zero",
+         [](CodeBuilder& b) {
+             b.Int(0).StoreLocal(3).PushLocal(0).Int(5).Op(VM_EOPCODE_addInt).PushLocal(3).Op(VM_EOPCODE_divInt).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, "integer division by zero"},
+        {"a statement dividing INT_MIN by -1",
+         [](CodeBuilder& b) {
+             b.Int(INT_MIN).Int(0).Op(VM_EOPCODE_addInt).Int(-1).Op(VM_EOPCODE_divInt).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, ""},
+        {"a statement storing through a reference",
+         [](CodeBuilder& b) {
+             b.Addr(VM_EOPCODE_pushRef, 2, VM_EPOINTER_Local).StoreLocal(3);
+             b.PushLocal(0).Int(3).Op(VM_EOPCODE_mulInt).Int(1).Op(VM_EOPCODE_addInt).StoreLocal(3);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, ""},
+        {"a statement reading a local beyond the top",
+         [](CodeBuilder& b) {
+             b.PushLocal(0).PushLocal(9).Op(VM_EOPCODE_addInt).Int(2).Op(VM_EOPCODE_mulInt).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, ""},
+        {"a float statement from an immediate, over a text local",
+         [](CodeBuilder& b) {
+             b.Str(0).StoreLocal(2).Float(1.5f).PushLocal(0).Op(VM_EOPCODE_mulFloat).Float(0.25f).Op(VM_EOPCODE_divFloat).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         0, ""},
+        {"a step limit inside a statement",
+         [](CodeBuilder& b) {
+             b.PushLocal(0).Int(7).Op(VM_EOPCODE_mulInt).Int(13).Op(VM_EOPCODE_modInt).StoreLocal(2);
+             b.PushLocal(2).B4(VM_EOPCODE_returnValue, 4);
+         },
+         3, "step limit reached"},
     };
     for (const Case& c : cases)
     {

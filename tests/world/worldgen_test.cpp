@@ -252,6 +252,46 @@ TEST_P(WorldProfileTest, TeamsShareTheirSponsorsCountryAndRacesFitTheirFields)
     }
 }
 
+// Every team's sponsor can pay what a career start asks of it: twelve months of the riders' and
+// staff's monthly wages with 5 % to spare, within the sponsor's bounds and the largest budget.
+TEST_P(WorldProfileTest, SponsorBoundsCoverTheWagesOfTheirTeams)
+{
+    DBS_CDatabase* db = Database();
+    std::map<int32_t, int64_t> wages;
+    const std::pair<uint16_t, uint16_t> columns[] = {{DYN_contract_cyclist_fkIDteam, DYN_contract_cyclist_value_i_salary},
+                                                     {DYN_coach_fkIDteam, DYN_coach_value_i_salary},
+                                                     {DYN_physician_fkIDteam, DYN_physician_value_i_salary},
+                                                     {DYN_scout_fkIDteam, DYN_scout_value_i_salary}};
+    for (const auto& [teamColumn, salaryColumn] : columns)
+    {
+        DatabaseCheck_CColumn team(db, teamColumn);
+        DatabaseCheck_CColumn salary(db, salaryColumn);
+        for (const int32_t key : KeysOf(db, teamColumn))
+            wages[team.iGet(EROW_Key, key)] += salary.iGet(EROW_Key, key);
+    }
+    DatabaseCheck_CColumn teamSponsor(db, DYN_team_fkIDsponsor);
+    DatabaseCheck_CColumn low(db, DYN_sponsor_value_i_budget_min);
+    DatabaseCheck_CColumn high(db, DYN_sponsor_value_i_budget_max);
+    DatabaseCheck_CColumn budget(db, DYN_sponsor_value_i_budget);
+    int32_t checked = 0;
+    for (const int32_t team : KeysOf(db, DYN_team_fkIDsponsor))
+    {
+        const int32_t sponsor = teamSponsor.iGet(EROW_Key, team);
+        if (team == WorldGen_CGenerator::FREE_TEAM || sponsor <= 0)
+            continue;
+        SCOPED_TRACE(team);
+        const int64_t need = WorldGen_CGenerator::AnnualBudgetNeed(wages[team]);
+        EXPECT_EQ(need, static_cast<int64_t>(static_cast<double>(wages[team]) * 1.05f) / 1000 * 1000 * 12);
+        EXPECT_LE(need, high.iGet(EROW_Key, sponsor));
+        EXPECT_LE(high.iGet(EROW_Key, sponsor), 14400000);
+        EXPECT_GE(low.iGet(EROW_Key, sponsor), 240000);
+        EXPECT_LE(low.iGet(EROW_Key, sponsor), high.iGet(EROW_Key, sponsor));
+        EXPECT_EQ(budget.iGet(EROW_Key, sponsor), std::max<int64_t>(low.iGet(EROW_Key, sponsor), need));
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+}
+
 TEST_P(WorldProfileTest, LastSeasonHasOneWinnerPerRace)
 {
     DBS_CDatabase* db = Database();

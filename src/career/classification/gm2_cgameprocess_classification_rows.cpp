@@ -12,7 +12,9 @@
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 using namespace classif;
 
@@ -284,6 +286,10 @@ void GM2_CGameProcess_Classification::m_fn_vLoadClassifications(int32_t)
         line.m_iReserved = 0;
     }
 
+    // The best race rank of each team (m_fn_iGetTeamBestRaceRank) from one walk over the riders.
+    std::map<int32_t, std::vector<int32_t>> teamRiders;
+    for (int32_t rider : SelectRaceCyclists(m_iRaceID, false))
+        teamRiders[m_fn_iGetClassificationTeam(rider, m_bNationsClassRace)].push_back(rider);
     m_aTeamLines.assign(teams.size(), ClassifTeamLine{});
     size_t index = 0;
     for (int32_t team : teams)
@@ -291,7 +297,9 @@ void GM2_CGameProcess_Classification::m_fn_vLoadClassifications(int32_t)
         ClassifTeamLine& line = m_aTeamLines[index++];
         line.m_iTeamID = team;
         line.m_iStageStatus = 0;
-        line.m_iBestRaceRank = m_fn_iGetTeamBestRaceRank(m_iRaceID, team);
+        line.m_iBestRaceRank = RANK_ABANDON;
+        for (int32_t rider : teamRiders[team])
+            line.m_iBestRaceRank = std::min(line.m_iBestRaceRank, ranks.iGet(EROW_Key, lookup.Rider(rider, TYPE_TIME)));
         line.m_iRaceTimeBefore = values.iGet(EROW_Key, lookup.Team(team));
         m_vTeamRanking.push_back(&line);
     }

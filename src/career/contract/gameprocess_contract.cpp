@@ -1,6 +1,10 @@
 #include "career/contract/gameprocess_contract.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
+#include "career/palmares/gm2_cgameprocess_classifpalmares.h"
+#include "career/race/gm2_raceseams.h"
+#include "career/teammanager/gm2_cgameprocess_teammanager.h"
+#include "database/dbs_cdatabasedata.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -44,7 +48,38 @@ float SharedUniform01()
     Random_CMersenneTwister* generator = s_fn_poGetRandomGenerator();
     return static_cast<float>(generator->uiGet()) / static_cast<float>(generator->uiGetMax());
 }
+
+constexpr int32_t s_iPalmaresContract = 13;
+
+void Unlock(const char* _szName)
+{
+    if (GM2_IAchievements* achievements = GM2_GetAchievements())
+        achievements->UnlockAchievement(_szName);
+}
+
+void Forward(const char* _szName, int32_t _iValue)
+{
+    if (GM2_IAchievements* achievements = GM2_GetAchievements())
+        achievements->ForwardAchievement(_szName, _iValue);
+}
 } // namespace
+
+void GameProcess_Contract::RequestNextSeasonStrength(int32_t _iTeamId)
+{
+    for (const auto& process : m_poManager->GetProcesses())
+        if (auto* teamManager = dynamic_cast<GM2_CGameProcess_TeamManager*>(process.get()))
+        {
+            teamManager->m_fn_fComputeNextSeasonValue(_iTeamId);
+            return;
+        }
+}
+
+void GameProcess_Contract::AddContractPalmaresLine(int32_t _iCyclistId, int32_t _iYear)
+{
+    const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, _iCyclistId);
+    const int32_t salary = contract > 0 ? DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iGet(EROW_Key, contract) : 0;
+    GM2_CGameProcess_ClassifPalmares::s_fn_vAddPalmares(m_poDatabase, _iCyclistId, salary, _iYear, 0, s_iPalmaresContract);
+}
 
 // ---- Default hooks ------------------------------------------------------------------------
 
@@ -61,6 +96,11 @@ int32_t GameProcess_ContractHooks::DrawContractLength(float _fUniform, int32_t, 
 }
 
 void GameProcess_ContractHooks::InitRole(int32_t, int32_t) {}
+
+void GameProcess_ContractHooks::ScoutTeamCyclists(int32_t _iTeamId)
+{
+    RegSignal_ScoutTeamCyclists::Fire(_iTeamId);
+}
 
 // ---- Construction ---------------------------------------------------------------------------
 
@@ -292,6 +332,7 @@ void GameProcess_Contract::CreateContractFromOffer(int32_t _iOfferId, bool _bNow
     {
         DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, contract);
     }
+    RequestNextSeasonStrength(team);
 }
 
 void GameProcess_Contract::SignContract(int32_t _iOfferId)
@@ -300,6 +341,7 @@ void GameProcess_Contract::SignContract(int32_t _iOfferId)
     const bool now = IsEventAtDate(EDATEDEVENT_InterSeason, today);
     const bool marked = DBS_CAccessor(m_poDatabase, DYN_contract_offer_value_i_flag).iGet(EROW_Key, _iOfferId) == 1;
     CreateContractFromOffer(_iOfferId, now, marked);
+    Unlock("CAR_SIGNCONTRACT");
 }
 
 void GameProcess_Contract::ContractOfferAcceptedByCyclist(int32_t _iOfferId)
@@ -315,6 +357,7 @@ void GameProcess_Contract::ContractOfferAcceptedByCyclist(int32_t _iOfferId)
     news.m_fn_vSetFlag(1);
     news.m_fn_vAddFlag(2);
     news.m_fn_vAddFlag(3);
+    news.m_fn_vSetButtonTexts(322, 78);
     news.m_fn_vSetTagInt("OFFERID", _iOfferId, true);
     const int32_t team = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, cyclist);
     news.m_fn_vSetTag("CYCLISTFIRSTNAME", DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_firstname).szGet(EROW_Key, cyclist), false);
@@ -325,6 +368,9 @@ void GameProcess_Contract::ContractOfferAcceptedByCyclist(int32_t _iOfferId)
     news.m_fn_vSetTag("TEAMNAME", DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_shortname).szGet(EROW_Key, team), false);
     news.m_fn_vSetDate(RegSignal_GetCurrentDate::Fire());
     news.m_fn_bSend();
+    // Only a distributed database has peers to tell.
+    if (auto* data = dynamic_cast<DBS_CDatabaseData*>(m_poDatabase); data != nullptr && data->IsSynchronized())
+        data->SendSynchronization(nullptr);
 }
 
 void GameProcess_Contract::ValidateProcyclistContract(int32_t _iOfferId)
@@ -339,6 +385,7 @@ void GameProcess_Contract::ValidateProcyclistContract(int32_t _iOfferId)
     DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearBegin).iSet(EROW_Key, contract, year + 1);
     DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iYearEnd).iSet(EROW_Key, contract, year + 1);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDnext_contract).iSet(EROW_Key, cyclist, contract);
+    RequestNextSeasonStrength(team);
 
     const int32_t today = RegSignal_GetCurrentDateYMD::Fire().ToInt();
     DBS_CAccessor offered(m_poDatabase, DYN_procyclist_contract_offer_value_i_date_offer);
@@ -462,7 +509,10 @@ void GameProcess_Contract::Init()
         ComputeContractLength(contract, cyclist, true);
     }
     Hooks().InitMissingRoles();
+    if (const int32_t proCyclist = RegSignal_GetUserCyclistID::Fire(); proCyclist != 0)
+        AddContractPalmaresLine(proCyclist, RegSignal_GetCurrentYear::Fire());
     Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
+    Forward("CheckDreamTeamTrigger", 0);
     m_bInit = 1;
 }
 
@@ -474,6 +524,7 @@ void GameProcess_Contract::YearTurn()
     Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
     DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).DeleteAllRows();
     SetDApts(0.0f);
+    Unlock(RegSignal_GetGameMode::Fire() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST ? "PCY_SEASON" : "CAR_SEASON");
 }
 
 void GameProcess_Contract::SendCareerNews(int32_t _iObject, int32_t _iBody, int64_t _i64Date, bool _bConfirm, bool _bDossierTags)
@@ -510,7 +561,7 @@ void GameProcess_Contract::DayTurn(Timer_CTime* _poDate)
                 if (!event->GetRepetitions().empty() && event->GetIndex() != 0)
                 {
                     SetDApts(GetDApts() + 6.0f);
-                    Hooks().UpdatePreContractInterest();
+                    UpdatePreContractInterest();
                 }
                 else
                 {
@@ -523,12 +574,12 @@ void GameProcess_Contract::DayTurn(Timer_CTime* _poDate)
                 DBS_CAccessor sendDates(m_poDatabase, DYN_career_precontract_news_value_i_date_send);
                 const int32_t row = sendDates.iFind(EROW_Index, today.ToInt());
                 if (row >= 0)
-                    Hooks().SendPreContractNews(sendDates.GetRow(row, EROW_Index, EROW_Key));
+                    SendPreContractNews(sendDates.GetRow(row, EROW_Index, EROW_Key));
             }
             break;
-        case EDATEDEVENT_PreContractCareer_Mail: Hooks().PlanPreContractNews(today); break;
+        case EDATEDEVENT_PreContractCareer_Mail: PlanPreContractNews(today); break;
         case EDATEDEVENT_MarketOpening:
-            Hooks().UpdatePreContractInterest();
+            UpdatePreContractInterest();
             SendCareerNews(18174, 18175, 0, false, true);
             break;
         default: break;
@@ -550,6 +601,8 @@ void GameProcess_Contract::InterSeason()
     InitContractPreferencesNew();
     CloseInterSeasonOffers();
     const int32_t year = RegSignal_GetCurrentYear::Fire();
+    const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
+    const int32_t proCyclist = RegSignal_GetUserCyclistID::Fire();
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iSetAllRows(DYN_team_LOOSER_TEAM);
     DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iSetAllRows(0);
 
@@ -572,8 +625,13 @@ void GameProcess_Contract::InterSeason()
         const int32_t earlier = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, cyclist);
         if (earlier > 0 && earlier != contract)
             active.iSet(EROW_Key, earlier, 0);
-        MakeCurrentContract(cyclist, contract, teams.iGet(EROW_Index, row));
+        const int32_t team = teams.iGet(EROW_Index, row);
+        if (proCyclist != 0 && cyclist == proCyclist && active.iGet(EROW_Index, row) == 0)
+            ProCyclistChangesTeam(userTeam, team);
+        MakeCurrentContract(cyclist, contract, team);
     }
+    if (proCyclist != 0)
+        AddContractPalmaresLine(proCyclist, year + 1);
     Hooks().DecideRetirements(year, false);
     DBS_CAccessor mainTeams(m_poDatabase, DYN_u23_link_fkIDmain_team);
     DBS_CAccessor u23Teams(m_poDatabase, DYN_u23_link_fkIDu23team);
@@ -583,4 +641,14 @@ void GameProcess_Contract::InterSeason()
             Hooks().ScoutTeamCyclists(u23Teams.iGet(EROW_Index, row));
             break;
         }
+    Forward("CheckDreamTeamTrigger", 0);
+}
+
+void GameProcess_Contract::ProCyclistChangesTeam(int32_t _iOldTeam, int32_t _iNewTeam)
+{
+    DBS_CAccessor profileTeams(m_poDatabase, GAM_user_profile_fkIDteam);
+    for (int32_t row = 0; row < profileTeams.GetNumRows(); ++row)
+        if (profileTeams.iGet(EROW_Index, row) == _iOldTeam)
+            profileTeams.iSet(EROW_Index, row, _iNewTeam);
+    Forward("ProCyclistChangeTeam", _iNewTeam);
 }

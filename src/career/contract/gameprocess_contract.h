@@ -10,10 +10,12 @@
 // The work of the negotiation layer (wage demands, contract-length draws, default roles,
 // retirements, scouting of the user's U23 team) is reached through GameProcess_ContractHooks;
 // the default hooks give a wage demand of 0, a contract length of 1 + floor(3 u) seasons (1 for a
-// retiring rider), no role change, no retirement and no scouting until that layer sets its own.
+// retiring rider), no role change and no retirement until that layer sets its own; the scouting
+// goes to the scout process through RegSignal_ScoutTeamCyclists.
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 #include "foundation/random_cgenerator.h"
+#include "foundation/regsignal.h"
 #include "services/debugactiongroup.h"
 
 #include <array>
@@ -22,6 +24,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+// The scouting of a team's riders at once (the scout process listens; the default hook fires it).
+TWK_REGSIGNAL(ScoutTeamCyclists, void, int32_t) // team
 
 class GameProcess_ContractHooks
 {
@@ -41,7 +46,8 @@ public:
     virtual void InitMissingRoles() {}
     virtual void DecideRetirements(int32_t /*_iYear*/, bool /*_bNews*/) {}
     virtual void RemoveRetiredCyclists() {}
-    virtual void ScoutTeamCyclists(int32_t /*_iTeamId*/) {}
+    // Has the user's scouts report on a team's riders (RegSignal_ScoutTeamCyclists).
+    virtual void ScoutTeamCyclists(int32_t _iTeamId);
     // A rider's category 1..12 in his best rider type (1 when he has no characteristics).
     virtual int32_t GetCyclistCategory(int32_t /*_iCyclistId*/) { return 1; }
     // A rider's satisfaction on the satisfaction process's 0..100 scale; nothing when that
@@ -51,12 +57,6 @@ public:
     virtual std::optional<int32_t> GetMoralThreshold(int32_t /*_iCyclistId*/) { return std::nullopt; }
     // The transfer market's base interest (percent) of a rider in the user's team.
     virtual int32_t GetCyclistInterestBase(int32_t /*_iCyclistId*/) { return 0; }
-    // The career's pre-contract negotiation: interests brought up to date at each later step
-    // and at the market opening, the due pre-contract news of a day (its row key) and the
-    // planning of those news on a mail day.
-    virtual void UpdatePreContractInterest() {}
-    virtual void SendPreContractNews(int32_t /*_iNewsRowKey*/) {}
-    virtual void PlanPreContractNews(const CDateYMD& /*_oDate*/) {}
 };
 
 class GameProcess_Contract : public GM2_CGameProcess, public DebugActionGroup
@@ -142,6 +142,28 @@ public:
     // The DApts stock of the career's pre-contract negotiation (GAM_career_data_DAPTS).
     float GetDApts() const;
     void SetDApts(float _fValue);
+    // A rider's wage demand per season (without a wage model: the salary of his current contract).
+    int32_t GetCyclistWageDemand(int32_t _iCyclistId) { return WageDemand(_iCyclistId); }
+
+    // ---- Career pre-contract (gameprocess_contract_precontract.cpp) ----------------------------
+    // The DApts ceiling of a pre-contract round: (min(round, 5) + 5) x 6; a negative round reports
+    // and counts as round 0.
+    static int32_t getMaxDApts(int32_t _iPreContractRound);
+    // A mail day: maybe plans one pre-contract news (fewer the more are planned) for the open
+    // negotiation with the lowest drawn score that has none yet, 6..14 days later.
+    void PlanPreContractNews(const CDateYMD& _oDate);
+    // A planned news falls due: the rider's DApts value moves by its change and the player is told.
+    void SendPreContractNews(int32_t _iCyclistId);
+    // Later steps and the market opening: every open negotiation's interest rises (a free rider
+    // by 25, a rider of the user's team by his fidelity and satisfaction, another by his fidelity).
+    void UpdatePreContractInterest();
+    // The satisfaction criterion 3 (0..100) of a rider; nothing without a satisfaction process.
+    std::optional<float> GetPreContractSatisfaction(int32_t _iCyclistId);
+    // The wage-independent part of the interest update for a rider of another team.
+    static int32_t s_fn_iOtherTeamInterestGain(int32_t _iFidelity);
+    static int32_t s_fn_iUserTeamInterestGain(int32_t _iFidelity, std::optional<float> _fSatisfaction);
+    // The DApts change of a planned news: max(1, round((draw 25..50) / 100 x DApts)).
+    static int32_t s_fn_iDAptsEvolution(int32_t _iDraw, int32_t _iDApts);
 
     // ---- Patience ----------------------------------------------------------------------------
     int32_t GetCyclistContractPatienceCount(int32_t _iCyclistId);
@@ -175,6 +197,13 @@ public:
 
 private:
     GameProcess_ContractHooks& Hooks() { return *m_poHooks; }
+    // The Team Manager recomputes the team's next-season strength (nothing without one).
+    void RequestNextSeasonStrength(int32_t _iTeamId);
+    // A contract line (palmares type 13) of the rider with the salary of his current contract.
+    void AddContractPalmaresLine(int32_t _iCyclistId, int32_t _iYear);
+    // The pro cyclist's next contract becomes current with another team: the player's profile
+    // follows him and the achievements hear of it.
+    void ProCyclistChangesTeam(int32_t _iOldTeam, int32_t _iNewTeam);
     // The contract becomes the rider's active current contract with its team; no next contract.
     void MakeCurrentContract(int32_t _iCyclistId, int32_t _iContractId, int32_t _iTeamId);
     int32_t AddContractRow(int32_t _iCyclistId, int32_t _iTeamId, int32_t _iPreviousTeam, int32_t _iSalary);

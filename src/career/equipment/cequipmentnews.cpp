@@ -252,3 +252,59 @@ void cEquipmentNews::NotifyLaunchProto(int32_t _iModel)
     Log::WriteLine(String_Printf("cEquipmentNews::NotifyLaunchProto _iModel=%d szModelName=%s szBrandName=%s", _iModel,
                                  modelName.c_str(), brandName.c_str()));
 }
+
+void cEquipmentNews::NotifyAvailableProto(int32_t _iModel, bool _bFirstDevelopment)
+{
+    const std::string modelName = DBS_CAccessor(m_poDatabase, STA_equipment_model_gene_sz_name).szGet(EROW_Key, _iModel);
+    const int32_t brand = DBS_CAccessor(m_poDatabase, STA_equipment_model_fkIDequipment_marque).iGet(EROW_Key, _iModel);
+    const std::string brandName = DBS_CAccessor(m_poDatabase, STA_brand_gene_sz_name).szGet(EROW_Key, brand);
+    std::unique_ptr<GM2_CNews> news =
+        CreateNews(_bFirstDevelopment ? 10633 : 10635, _bFirstDevelopment ? 10634 : 10636, 1);
+    news->m_fn_vSetTag("MODELENAME", modelName, false);
+    news->m_fn_vSetTag("MARQUE", brandName, false);
+    SendAndDelete(std::move(news));
+    Log::WriteLine(String_Printf("cEquipmentNews::NotifyAvailableProto _iModel=%d _bFirstDev=%d szModelName=%s iBrandId=%d "
+                                 "szBrandName=%s",
+                                 _iModel, _bFirstDevelopment ? 1 : 0, modelName.c_str(), brand, brandName.c_str()));
+}
+
+void cEquipmentNews::NotifyTestOver(int32_t _iModel, bool _bCanIterate)
+{
+    const std::string modelName = DBS_CAccessor(m_poDatabase, STA_equipment_model_gene_sz_name).szGet(EROW_Key, _iModel);
+    const int32_t brand = DBS_CAccessor(m_poDatabase, STA_equipment_model_fkIDequipment_marque).iGet(EROW_Key, _iModel);
+    std::unique_ptr<GM2_CNews> news = CreateNews(10637, _bCanIterate ? 10638 : 10639, 1);
+    news->m_fn_vSetTag("MODELENAME", modelName, false);
+    news->m_fn_vSetTagInt("BRANDRETRIEVEKEY", brand, true);
+    news->m_fn_vClearFlags();
+    news->m_fn_vAddFlag(FLAG_ANSWERABLE);
+    const int32_t key = SendAndDelete(std::move(news));
+    SetStoredTagToNewsId(key, "EQUIPMENT");
+    Log::WriteLine(String_Printf("cEquipmentNews::NotifyTestOver _iModel=%d _bCanIter=%d szModelName=%s iBrandId=%d", _iModel,
+                                 _bCanIterate ? 1 : 0, modelName.c_str(), brand));
+}
+
+void cEquipmentNews::NotifyAvantPremiereProto(const std::map<int32_t, int32_t>& _mapModels)
+{
+    for (const auto& [brand, model] : _mapModels)
+    {
+        std::string modelName = "-";
+        std::string brandName = "-";
+        std::unique_ptr<GM2_CNews> news;
+        if (model == -1)
+            news = CreateNews(10640, 10641, 1);
+        else
+        {
+            modelName = DBS_CAccessor(m_poDatabase, STA_equipment_model_gene_sz_name).szGet(EROW_Key, model);
+            const int32_t modelBrand = DBS_CAccessor(m_poDatabase, STA_equipment_model_fkIDequipment_marque).iGet(EROW_Key, model);
+            brandName = DBS_CAccessor(m_poDatabase, STA_brand_gene_sz_name).szGet(EROW_Key, modelBrand);
+            news = CreateNews(10642, 10643, 1);
+            news->m_fn_vSetTag("MODELENAME", modelName, false);
+            news->m_fn_vSetTag("MARQUE", brandName, false);
+        }
+        const int32_t year = model == -1 ? 0 : DBS_CAccessor(m_poDatabase, STA_equipment_model_value_i_year).iGet(EROW_Key, model);
+        news->m_fn_vSetTagInt("NEXTYEAR", year, false);
+        SendAndDelete(std::move(news));
+        Log::WriteLine(String_Printf("cEquipmentNews::NotifyAvantPremiereProto iModel=%d szModelName=%s szBrandName=%s", model,
+                                     modelName.c_str(), brandName.c_str()));
+    }
+}

@@ -4,6 +4,7 @@
 // presentation day of the year's equipment. Each operation fills the tags its texts contain,
 // sends the news and writes one log line.
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class DBS_CDatabase;
@@ -19,6 +20,12 @@ public:
     void NotifyLaunchProto(int32_t _iModel);
     void NotifyNewRDTeam(int32_t _iBrand);
     void NotifyYearPresentationDay(int32_t _iFrameBrand, int32_t _iWheelBrand, int32_t _iGearBrand);
+    // The player's prototypes: ready for the tests (first of the research, or after an
+    // iteration), tests over (answerable; whether an iteration still fits), and the 20 June
+    // preview of the models released this season (brand -> model, -1 for several models).
+    void NotifyAvailableProto(int32_t _iModel, bool _bFirstDevelopment);
+    void NotifyTestOver(int32_t _iModel, bool _bCanIterate);
+    void NotifyAvantPremiereProto(const std::map<int32_t, int32_t>& _mapModels);
     // A brand's offer to the player (state 1..3: the research role it would bring).
     void NotifyContractProposition(int32_t _iOffer, int32_t _iAmount, int32_t _iSeniority, bool _bRenew);
 

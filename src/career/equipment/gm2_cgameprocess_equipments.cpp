@@ -68,6 +68,7 @@ GM2_CGameProcess_Equipments::GM2_CGameProcess_Equipments(GM2_CAbstractGameManage
       m_oNews(m_poDatabase),
       m_oPresentationDate(static_cast<int64_t>(0))
 {
+    RegSignal_GetEquipmentProcess::Connect(m_oGetEquipmentProcess, this, &GM2_CGameProcess_Equipments::OnGetEquipmentProcess);
 }
 
 GM2_CGameProcess_Equipments::~GM2_CGameProcess_Equipments() = default;
@@ -136,6 +137,10 @@ void GM2_CGameProcess_Equipments::OnDayTurn(Timer_CTime* _poDate)
     }
     else if (month == 1 && day == 2)
         LaunchAIBrandResearches();
+    else if (month == 6 && day == 20)
+        AvantPremiere();
+    // After the dated work, so that a research launched on 2 January loses its first day at once.
+    UpdateResearch();
     if (m_iPropositionDay < 0)
         return;
     const int32_t c = month == 9 ? 3 : month == 10 ? 2 : 1;
@@ -172,8 +177,9 @@ void GM2_CGameProcess_Equipments::OnYearTurn(Timer_CTime* _poDate)
     SetPresentationYear(year);
 }
 
-void GM2_CGameProcess_Equipments::OnPreStage(int32_t)
+void GM2_CGameProcess_Equipments::OnPreStage(int32_t _iStage)
 {
+    AddHumanRaceTestPoints(_iStage);
 }
 
 void GM2_CGameProcess_Equipments::NotifyLoadGame()
@@ -291,18 +297,25 @@ int32_t GM2_CGameProcess_Equipments::FindTeamEquipment(int32_t _iTeam, int32_t _
     return 0;
 }
 
-void GM2_CGameProcess_Equipments::UpdateReleasedEquipments()
+std::vector<int32_t> GM2_CGameProcess_Equipments::ModelsReleasedThisYear() const
 {
     const int32_t year = RegSignal_GetCurrentYear::Fire();
     DBS_CAccessor models(m_poDatabase, STA_equipment_model);
+    DBS_CAccessor years(m_poDatabase, STA_equipment_model_value_i_year);
+    std::vector<int32_t> released;
+    for (int32_t row = 0; row < models.GetNumRows(); ++row)
+        if (years.iGet(EROW_Index, row) == year)
+            released.push_back(models.GetRow(row, EROW_Index, EROW_Key));
+    return released;
+}
+
+void GM2_CGameProcess_Equipments::UpdateReleasedEquipments()
+{
     DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
     DBS_CAccessor itemModel(m_poDatabase, DYN_team_equipment_fkIDequipment_model);
     DBS_CAccessor itemTeam(m_poDatabase, DYN_team_equipment_fkIDteam);
-    for (int32_t row = 0; row < models.GetNumRows(); ++row)
+    for (const int32_t model : ModelsReleasedThisYear())
     {
-        const int32_t model = models.GetRow(row, EROW_Index, EROW_Key);
-        if (Get(STA_equipment_model_value_i_year, model) != year)
-            continue;
         const int32_t brand = Get(STA_equipment_model_fkIDequipment_marque, model);
         const int32_t research = Get(STA_brand_fkIDresearch_team, brand);
         const int32_t dev = Get(STA_brand_fkIDdev_team, brand);

@@ -11,8 +11,10 @@
 // Turns (linked by the mode's connection routine): init (career) or init before team selected
 // (other modes): the presentation date and the market's best frame and wheel values; in the
 // career the player's monthly sponsor income is then set from the sponsor's budget. Year turn
-// (career): the season's released models pass to the teams' items. Pre-stage (career): the race
-// equipment of the stage's race is chosen before the race.
+// (career): the season's released models pass to the teams' items. Day turn (career): the brands'
+// researches on 2 January, the preview of 20 June, the daily progress of research, development
+// and tests, and the brand offers from 1 September. Pre-stage (career): the test points that the
+// player's riders use on his prototypes.
 //
 // The race server calls UpdateRaceEquipments(race) when it sets up the riders of a race: each
 // rider's frame and wheels become bonuses on his race characteristics (GM2_IRaceEquipments is
@@ -24,6 +26,7 @@
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
 
+#include "foundation/regsignal.h"
 #include "foundation/timer_ctime.h"
 
 #include <cstdint>
@@ -32,6 +35,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class GM2_CGameProcess_Equipments;
+// The equipment process of the running game (none outside a game), for the script functions.
+TWK_REGSIGNAL(GetEquipmentProcess, GM2_CGameProcess_Equipments*)
 
 // What the race core needs of the equipment economy when it sets up the riders of a race.
 class GM2_IRaceEquipments
@@ -60,6 +67,7 @@ public:
     void OnInit();
     void OnDayTurn(Timer_CTime* _poDate);
     void OnYearTurn(Timer_CTime* _poDate);
+    // Before every stage of a career: the test points of the player's prototypes.
     void OnPreStage(int32_t _iStage);
     void NotifyLoadGame() override;
 
@@ -80,9 +88,10 @@ public:
     void EquipmentsPreraceInit(int32_t _iStage);
     int32_t GetBestTeamEquipment(int32_t _iTeam, int32_t _iType, bool _bTimeTrial, Evaluator _pfnEvaluator) const;
     void UpdateRaceEquipments(int32_t _iRace) override;
-    // Test points used up by racing a prototype (the research and development of models): none
-    // is counted until that part of the economy exists.
-    void AddRaceTestPoints(int32_t, int32_t, int32_t) {}
+    // Test points used up by racing a prototype: 4 per rider of the research team that rides it
+    // (career and pro-cyclist modes); the player's riders through AddHumanRaceTestPoints.
+    void AddRaceTestPoints(int32_t _iTeam, int32_t _iItem, int32_t _iRiders);
+    void AddHumanRaceTestPoints(int32_t _iStage);
 
     // The template's weights (aero, light, comfort) as floats.
     cEquipmentScores GetTemplateWeights(int32_t _iTemplate) const;
@@ -130,6 +139,25 @@ public:
     void LaunchBrandResearch(int32_t _iBrand);
     int32_t ChooseResearchModel(const std::vector<int32_t>& _vecModels);
 
+    // Prototypes: made when a research ends (an item of the brand's research team, copied to its
+    // U23 team), improved by each development iteration. The gain of an Up is the improvement it
+    // seeks over the model's base level (3 %, 8 %, 15 %).
+    static float GetUpGain(int32_t _iUp);
+    static float GetUpSpread(int32_t _iUp);
+    float GetBestBrandLevel(int32_t _iBrand) const;
+    void CreatePrototype(int32_t _iModel, int32_t _iWord);
+    void ImprovePrototype(int32_t _iModel, int32_t _iWord);
+    void EndPrototypeDevelopment(int32_t _iModel, int32_t _iWord);
+
+    // R&D progress: the daily countdown, the end of the tests, a brand's decision and the
+    // release of a model; the 20 June preview to the development teams.
+    void UpdateResearch();
+    void EndPrototypeTest(int32_t _iModel, int32_t _iWord);
+    bool IsPrototypeReady(int32_t _iModel) const;
+    void ValidateEquipment(int32_t _iModel);
+    void AvantPremiere();
+    void SetPresentationDate(int64_t _iTime) { m_oPresentationDate.SetTime(_iTime); }
+
     GM2_CAbstractGameManager::VoidConnection m_oOnInit;
     GM2_CAbstractGameManager::VoidConnection m_oOnInitBeforeTeamSelected;
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
@@ -142,12 +170,21 @@ private:
     bool IsPrototype(int32_t _iItem) const;
     int32_t BrandTypeOfItem(int32_t _iItem) const;
     int32_t U23TeamOf(int32_t _iTeam) const;
+    int32_t BrandOfPrototype(int32_t _iItem) const;
+    // A new item of a team, its key (0 when the table is full).
+    int32_t AddTeamItem(int32_t _iTeam, int32_t _iModel, float _fLevel, float _fQuality1 = 0.0f, float _fQuality2 = 0.0f);
+    // The models released in the current year, in row order.
+    std::vector<int32_t> ModelsReleasedThisYear() const;
+    void UseTestPoints(int32_t _iModel, int32_t _iRiders);
     bool IsU23Team(int32_t _iTeam) const;
     void Set(int32_t _iColumn, int32_t _iKey, int32_t _iValue);
     void SetF(int32_t _iColumn, int32_t _iKey, float _fValue);
 
+    GM2_CGameProcess_Equipments* OnGetEquipmentProcess() { return this; }
+
     cEquipmentNews m_oNews;
     std::map<int32_t, std::unique_ptr<cEquipmentBrand>> m_mapBrands;
+    RegSignal_GetEquipmentProcess::Connection m_oGetEquipmentProcess;
 
     int32_t m_iPropositionDay = -1;
     Timer_CTime m_oPresentationDate;

@@ -2,6 +2,8 @@
 // re-equipping a team on a change of brand, and the team evaluation the brands use.
 #include "career/equipment/gm2_cgameprocess_equipments.h"
 
+#include "career/results/gm2_cgameprocess_racepalmares.h"
+#include "career/results/results_tools.h"
 #include "career/sponsor/gm2_cgameprocess_sponsors.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -153,6 +155,20 @@ void GM2_CGameProcess_Equipments::CreateBrandContract(int32_t _iTeam, int32_t _i
     Set(DYN_brand_contract_value_i_year_start, key, _iYear);
 }
 
+int32_t GM2_CGameProcess_Equipments::AddTeamItem(int32_t _iTeam, int32_t _iModel, float _fLevel, float _fQuality1,
+                                                 float _fQuality2)
+{
+    const int32_t key = DBS_CAccessor(m_poDatabase, DYN_team_equipment).AddRow(EROW_Key);
+    if (key <= 0)
+        return 0;
+    Set(DYN_team_equipment_fkIDteam, key, _iTeam);
+    Set(DYN_team_equipment_fkIDequipment_model, key, _iModel);
+    SetF(DYN_team_equipment_value_f_level, key, _fLevel);
+    SetF(DYN_team_equipment_value_f_quality_1, key, _fQuality1);
+    SetF(DYN_team_equipment_value_f_quality_2, key, _fQuality2);
+    return key;
+}
+
 void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
 {
     std::map<int32_t, std::vector<int32_t>> modelsOfBrand;
@@ -160,15 +176,6 @@ void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
     DBS_CAccessor modelBrand(m_poDatabase, STA_equipment_model_fkIDequipment_marque);
     for (int32_t row = 0; row < models.GetNumRows(); ++row)
         modelsOfBrand[modelBrand.iGet(EROW_Index, row)].push_back(models.GetRow(row, EROW_Index, EROW_Key));
-    DBS_CAccessor items(m_poDatabase, DYN_team_equipment);
-    const auto addItem = [&](int32_t team, int32_t model, float level) {
-        const int32_t key = items.AddRow(EROW_Key);
-        if (key <= 0)
-            return;
-        Set(DYN_team_equipment_fkIDteam, key, team);
-        Set(DYN_team_equipment_fkIDequipment_model, key, model);
-        SetF(DYN_team_equipment_value_f_level, key, level);
-    };
     DBS_CAccessor contracts(m_poDatabase, DYN_brand_contract);
     DBS_CAccessor contractTeam(m_poDatabase, DYN_brand_contract_fkIDteam);
     DBS_CAccessor contractBrand(m_poDatabase, DYN_brand_contract_fkIDbrand);
@@ -187,9 +194,9 @@ void GM2_CGameProcess_Equipments::BuildTeamEquipment(bool _bMarketedOnly)
                 if (!(level > 0.0f))
                     continue;
             }
-            addItem(team, model, level);
+            AddTeamItem(team, model, level);
             if (u23 > 0)
-                addItem(u23, model, level);
+                AddTeamItem(u23, model, level);
         }
     }
     // One pair of qualities per model, drawn on its first item in model order, for every item.
@@ -410,21 +417,29 @@ void GM2_CGameProcess_Equipments::ChangeTeamEquipmentBrand(int32_t _iTeam, int32
         }
         for (const int32_t team : {_iTeam, u23})
         {
-            if (team <= 0)
-                continue;
-            const int32_t key = items.AddRow(EROW_Key);
-            if (key <= 0)
-                continue;
-            Set(DYN_team_equipment_fkIDteam, key, team);
-            Set(DYN_team_equipment_fkIDequipment_model, key, model);
-            SetF(DYN_team_equipment_value_f_level, key, static_cast<float>(level));
-            SetF(DYN_team_equipment_value_f_quality_1, key, q1);
-            SetF(DYN_team_equipment_value_f_quality_2, key, q2);
+            if (team > 0)
+                AddTeamItem(team, model, static_cast<float>(level), q1, q2);
         }
     }
 }
 
 // ---- Team evaluation for the brands -----------------------------------------------------------
+
+namespace
+{
+// The races whose winners the brands see, with the visibility they give; some count only when
+// last season is looked at.
+struct SVisibilityRace
+{
+    int32_t m_iRace;
+    float m_fWeight;
+    bool m_bLastSeasonOnly;
+};
+constexpr SVisibilityRace s_aVisibilityRaces[] = {
+    {4, 0.15f, false},  {11, 0.15f, false}, {18, 0.15f, true},   {25, 0.25f, false},  {77, 0.15f, false},
+    {87, 0.15f, false}, {135, 0.2f, false}, {172, 0.15f, true}, {175, 0.25f, true}, {248, 0.15f, true},
+};
+}
 
 int32_t GM2_CGameProcess_Equipments::GetRandomContractLength()
 {
@@ -448,6 +463,32 @@ void GM2_CGameProcess_Equipments::ComputeTeamVisibility(std::map<int32_t, float>
     };
     std::map<int32_t, std::vector<std::pair<float, int32_t>>> entries;
     DBS_CAccessor keys(m_poDatabase, DYN_cyclist);
+    const auto addRider = [&](int32_t rider, float weight) {
+        if (rider <= 0 || !keys.IsKey(rider))
+            return;
+        if (const int32_t team = teamOf(rider); team > 0)
+            entries[team].push_back({weight, rider});
+    };
+    // The winners of the races that show their riders, of the season ranking and, for last
+    // season, the team that won the team ranking.
+    for (const SVisibilityRace& race : s_aVisibilityRaces)
+    {
+        if (race.m_bLastSeasonOnly && !_bLastSeason)
+            continue;
+        const int32_t winner = GM2_CGameProcess_RacePalmares::s_fn_iGetRaceWinner(m_poDatabase, race.m_iRace, year, 1);
+        if (winner > 0)
+            addRider(results::CyclistOfPalmares(m_poDatabase, winner), race.m_fWeight);
+    }
+    const int32_t seasonWinner = GM2_CGameProcess_RacePalmares::s_fn_iGetYearWinner(m_poDatabase, false, year);
+    if (seasonWinner > 0)
+        addRider(results::CyclistOfPalmares(m_poDatabase, seasonWinner), 0.15f);
+    if (_bLastSeason)
+    {
+        const int32_t teamWinner = GM2_CGameProcess_RacePalmares::s_fn_iGetYearWinner(m_poDatabase, true, year);
+        const int32_t team = teamWinner > 0 ? Get(DYN_palmares_team_fkIDteam, teamWinner) : 0;
+        if (team > 0)
+            entries[team].push_back({0.1f, 0});
+    }
     DBS_CAccessor popularity(m_poDatabase, DYN_cyclist_value_f_popularity);
     for (const int32_t row : GM2_RowsOrderedBy(
              keys, [&](int32_t r) { return popularity.fGet(EROW_Index, r); }, [](float a, float b) { return a > b; }))
@@ -455,10 +496,7 @@ void GM2_CGameProcess_Equipments::ComputeTeamVisibility(std::map<int32_t, float>
         const float p = popularity.fGet(EROW_Index, row);
         if (p < 75.0f)
             break;
-        const int32_t rider = keys.GetRow(row, EROW_Index, EROW_Key);
-        const int32_t team = teamOf(rider);
-        if (team > 0)
-            entries[team].push_back({p >= 85.0f ? 0.25f : p >= 80.0f ? 0.15f : 0.1f, rider});
+        addRider(keys.GetRow(row, EROW_Index, EROW_Key), p >= 85.0f ? 0.25f : p >= 80.0f ? 0.15f : 0.1f);
     }
     for (auto& [team, list] : entries)
     {

@@ -1,5 +1,7 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
+#include "career/fitness/cfitnessobjectivereader.h"
+
 #include "career/training/procyclisttools.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -227,7 +229,9 @@ void cFitnessProfileCareer::m_fn_vUpdateForme()
 
 float cFitnessProfileCareer::m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDate)
 {
-    if (DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDrace).iGet(EROW_Key, m_iCyclistId) != 0)
+    if (cFitnessObjectiveReader::m_fn_Read(m_poDatabase, [&](cFitnessObjectiveReader& _rReader) {
+            return _rReader.m_fn_iGetCurrentRace(m_iCyclistId);
+        }) != 0)
         return 0.0f;
     const int64_t next = m_fn_iGetNextObjectiveDate(_oDate);
     if (next < 0)
@@ -247,28 +251,25 @@ float cFitnessProfileCareer::m_fn_fGetObjectiveWorkCost(const Timer_CTime& _oDat
 
 int64_t cFitnessProfileCareer::m_fn_iGetNextObjectiveDate(const Timer_CTime& _oDate) const
 {
-    for (int32_t objective = 1; objective <= 3; ++objective)
-    {
-        const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, objective - 1);
-        if (race <= 0)
-            continue;
-        const int32_t stage = DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, race);
-        const int64_t date = Timer_CTime::FromCell(DBS_CAccessor(m_poDatabase, STA_stage_gene_i_date).iGet(EROW_Key, stage));
-        if (date > _oDate.GetTime())
-            return date;
-    }
-    return -1;
+    return cFitnessObjectiveReader::m_fn_Read(m_poDatabase, [&](cFitnessObjectiveReader& _rReader) -> int64_t {
+        for (int32_t objective = 1; objective <= 3; ++objective)
+        {
+            const int32_t race = _rReader.m_fn_iGetPeriodRace(m_iCyclistId, objective - 1);
+            if (race <= 0)
+                continue;
+            const int64_t date = _rReader.m_fn_iGetStageDateOfRace(race, STA_race_fkIDfirst_stage);
+            if (date > _oDate.GetTime())
+                return date;
+        }
+        return -1;
+    });
 }
 
 void cFitnessProfileCareer::m_fn_vStoreDayBands(const Timer_CTime& _oDate, int32_t _iWorkingWeek)
 {
-    DBS_CAccessor riders(m_poDatabase, DYN_cyclist_fitness_week_fkIDcyclist);
-    DBS_CAccessor weeks(m_poDatabase, DYN_cyclist_fitness_week_value_i_week);
-    const int32_t rows = riders.GetNumRows();
-    int32_t key = -1;
-    for (int32_t row = 0; row < rows && key < 0; ++row)
-        if (riders.iGet(EROW_Index, row) == m_iCyclistId && weeks.iGet(EROW_Index, row) == _iWorkingWeek)
-            key = riders.GetRow(row, EROW_Index, EROW_Key);
+    const int32_t key = cFitnessObjectiveReader::m_fn_Read(m_poDatabase, [&](cFitnessObjectiveReader& _rReader) {
+        return _rReader.m_fn_iGetWeekRowKey(m_iCyclistId, _iWorkingWeek);
+    });
     TWK_CHECK(key >= 0, "Error in the subset");
     if (key < 0)
         return;

@@ -3,6 +3,7 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
 #include "career/fitness/cfitnessnewscollector.h"
+#include "career/fitness/cfitnessobjectivereader.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/training/procyclisttools.h"
 #include "database/databaseutility.h"
@@ -38,8 +39,9 @@ int32_t DateInt(const Timer_CTime& _oDate)
 
 int64_t ObjectiveDate(DBS_CDatabase* _poDatabase, int32_t _iRace)
 {
-    const int32_t stage = DBS_CAccessor(_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRace);
-    return Timer_CTime::FromCell(DBS_CAccessor(_poDatabase, STA_stage_gene_i_date).iGet(EROW_Key, stage));
+    return cFitnessObjectiveReader::m_fn_Read(_poDatabase, [&](cFitnessObjectiveReader& _rReader) {
+        return _rReader.m_fn_iGetStageDateOfRace(_iRace, STA_race_fkIDfirst_stage);
+    });
 }
 } // namespace
 
@@ -51,19 +53,21 @@ int32_t cFitnessProfileCareer::m_fn_iGetStartingObjective(const Timer_CTime& _oD
 
 int32_t cFitnessProfileCareer::m_fn_iFindNearObjective(const Timer_CTime& _oDate, int32_t _iFirst) const
 {
-    if (!DBS_CAccessor(m_poDatabase, DYN_cyclist_objective).IsKey(m_iCyclistId))
+    return cFitnessObjectiveReader::m_fn_Read(m_poDatabase, [&](cFitnessObjectiveReader& _rReader) -> int32_t {
+        if (!_rReader.m_fn_bHasObjectives(m_iCyclistId))
+            return 0;
+        const int64_t today = _oDate.GetTime();
+        for (int32_t objective = std::max(_iFirst, 1); objective <= 3; ++objective)
+        {
+            const int32_t race = _rReader.m_fn_iGetPeriodRace(m_iCyclistId, objective - 1);
+            if (race <= 0)
+                continue;
+            const int64_t date = _rReader.m_fn_iGetStageDateOfRace(race, STA_race_fkIDfirst_stage);
+            if (today < date && date - today < s_i64NearObjectiveSeconds)
+                return race;
+        }
         return 0;
-    const int64_t today = _oDate.GetTime();
-    for (int32_t objective = std::max(_iFirst, 1); objective <= 3; ++objective)
-    {
-        const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, objective - 1);
-        if (race <= 0)
-            continue;
-        const int64_t date = ObjectiveDate(m_poDatabase, race);
-        if (today < date && date - today < s_i64NearObjectiveSeconds)
-            return race;
-    }
-    return 0;
+    });
 }
 
 int32_t cFitnessProfileCareer::m_fn_iGetPeakFormeBand() const

@@ -3,6 +3,7 @@
 #include "career/fitness/cfitnessprofilecareer.h"
 
 #include "career/fitness/ccyclistranks.h"
+#include "career/fitness/cfitnessobjectivereader.h"
 #include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
@@ -27,8 +28,9 @@ constexpr int32_t s_aiPowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000
 
 int64_t StageDateOfRace(DBS_CDatabase* _poDatabase, int32_t _iRace, int32_t _iStageColumn)
 {
-    const int32_t stage = DBS_CAccessor(_poDatabase, _iStageColumn).iGet(EROW_Key, _iRace);
-    return Timer_CTime::FromCell(DBS_CAccessor(_poDatabase, STA_stage_gene_i_date).iGet(EROW_Key, stage));
+    return cFitnessObjectiveReader::m_fn_Read(_poDatabase, [&](cFitnessObjectiveReader& _rReader) {
+        return _rReader.m_fn_iGetStageDateOfRace(_iRace, _iStageColumn);
+    });
 }
 
 std::string WeekStartText(int64_t _i64Time)
@@ -114,16 +116,21 @@ int32_t cFitnessProfileCareer::m_fn_iResetFitnessValues(const Timer_CTime& _oDat
 
 void cFitnessProfileCareer::m_fn_vBuildObjectiveDates(std::map<int64_t, int32_t>& _rmapTargets) const
 {
-    if (!DBS_CAccessor(m_poDatabase, DYN_cyclist_objective).IsKey(m_iCyclistId))
-        return;
     std::vector<int64_t> ends;
-    for (int32_t objective = 1; objective <= 3; ++objective)
-    {
-        const int32_t race = DatabaseUtility::GetObjectivePeriodValue(m_poDatabase, m_iCyclistId, objective - 1);
-        const int64_t start = StageDateOfRace(m_poDatabase, race, STA_race_fkIDfirst_stage);
-        _rmapTargets[start] = race;
-        ends.push_back(StageDateOfRace(m_poDatabase, race, STA_race_fkIDlast_stage));
-    }
+    const bool known = cFitnessObjectiveReader::m_fn_Read(m_poDatabase, [&](cFitnessObjectiveReader& _rReader) {
+        if (!_rReader.m_fn_bHasObjectives(m_iCyclistId))
+            return false;
+        for (int32_t objective = 1; objective <= 3; ++objective)
+        {
+            const int32_t race = _rReader.m_fn_iGetPeriodRace(m_iCyclistId, objective - 1);
+            const int64_t start = _rReader.m_fn_iGetStageDateOfRace(race, STA_race_fkIDfirst_stage);
+            _rmapTargets[start] = race;
+            ends.push_back(_rReader.m_fn_iGetStageDateOfRace(race, STA_race_fkIDlast_stage));
+        }
+        return true;
+    });
+    if (!known)
+        return;
     // One-third points between the first and second, and the second and third dates; a map of
     // fewer dates has fewer points.
     std::vector<int64_t> dates;
@@ -208,8 +215,9 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
         {
             const sFitnessWeekState first = states[0];
             states.assign(4, first);
-            log(String_Printf("%s No objective after date %s, Current state = %d", name.c_str(), WeekStartText(o).c_str(),
-                              static_cast<int32_t>(states[0].m_fPreparation)));
+            if (logged)
+                log(String_Printf("%s No objective after date %s, Current state = %d", name.c_str(), WeekStartText(o).c_str(),
+                                  static_cast<int32_t>(states[0].m_fPreparation)));
         }
         else
         {
@@ -218,12 +226,14 @@ void cFitnessProfileCareer::m_fn_vPlanProgramme(std::vector<int32_t>& _rvPlan, i
             const std::string what = target->second >= 1
                                          ? std::string(DBS_CAccessor(m_poDatabase, STA_race_gene_sz_race_name).szGet(EROW_Key, target->second))
                                          : String_Printf("%d", target->second);
-            log(String_Printf("%s Current state = %d, Date = %s, NextObjective : %f %s (in %d) days", name.c_str(),
-                              static_cast<int32_t>(states[0].m_fPreparation), WeekStartText(o).c_str(), static_cast<double>(aim),
-                              what.c_str(), days));
+            if (logged)
+                log(String_Printf("%s Current state = %d, Date = %s, NextObjective : %f %s (in %d) days", name.c_str(),
+                                  static_cast<int32_t>(states[0].m_fPreparation), WeekStartText(o).c_str(),
+                                  static_cast<double>(aim), what.c_str(), days));
             choice = ChooseProgramme(states, days, before, aim);
         }
-        log(String_Printf("%s Choose training type %d", name.c_str(), choice));
+        if (logged) // the plan lines are formatted only for a logged rider
+            log(String_Printf("%s Choose training type %d", name.c_str(), choice));
         _rvPlan.push_back(choice);
     }
 }

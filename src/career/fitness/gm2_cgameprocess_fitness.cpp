@@ -2,6 +2,7 @@
 
 #include "career/fitness/ccyclistranks.h"
 #include "career/fitness/cfitnessnewscollector.h"
+#include "career/fitness/cfitnessobjectivereader.h"
 #include "career/fitness/cfitnessprofilecareer.h"
 #include "career/fitness/ridertypecategories.h"
 #include "database/dbs_caccessor.h"
@@ -322,6 +323,8 @@ void GM2_CGameProcess_Fitness::m_fn_vDayTurn(Timer_CTime* _poDate)
 {
     if (!m_bInit)
         m_fn_vInit();
+    // Every profile reads its objectives through the accessors of one walk.
+    const cFitnessObjectiveReader::Walk walk(m_poDatabase);
     const int32_t week = _poDate->GetWeekOfYear();
     if (m_fn_bIsCareerMode())
         m_fn_vUpdateWeekRows(*_poDate);

@@ -42,6 +42,12 @@ public:
 
     void NotifyLoadGame() override;
     void NotifySaveDbServer() override { m_fn_vSaveProfiles(); }
+    // A rider who left the game loses his profile and characteristic manager.
+    void NotifyCyclistRemoved(int32_t _iCyclistId) override
+    {
+        m_mapFitnessProfiles.erase(_iCyclistId);
+        m_mapCaracManager.erase(_iCyclistId);
+    }
     void m_fn_vSaveProfiles();
 
     // ---- Listeners (linked by the mode's connection routine) ----------------------------------

@@ -22,12 +22,14 @@
 // rest) and class group of its UCI class; the season build also gives each race its scoring
 // object (career/race/racescoring.h) for the objective makers.
 //
-// Opinions (a rider's view of his season target) and the objective mails of the day (career
-// only: 56 days before each race, on 11 January for every race of the first 56 days) are in
-// process_programmaker_opinion.cpp. A leader or candidate without a characteristic profile is
+// Opinions (a rider's view of his season target: process_programmaker_opinion.cpp, and its parts
+// in process_programmaker_mails.cpp) and the objective mails of the day (career only: 56 days
+// before each race, on 11 January for every race of the first 56 days). The first career day turn
+// after any opinion forwards the achievement "CareerObjectives" with the user's team. A leader or candidate without a characteristic profile is
 // left out; every other check reports and goes on.
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "manager/gm2_signals.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,7 @@ class cCaracManager;
 class CRaceScoring;
 class RaceScoring;
 class LeaderObjectiveMaker;
+class RiderScoringFormulas;
 class Timer_CTime;
 
 // Race kind 0..3 from the race's facts; class group 0..5 of a UCI class.
@@ -139,6 +142,15 @@ public:
     std::pair<float, float> EvaluateTargetCompanions(int32_t _iRider, RaceScoring& _oRace, std::string& _rsNames);
     float GetTeamMateValueForTarget(int32_t _iLeader, int32_t _iMate, int32_t _iStatus, RaceScoring& _oRace);
     float GetTeamRankTerm(float _fScore, int32_t _iTeam);
+    // The rider's opinion of the race as his season target: final 0..100, or the five packed
+    // sub-scores (career/calendar/riderseasonopinion.h); 0 for race 0. Also answers
+    // RegSignal_ComputeRiderOpinionFromSeasonTarget.
+    int32_t ComputeRiderOpinionFromSeasonTarget(bool _bFinal, int32_t _iRider, int32_t _iRace);
+    // The mean of the rider's final opinions of his three period targets (his own or his
+    // leader's; a period without one counts 0), 0..1.
+    float GetSeasonTargetsSatisfaction(int32_t _iRider);
+    // 2 at no satisfaction down to 1 at 0.9, then down to 0.9 at full satisfaction.
+    float GetObjectiveSatisfactionFactor(int32_t _iRider);
     bool IsOpinionComputed() const { return m_bOpinionComputed != 0; }
 
     // ---- Objective mails --------------------------------------------------------------------
@@ -151,6 +163,9 @@ public:
     GM2_CAbstractGameManager::DateConnection m_oOnDayTurn;
 
 private:
+    std::optional<int32_t> OnComputeRiderOpinion(bool _bFinal, int32_t _iRider, int32_t _iRace);
+    // The target-fit formulas over the manager's fitness process (made on first use).
+    RiderScoringFormulas& ScoringFormulas();
     // Score of a candidate for a leader in a period; nothing when he cannot be given to him.
     std::optional<float> CandidateScore(const LeaderEntry& _oLeader, const STeamMateProfile& _oMate, int32_t _iPeriod);
     // The rider's characteristic manager from the manager's fitness process (none without it).
@@ -170,4 +185,6 @@ private:
     std::map<int32_t, bool> m_mapRaceHasTeamTimeTrial;
     SeasonRaceIdTable m_oRaceTable;
     DBS_CDatabase* m_poServerDatabase;
+    std::unique_ptr<RiderScoringFormulas> m_poScoringFormulas;
+    RegSignal_ComputeRiderOpinionFromSeasonTarget::Connection m_oComputeOpinion;
 };

@@ -2,6 +2,7 @@
 #include "career/leaders/process_programmaker.h"
 
 #include "career/fitness/gm2_cgameprocess_fitness.h"
+#include "career/fitness/riderscoringformulas.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/race/racescoring.h"
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
@@ -82,6 +83,8 @@ Process_ProgramMaker::Process_ProgramMaker(GM2_CAbstractGameManager* _poManager)
         m_vecMaxLeaders.push_back(counts[1]);
     }
     m_mapLeaderRatingThreshold = {{10, 76.5f}, {11, 72.5f}, {12, 67.0f}, {20, 67.0f}};
+    if (_poManager != nullptr)
+        RegSignal_ComputeRiderOpinionFromSeasonTarget::Connect(m_oComputeOpinion, this, &Process_ProgramMaker::OnComputeRiderOpinion);
 }
 
 Process_ProgramMaker::Process_ProgramMaker(DBS_CDatabase* _poDatabase) : Process_ProgramMaker(static_cast<GM2_CAbstractGameManager*>(nullptr))
@@ -320,6 +323,13 @@ void Process_ProgramMaker::MakeTeamProgram(int32_t _iTeam, int32_t _iDivision, b
 void Process_ProgramMaker::m_fn_vOnDayTurn(Timer_CTime* _poDate)
 {
     Leaders_Journal("ProgramMaker", "DayTurn", _poDate);
+    // The first career day turn after an opinion of a season target tells the achievements.
+    if (m_bOpinionComputed != 0 && m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+    {
+        if (GM2_IAchievements* achievements = GM2_GetAchievements())
+            achievements->ForwardAchievement("CareerObjectives", RegSignal_GetUserTeamID::Fire());
+        m_bOpinionComputed = 0;
+    }
     if (_poDate != nullptr)
         SendObjectiveMails(*_poDate);
 }

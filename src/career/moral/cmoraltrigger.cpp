@@ -74,7 +74,18 @@ DBS_CDatabase* CMoralTrigger::Database() const
 
 bool CMoralTrigger::m_fn_bEvaluate(int32_t _iValue, int32_t _iCyclist)
 {
-    return m_pfnEvaluate != nullptr && m_pfnEvaluate(*this, _iValue, _iCyclist);
+    if (m_pfnEvaluate == nullptr)
+        return false;
+    const GM2_CGameProcess_Moral::LimitsWalk walk(*m_poMoral);
+    const bool outer = !m_bEvaluating;
+    m_bEvaluating = true;
+    const bool result = m_pfnEvaluate(*this, _iValue, _iCyclist);
+    if (outer)
+    {
+        m_bEvaluating = false;
+        m_mapColumns.clear();
+    }
+    return result;
 }
 
 void CMoralTrigger::m_fn_vLinkImpacts(const std::map<int32_t, std::shared_ptr<CMoralImpact>>& _rmapImpacts)
@@ -152,7 +163,12 @@ float CMoralTrigger::fGetMoralFactor(int32_t _iCyclist, float _fAtLow, float _fA
 
 int32_t CMoralTrigger::Read(uint16_t _uiColumn, int32_t _iKey) const
 {
-    return DBS_CAccessor(Database(), _uiColumn).iGet(EROW_Key, _iKey);
+    if (!m_bEvaluating)
+        return DBS_CAccessor(Database(), _uiColumn).iGet(EROW_Key, _iKey);
+    auto it = m_mapColumns.find(_uiColumn);
+    if (it == m_mapColumns.end())
+        it = m_mapColumns.try_emplace(_uiColumn, Database(), _uiColumn).first;
+    return it->second.iGet(EROW_Key, _iKey);
 }
 
 int32_t CMoralTrigger::Stats(uint16_t _uiColumn, int32_t _iCyclist) const

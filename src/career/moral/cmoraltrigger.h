@@ -22,6 +22,8 @@
 // loaded ("impact moral %d are not loaded": a draw landing on it chooses nothing).
 //
 // Draws: the shared generator, once per choice by draw and once per give step.
+#include "database/dbs_caccessor.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -98,6 +100,9 @@ public:
 private:
     GM2_CGameProcess_Moral* m_poMoral;
     FnEvaluate m_pfnEvaluate = nullptr;
+    // While the trigger is evaluated, Read keeps one accessor per column it reads.
+    bool m_bEvaluating = false;
+    mutable std::map<uint16_t, DBS_CAccessor> m_mapColumns;
 };
 
 // The kinds of the season turns (triggers 2, 3, 4, 15, 16, 17, 20..25) and of races (5..14, 18,

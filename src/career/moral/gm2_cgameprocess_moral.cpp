@@ -125,6 +125,47 @@ std::shared_ptr<CMoralImpact> GM2_CGameProcess_Moral::Impact(int32_t _iImpact) c
     return it == m_mapMoralImpact.end() ? nullptr : it->second;
 }
 
+struct GM2_CGameProcess_Moral::SLimitsIndex
+{
+    explicit SLimitsIndex(DBS_CDatabase* _poDatabase)
+        : table(_poDatabase, DYN_cyclist_impact_moral), riders(_poDatabase, DYN_cyclist_impact_moral_fkIDcyclist),
+          impacts(_poDatabase, DYN_cyclist_impact_moral_fkIDimpact_moral), enabled(_poDatabase, DYN_cyclist_impact_moral_value_b_enable),
+          teamOf(_poDatabase, DYN_cyclist_fkIDteam)
+    {
+        const int32_t rows = table.GetNumRows();
+        for (int32_t row = 0; row < rows; ++row)
+            Add(table.GetRow(row, EROW_Index, EROW_Key), impacts.iGet(EROW_Index, row), riders.iGet(EROW_Index, row));
+    }
+    void Add(int32_t _iKey, int32_t _iImpact, int32_t _iRider)
+    {
+        mapKeys[_iImpact][teamOf.iGet(EROW_Key, _iRider)][_iRider].insert(_iKey);
+    }
+    DBS_CAccessor table, riders, impacts, enabled, teamOf;
+    // impact -> team of the rider when the row was indexed -> rider -> keys of his rows (riders
+    // change no team while a trigger gives its impacts)
+    std::map<int32_t, std::map<int32_t, std::map<int32_t, std::set<int32_t>>>> mapKeys;
+};
+
+GM2_CGameProcess_Moral::LimitsWalk::LimitsWalk(GM2_CGameProcess_Moral& _rMoral) : m_rMoral(_rMoral), m_bOwner(!_rMoral.m_bLimitsWalk)
+{
+    m_rMoral.m_bLimitsWalk = true;
+}
+
+GM2_CGameProcess_Moral::LimitsWalk::~LimitsWalk()
+{
+    if (!m_bOwner)
+        return;
+    m_rMoral.m_bLimitsWalk = false;
+    m_rMoral.m_poLimitsIndex.reset();
+}
+
+GM2_CGameProcess_Moral::SLimitsIndex& GM2_CGameProcess_Moral::LimitsIndex()
+{
+    if (!m_poLimitsIndex)
+        m_poLimitsIndex = std::make_unique<SLimitsIndex>(GetDatabase());
+    return *m_poLimitsIndex;
+}
+
 int32_t GM2_CGameProcess_Moral::Team(int32_t _iCyclist) const
 {
     return DBS_CAccessor(GetDatabase(), DYN_cyclist_fkIDteam).iGet(EROW_Key, _iCyclist);
@@ -134,7 +175,11 @@ void GM2_CGameProcess_Moral::m_fn_vAddCyclistImpact(const CMoralCyclistRecord& _
 {
     auto record = std::make_unique<CMoralCyclistRecord>(_oRecord);
     if (record->InsertOnDB())
+    {
+        if (m_poLimitsIndex)
+            m_poLimitsIndex->Add(record->m_ID, record->iGetImpact(), record->m_iCyclist);
         m_vecMoralCyclist.push_back(std::move(record));
+    }
 }
 
 void GM2_CGameProcess_Moral::m_fn_vRemoveCyclistImpact(int32_t _iKey)
@@ -362,6 +407,39 @@ bool GM2_CGameProcess_Moral::m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpa
     if (!impact)
         return false;
     const int32_t team = Team(_iCyclist);
+    if (m_bLimitsWalk)
+    {
+        // The rows of the impact only (the answer does not depend on the order of the rows).
+        SLimitsIndex& index = LimitsIndex();
+        // A key deleted (or given to a row of another impact or rider) since it was indexed is no row of them.
+        const auto isRow = [&](int32_t _iKey, int32_t _iRider) {
+            return index.table.IsKey(_iKey) && index.impacts.iGet(EROW_Key, _iKey) == _iImpact &&
+                   index.riders.iGet(EROW_Key, _iKey) == _iRider;
+        };
+        int32_t teamRiders = 0;
+        int32_t riderCount = 0;
+        for (const auto& [rider, keys] : index.mapKeys[_iImpact][team])
+        {
+            if (index.teamOf.iGet(EROW_Key, rider) != team)
+                continue;
+            bool counted = false;
+            for (const int32_t key : keys)
+            {
+                if (!isRow(key, rider))
+                    continue;
+                counted = true;
+                if (rider != _iCyclist)
+                    break;
+                ++riderCount;
+                if (index.enabled.iGet(EROW_Key, key) == 1 && !Contains(impact->m_vecConflict, _iImpact) && !ClearsAll(_iImpact))
+                    return false;
+            }
+            teamRiders += counted ? 1 : 0;
+        }
+        if (teamRiders >= impact->m_iMaxByTeam)
+            return false;
+        return riderCount < impact->m_iMaxByCyclist;
+    }
     DBS_CAccessor keys(GetDatabase(), DYN_cyclist_impact_moral_IDcyclist_moral);
     DBS_CAccessor riders(GetDatabase(), DYN_cyclist_impact_moral_fkIDcyclist);
     DBS_CAccessor impacts(GetDatabase(), DYN_cyclist_impact_moral_fkIDimpact_moral);

@@ -91,6 +91,22 @@ public:
     void m_fn_vRemoveAllCyclistImpacts();
 
     bool m_fn_bCheckLimits(int32_t _iCyclist, int32_t _iImpact);
+    // While a trigger gives its impacts (one walk), the limit checks find the impact rows of an
+    // impact through an index of the rows' keys by impact, made on the first check of the walk
+    // and kept up to date with the rows the process adds; outside a walk they scan the table.
+    // Walks do not nest: an inner one uses the outer one's index.
+    class LimitsWalk
+    {
+    public:
+        explicit LimitsWalk(GM2_CGameProcess_Moral& _rMoral);
+        ~LimitsWalk();
+        LimitsWalk(const LimitsWalk&) = delete;
+        LimitsWalk& operator=(const LimitsWalk&) = delete;
+
+    private:
+        GM2_CGameProcess_Moral& m_rMoral;
+        bool m_bOwner;
+    };
     void InsertImpactMoral(int32_t _iCyclist, int32_t _iImpact);
     void m_fn_vDisableTeamImpact(int32_t _iImpact, int32_t _iTeam);
     // The news of a revealed (start) or ended record (posted by the moral news).
@@ -118,6 +134,9 @@ public:
     uint32_t m_iImpactMoralBeforRace = 0;
 
 private:
+    struct SLimitsIndex;
+    // Keys of the impact rows (DYN_cyclist_impact_moral) of the impact, read once per walk.
+    SLimitsIndex& LimitsIndex();
     std::shared_ptr<CMoralImpact> Impact(int32_t _iImpact) const;
     int32_t Team(int32_t _iCyclist) const;
     CMoralCyclistRecord* FindRecord(int32_t _iKey);
@@ -137,4 +156,6 @@ private:
     CConsole m_oConsole{this};
     GM2_CDebugRegistration m_oConsoleRegistration;
     RegSignal_GetMoralProcess::Connection m_oGetMoralProcess;
+    bool m_bLimitsWalk = false;
+    std::unique_ptr<SLimitsIndex> m_poLimitsIndex;
 };

@@ -73,6 +73,7 @@ void GM2_CGameProcess_Satisfaction::m_fn_vAddCyclist(int32_t _iCyclistId)
 
 void GM2_CGameProcess_Satisfaction::m_fn_vStoreValues()
 {
+    const GM2_CSatisfactionCriterion::Walk walk(m_poDatabase);
     for (const auto& [rider, criteria] : m_mapRiderSatisfactions)
         for (const auto& criterion : criteria)
             criterion->m_fn_vStore();
@@ -125,6 +126,7 @@ void GM2_CGameProcess_Satisfaction::OnDayTurn(Timer_CTime* _poDate)
 {
     if (_poDate == nullptr)
         return;
+    const GM2_CSatisfactionCriterion::Walk walk(m_poDatabase);
     for (auto& [rider, criteria] : m_mapRiderSatisfactions)
         for (auto& criterion : criteria)
         {
@@ -222,4 +224,9 @@ float GM2_CGameProcess_Satisfaction::m_fn_fGetCriterionValue(int32_t _iCyclistId
     if (_iIndex < 0 || static_cast<size_t>(_iIndex) >= criteria->size())
         return 100.0f;
     return (*criteria)[static_cast<size_t>(_iIndex)]->m_fn_fGetValue();
+}
+
+void GM2_CGameProcess_Satisfaction::NotifyCyclistRemoved(int32_t _iCyclistId)
+{
+    m_mapRiderSatisfactions.erase(_iCyclistId);
 }

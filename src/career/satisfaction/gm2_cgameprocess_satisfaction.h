@@ -49,6 +49,8 @@ public:
 
     // Rebuilds the records from the stored rows; the process does not mark itself initialised.
     void NotifyLoadGame() override;
+    // A rider who left the game loses his record.
+    void NotifyCyclistRemoved(int32_t _iCyclistId) override;
 
     void OnInit();
     void OnDayTurn(Timer_CTime* _poDate);

@@ -9,6 +9,7 @@
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace
@@ -51,6 +52,42 @@ bool InRacingMonths(const Timer_CTime& _oDate)
 }
 } // namespace
 
+// ---- Walk ---------------------------------------------------------------------------------------
+
+namespace
+{
+struct SWalkColumns
+{
+    DBS_CDatabase* m_poDatabase = nullptr;
+    std::map<int32_t, DBS_CAccessor> m_mapColumns;
+};
+std::optional<SWalkColumns> s_oWalk;
+} // namespace
+
+GM2_CSatisfactionCriterion::Walk::Walk(DBS_CDatabase* _poDatabase) : m_bOwner(!s_oWalk.has_value())
+{
+    if (m_bOwner)
+        s_oWalk.emplace().m_poDatabase = _poDatabase;
+}
+
+GM2_CSatisfactionCriterion::Walk::~Walk()
+{
+    if (m_bOwner)
+        s_oWalk.reset();
+}
+
+DBS_CAccessor& GM2_CSatisfactionCriterion::Column(int32_t _iColumn, std::optional<DBS_CAccessor>& _roOwn) const
+{
+    if (s_oWalk && s_oWalk->m_poDatabase == m_poDatabase)
+    {
+        auto it = s_oWalk->m_mapColumns.find(_iColumn);
+        if (it == s_oWalk->m_mapColumns.end())
+            it = s_oWalk->m_mapColumns.try_emplace(_iColumn, m_poDatabase, _iColumn).first;
+        return it->second;
+    }
+    return _roOwn.emplace(m_poDatabase, _iColumn);
+}
+
 // ---- Base --------------------------------------------------------------------------------------
 
 GM2_CSatisfactionCriterion::GM2_CSatisfactionCriterion(DBS_CDatabase* _poDatabase, int32_t _iCyclistId, int32_t _iColumn)
@@ -80,12 +117,14 @@ float GM2_CSatisfactionCriterion::m_fn_fDecode(int32_t _iStored)
 
 void GM2_CSatisfactionCriterion::m_fn_vStore() const
 {
-    DBS_CAccessor(m_poDatabase, m_iColumn).iSet(EROW_Key, m_iCyclistId, m_fn_iEncode(m_fValue));
+    std::optional<DBS_CAccessor> own;
+    Column(m_iColumn, own).iSet(EROW_Key, m_iCyclistId, m_fn_iEncode(m_fValue));
 }
 
 float GM2_CSatisfactionCriterion::m_fn_fLoad() const
 {
-    return m_fn_fDecode(DBS_CAccessor(m_poDatabase, m_iColumn).iGet(EROW_Key, m_iCyclistId));
+    std::optional<DBS_CAccessor> own;
+    return m_fn_fDecode(Column(m_iColumn, own).iGet(EROW_Key, m_iCyclistId));
 }
 
 int32_t GM2_CSatisfactionCriterion::m_fn_iGetDivision() const
@@ -100,17 +139,20 @@ int32_t GM2_CSatisfactionCriterion::m_fn_iGetAge() const
 
 int32_t GM2_CSatisfactionCriterion::m_fn_iGetCount(int32_t _iColumn) const
 {
-    return DBS_CAccessor(m_poDatabase, _iColumn).iGet(EROW_Key, m_iCyclistId);
+    std::optional<DBS_CAccessor> own;
+    return Column(_iColumn, own).iGet(EROW_Key, m_iCyclistId);
 }
 
 void GM2_CSatisfactionCriterion::m_fn_vSetCount(int32_t _iColumn, int32_t _iValue) const
 {
-    DBS_CAccessor(m_poDatabase, _iColumn).iSet(EROW_Key, m_iCyclistId, _iValue);
+    std::optional<DBS_CAccessor> own;
+    Column(_iColumn, own).iSet(EROW_Key, m_iCyclistId, _iValue);
 }
 
 float GM2_CSatisfactionCriterion::m_fn_fGetSum(int32_t _iColumn) const
 {
-    return DBS_CAccessor(m_poDatabase, _iColumn).fGet(EROW_Key, m_iCyclistId);
+    std::optional<DBS_CAccessor> own;
+    return Column(_iColumn, own).fGet(EROW_Key, m_iCyclistId);
 }
 
 // ---- Race days ---------------------------------------------------------------------------------
@@ -149,8 +191,9 @@ void GM2_CSatisfactionRaceDays::m_fn_vReset()
 void GM2_CSatisfactionRaceDays::m_fn_vUpdateDay(const Timer_CTime& _oDate)
 {
     int32_t unavailable = m_fn_iGetCount(DYN_cyclist_satisfaction_value_i_unavailable_days);
-    const int32_t injury = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDinjury).iGet(EROW_Key, m_iCyclistId);
-    if (injury != 0 && DBS_CAccessor(m_poDatabase, DYN_injury_value_b_can_race).iGet(EROW_Key, injury) == 0)
+    std::optional<DBS_CAccessor> ownInjury, ownCanRace;
+    const int32_t injury = Column(DYN_cyclist_fkIDinjury, ownInjury).iGet(EROW_Key, m_iCyclistId);
+    if (injury != 0 && Column(DYN_injury_value_b_can_race, ownCanRace).iGet(EROW_Key, injury) == 0)
         m_fn_vSetCount(DYN_cyclist_satisfaction_value_i_unavailable_days, ++unavailable);
     // A season of no length has an infinite fraction: the value never moves.
     if (!(m_fSeasonLength > 0.0f))

@@ -15,7 +15,10 @@
 //
 // A value is stored as the integer part of value x 500 and read back unsigned 16-bit / 500.
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "database/dbs_caccessor.h"
 
 class DBS_CDatabase;
 class Timer_CTime;
@@ -49,7 +52,24 @@ public:
     static int32_t m_fn_iEncode(float _fValue);
     static float m_fn_fDecode(int32_t _iStored);
 
+    // While the process walks its riders (one walk per turn), the criteria read and write their
+    // columns through one accessor per column of the walk instead of making one per read. Walks
+    // do not nest: an inner one uses the outer one's accessors.
+    class Walk
+    {
+    public:
+        explicit Walk(DBS_CDatabase* _poDatabase);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        bool m_bOwner;
+    };
+
 protected:
+    // The accessor of a plain column: the walk's, or a new one outside a walk.
+    DBS_CAccessor& Column(int32_t _iColumn, std::optional<DBS_CAccessor>& _roOwn) const;
     int32_t m_fn_iGetDivision() const;
     int32_t m_fn_iGetAge() const;
     int32_t m_fn_iGetCount(int32_t _iColumn) const;

@@ -18,6 +18,8 @@ GM2_CGameProcess_TeamManager::GM2_CGameProcess_TeamManager(GM2_CAbstractGameMana
 {
     m_sName = "Team Manager";
     RegSignal_GetRegionInterest::Connect(m_oSlotGetRegionInterest, this, &GM2_CGameProcess_TeamManager::m_fn_fGetRegionInterest);
+    RegSignal_ComputeTeamRiderValue::Connect(m_oSlotComputeTeamRiderValue, this,
+                                             &GM2_CGameProcess_TeamManager::m_fn_fComputeTeamRiderValue);
     m_fn_vBuildTeamRegions();
 }
 
@@ -196,6 +198,15 @@ void GM2_CGameProcess_TeamManager::OnInit()
 void GM2_CGameProcess_TeamManager::OnMonthTurn(Timer_CTime*)
 {
     m_fn_vRebuild();
+    // The player's development team books its monthly line (career: the player's own money).
+    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_CAREER)
+    {
+        DBS_CAccessor main(m_poDatabase, DYN_u23_link_fkIDmain_team);
+        const int32_t user = RegSignal_GetUserTeamID::Fire();
+        const int32_t link = user > 0 && main.GetNumRows() > 0 ? main.iFind(EROW_Key, user) : -1;
+        if (link > 0)
+            m_fn_vChargeDevTeam(DBS_CAccessor(m_poDatabase, DYN_u23_link_fkIDu23team).iGet(EROW_Key, link));
+    }
 }
 
 void GM2_CGameProcess_TeamManager::OnYearTurn(Timer_CTime*)

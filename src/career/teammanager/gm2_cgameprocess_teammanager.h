@@ -14,7 +14,7 @@
 // projects its division (DYN_team_fkIDdivision_next); the career's init presents the player's
 // division; the inter-season saves the season's division and value, places the teams of
 // divisions 10..12 by next-season value (each keeps its number of teams) and sends the standings
-// news. The development teams and the market-opening preview are not part of this process yet.
+// news. The player's development team is created, configured and charged here too.
 //
 // The rider-type scores come from the fitness process's characteristic managers (the manager's
 // fitness process, found on the first rebuild), or from SetRiderScoresSource; without either the
@@ -35,6 +35,8 @@
 
 // Answered by the Team Manager: how much a team's sponsor cares about a locality.
 TWK_REGSIGNAL(GetRegionInterest, float, int32_t, int32_t) // team, locality
+// Answered by the Team Manager: the value of a team's riders (development teams).
+TWK_REGSIGNAL(ComputeTeamRiderValue, float, int32_t) // team
 
 class GM2_CGameProcess_TeamManager : public GM2_CGameProcess
 {
@@ -79,6 +81,22 @@ public:
     // The first "MarketOpening" event's day at 12:00 in the career-like modes, else today.
     Timer_CTime m_fn_oGetMarketOpeningDate();
 
+    // Development teams (gm2_cgameprocess_teammanager_devteam.cpp): the player's under-23 team
+    // in division 20 with its own sponsor, tied to his team by a DYN_u23_link row. Creation
+    // answers 0 or the text id of the refusal (1647 name taken, 1648 length not 4..20 bytes,
+    // 3075 no money); the settings recruit at once at scope x scope x 200 a rider (finance kind
+    // 1649); every month the player's development team books a line of kind 1644 that is never
+    // an income: min(0, 500 (10 - n - 10 floor(n / 5))) with n its exact number of riders.
+    int32_t m_fn_iCreateDevTeam(const std::string& _sName, int32_t _iRegion);
+    int32_t m_fn_iCheckDevTeamName(const std::string& _sName);
+    void m_fn_vSetDevTeamConfig(bool _bRecruitNow, int32_t _iRiders, int32_t _iScope, int32_t _iRiderType,
+                                int32_t _iAutoRecruit);
+    void m_fn_vChargeDevTeam(int32_t _iU23Team);
+    static int32_t s_fn_iDevTeamMonthlyAmount(int32_t _iNumRiders);
+    // The value of a team's riders (top five ratings), stored as its squad value; also the
+    // answer of RegSignal_ComputeTeamRiderValue.
+    float m_fn_fComputeTeamRiderValue(int32_t _iTeam);
+
     void OnInterSeason()
     {
         OnInterSeasonDivisions();
@@ -117,6 +135,7 @@ private:
 
     std::map<int32_t, std::map<int32_t, int32_t>> m_mapTeamRegions; // team -> locality -> sponsor row
     RegSignal_GetRegionInterest::Connection m_oSlotGetRegionInterest;
+    RegSignal_ComputeTeamRiderValue::Connection m_oSlotComputeTeamRiderValue;
     std::map<int32_t, GM2_CSquadEval> m_mapBestRiders;
     std::map<int32_t, GM2_CSquadEval> m_mapBestNationalRiders;
     std::function<RiderScores()> m_fnRiderScores;

@@ -38,3 +38,21 @@ bool IsProCyclist(int32_t _iCyclistId);
 // (fatigue and rest); 0 below the lowest band and from level 4 on.
 float GetWeeklyFatigueBonus(int32_t _iSkillLevel, float _fPreparation);
 } // namespace ProCyclistTools
+
+// The pro cyclist's contract period (procyclistcontracttools.cpp): the tokens of skill 6, the
+// window of teams that consider him and a team's strength as the offers see it.
+namespace ProCyclistTools
+{
+inline constexpr int32_t s_iContractSkill = 6;
+// The use value of a skill (its DYN_procyclist_skilltree row; skill 6: the pre-contract tokens).
+int32_t GetSkillUseValue(int32_t _iSkill);
+void SetSkillUseValue(int32_t _iSkill, int32_t _iValue);
+// Tokens given per month by the level of skill 6: 1..4; another level reports and gives 0.
+int32_t GetProCyclistContractTokenCount();
+// First (best) and last team rank of the offer window by level L and skill level S; an S outside
+// 0..3 reports "skill level out of bound" and gives 0 (best) or the largest int (worst).
+int32_t GetProCyclistContractBestRank(int32_t _iLevel, int32_t _iSkillLevel);
+int32_t GetProCyclistContractWorstRank(int32_t _iLevel, int32_t _iSkillLevel);
+// 5 r1 + 4 r2 + 3 r3 + 2 r4 + r5 over the five best ratings of the team's riders.
+float GetProCyclistContractTeamScore(int32_t _iTeamId);
+} // namespace ProCyclistTools

@@ -50,6 +50,7 @@ void DeleteKeys(DBS_CDatabase* _poDatabase, int32_t _iTable, const std::vector<i
 
 GM2_CGameProcess_Transfer::GM2_CGameProcess_Transfer(GM2_CAbstractGameManager* _poManager, GameProcess_Contract* _poContract)
     : GM2_CGameProcess(_poManager),
+      DebugActionGroup(0),
       m_oOnInit(this, &GM2_CGameProcess_Transfer::m_fn_vInit),
       m_oOnDayTurn(this, &GM2_CGameProcess_Transfer::m_fn_vDayTurn),
       m_oOnWeekTurn(this, &GM2_CGameProcess_Transfer::m_fn_vWeekTurn),
@@ -61,6 +62,8 @@ GM2_CGameProcess_Transfer::GM2_CGameProcess_Transfer(GM2_CAbstractGameManager* _
       m_oTransferNews(m_poDatabase)
 {
     m_sName = "Transfers";
+    for (const char* action : {"contractProCyclist_print", "contractProCyclist_setConnToken", "contractProCyclist_setState"})
+        AddAction(action, nullptr);
     if (m_poContract)
         m_poContract->SetAvailableCyclistsFiller([this] { FillAvailableCyclists(); });
 }
@@ -170,7 +173,6 @@ void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
         case EDATEDEVENT_CareerNews_MarketNearlyEnd: m_fn_vSendMarketNearlyEndNews(); break;
         case EDATEDEVENT_ContractProCyclist:
             // The first step: the user's own team's interest follows the manager's satisfaction.
-            // The offers, deadlines and proposals of the later steps are the negotiation layer's.
             if (IsFirstStep(*event))
             {
                 DBS_CAccessor teams(m_poDatabase, DYN_procyclist_contract_offer_fkIDteam);
@@ -179,7 +181,17 @@ void GM2_CGameProcess_Transfer::m_fn_vDayTurn(Timer_CTime* _poDate)
                     DBS_CAccessor(m_poDatabase, DYN_procyclist_contract_offer_value_i_interest)
                         .iSet(EROW_Index, row,
                               DBS_CAccessor(m_poDatabase, GAM_procyclist_data_value).iGet(EROW_Key, GAM_procyclist_data_MANAGER_SATISFACTION));
+                break;
             }
+            // The offers step sends the day's offers; the last step's last day brings the own
+            // team's last offer; then the deadlines, the no-contract news and the expiry.
+            if (!IsLastStep(*event))
+                SendProCyclistContractOfferNews(today);
+            else if (today == event->GetEnd())
+                ProposeProCyclistCurrentTeamContract(today);
+            SendProCyclistContractDeadlineNews(today);
+            SendProCyclistNoContractNews(today);
+            ExpireProCyclistContractOffers(today);
             break;
         default: break;
         }

@@ -19,9 +19,19 @@
 // and takes the rider off DYN_transfer_available_cyclist; the inter-season of the Contracts
 // process makes those contracts current.
 //
-// The pro-cyclist contract offers (the month turn's tokens and proposals, the stage-end interest)
-// and the market news are the negotiation layer's: the month turn and stage end are connected
-// and do nothing until that layer lands.
+// Pro cyclist: the contract period (event "ContractProCyclist", three steps) courts the user's
+// rider through DYN_procyclist_contract_offer, one row per team of the offer window
+// (gm2_cgameprocess_transfer_procyclist.cpp):
+//   month turn    (only with a pro cyclist: none chosen, nothing is courted)
+//                 first step: on its first day the tokens are given, the table is built and the
+//                 opening news sent; on later month starts the tokens spent are applied;
+//                 middle step, first day: the tokens are applied, then the teams decide their
+//                 offers (dates and deadlines); last step: nothing.
+//   day turn      first step: the own team's interest follows the manager's satisfaction;
+//                 middle step: the offer news of the day; last step, last day: the own team's
+//                 last offer; middle and last steps: deadline news, no-contract news, expiry.
+// The draws of the offers are the runtime generator's (Crt_Rand). The console group "transfer"
+// (Execute) prints the table and sets a row's tokens or state.
 #include "career/transfer/availablecyclists.h"
 #include "career/transfer/teamregions.h"
 #include "career/transfer/transfercyclist.h"
@@ -29,6 +39,7 @@
 #include "career/transfer/transferprojectteam.h"
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cgameprocess.h"
+#include "services/debugactiongroup.h"
 
 #include <array>
 #include <cstdint>
@@ -36,12 +47,13 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GameProcess_Contract;
 class Timer_CTime;
 
-class GM2_CGameProcess_Transfer : public GM2_CGameProcess
+class GM2_CGameProcess_Transfer : public GM2_CGameProcess, public DebugActionGroup
 {
 public:
     static constexpr int32_t s_iLastDraftRound = 8;
@@ -69,7 +81,7 @@ public:
     void m_fn_vInit();
     void m_fn_vDayTurn(Timer_CTime* _poDate);
     void m_fn_vWeekTurn(Timer_CTime* /*_poDate*/) {}
-    void m_fn_vMonthTurn(Timer_CTime* /*_poDate*/) {}
+    void m_fn_vMonthTurn(Timer_CTime* _poDate);
     void m_fn_vYearTurn(Timer_CTime* _poDate);
     // Pro cyclist, first step of the contract period: a podium of the user's rider raises the
     // interest of the other teams of the offer table (capped by their race bonus) and says so.
@@ -180,10 +192,57 @@ public:
     // and gives 0.
     static int32_t ProcyclistPreContractInterestForToken(int32_t _iTokens);
 
+    // ---- Pro-cyclist contract offers ------------------------------------------------------------------
+    // Offer states of DYN_procyclist_contract_offer_value_i_state.
+    enum EProCyclistContractOfferState : int32_t
+    {
+        NotProposed = -1,
+        Proposed = 0,
+        Refused = 1,
+        Expired = 2,
+        accepted = 3,
+    };
+    // Fills the offer table: the teams of divisions 10..12 ranked by division then strength, one
+    // row per team of the window the pro cyclist's level and skill 6 give, and one for his team.
+    void BuildProCyclistContractOffers();
+    // The starting interest of a team: sponsor-region base + draw 0..20 + window offset (1..19);
+    // halved for the rider's current team.
+    int32_t GetProCyclistTeamRegionInterest(int32_t _iTeamId, int32_t _iRegionId, int32_t _iOffset, bool _bCurrentTeam);
+    // Calendar points at a place 0..1 of the window for the pro cyclist's current level.
+    int32_t GetProCyclistCalendarPoints(float _fPlace);
+    // A[L] + place x (B[L] - A[L]), rounded half away from zero; a level outside 1..37 is clamped.
+    static int32_t s_fn_iCalendarPoints(int32_t _iLevel, float _fPlace);
+    // Monthly: every row's spent tokens become interest (a sum past 127 becomes 100), then the
+    // player's tokens are refilled.
+    void ApplyProCyclistContractTokens();
+    // The console group "transfer": "contractProCyclist_print", "contractProCyclist_setConnToken
+    // rank value", "contractProCyclist_setState rank value".
+    std::string Execute(const std::string& _sCommand) override;
+    // The debug print of the offer table (tab-separated), as the print command writes it.
+    std::string m_fn_szPrintProCyclistContractOffers();
+
+    // News of the contract period (sender: the press office, pro-cyclist mode only).
+    static void SendProCyclistContractOpeningNews(const CDateYMD& _oDate);
+    void SendProCyclistContractOfferNews(const CDateYMD& _oDate);
+    void SendProCyclistContractDeadlineNews(const CDateYMD& _oDate);
+    void SendProCyclistNoContractNews(const CDateYMD& _oDate);
+
+    // Every row decides its offer (dates and deadline 6..10 days later); at least three proposed.
+    void ProposeProCyclistContracts();
+    // Whether a team of that interest offers; the date receives the offer date in the months of
+    // the step after the first "ContractProCyclist" event's current step.
+    bool GetProCyclistTeamDateContract(int32_t _iInterest, CDateYMD& _oDate);
+    void ExpireProCyclistContractOffers(const CDateYMD& _oDate);
+    void ProposeProCyclistCurrentTeamContract(const CDateYMD& _oDate);
+
     TransferNews& News() { return m_oTransferNews; }
 
 private:
     bool IsCareer() const;
+    // One news of the contract period about an offer row (0: none) on a day.
+    void SendProCyclistOfferRowNews(int32_t _iSubject, int32_t _iBody, int32_t _iOfferRow, const CDateYMD& _oDate, bool _bBlocking);
+    // Offer rows in state Proposed whose date column equals the day, in table order.
+    std::vector<int32_t> ProposedOffersOn(int32_t _iDateColumn, const CDateYMD& _oDate);
     void SendMarketOpeningNews(int32_t _iType);
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);

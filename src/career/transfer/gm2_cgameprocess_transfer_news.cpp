@@ -2,6 +2,8 @@
 // budget evolutions, the reminders of the user's negotiations and the pre-contract tokens.
 #include "career/transfer/gm2_cgameprocess_transfer.h"
 
+#include "career/training/procyclisttools.h"
+
 #include "career/calendar/gm2_cgameprocess_event.h"
 #include "career/contract/gameprocess_contract.h"
 #include "career/transfer/transfertools.h"
@@ -359,6 +361,8 @@ void GM2_CGameProcess_Transfer::ProcyclistPreContractTokenUse(int32_t _iOfferId)
 {
     DBS_CAccessor tokens(m_poDatabase, DYN_procyclist_contract_offer_value_i_conn_token);
     tokens.iSet(EROW_Key, _iOfferId, tokens.iGet(EROW_Key, _iOfferId) + 1);
+    ProCyclistTools::SetSkillUseValue(ProCyclistTools::s_iContractSkill,
+                                      ProCyclistTools::GetSkillUseValue(ProCyclistTools::s_iContractSkill) - 1);
 }
 
 int32_t GM2_CGameProcess_Transfer::ProcyclistPreContractInterestForToken(int32_t _iTokens)

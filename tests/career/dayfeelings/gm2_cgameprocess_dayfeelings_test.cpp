@@ -1,4 +1,5 @@
 // The day-feelings process on the mini world: factors isolated by the rows the tests write.
+#include "career/dayfeelings/dayfeelingfactors.h"
 #include "career/dayfeelings/gm2_cgameprocess_dayfeelings.h"
 #include "career/moral/gm2_cgameprocess_moral.h"
 #include "career/support/career_harness.h"
@@ -130,8 +131,10 @@ TEST_F(DayFeelingsTest, SeasonTargetFeelingClassesTheRidersOpinion)
         DBS_CAccessor(db, DYN_cyclist_objective).AddRow(EROW_Key, m_iRider);
     DatabaseUtility::SetObjectivePeriodFirst(db, m_iRider, period, m_iRace);
     DatabaseUtility::SetObjectivePeriodSecond(db, m_iRider, period, 3);
-    // Nothing answers the opinion yet: no factor.
-    EXPECT_FLOAT_EQ(0.0f, m_poFeelings->m_fn_fGetSeasonTargetFeeling(m_iRider, m_iRace));
+    // The career's programme maker answers the opinion.
+    const std::optional<int32_t> career = RegSignal_ComputeRiderOpinionFromSeasonTarget::Fire(true, m_iRider, m_iRace);
+    ASSERT_TRUE(career.has_value());
+    EXPECT_FLOAT_EQ(DayFeeling::GetSeasonTargetFeeling(*career), m_poFeelings->m_fn_fGetSeasonTargetFeeling(m_iRider, m_iRace));
     int32_t opinion = 0;
     twktest::SignalAnswer<RegSignal_ComputeRiderOpinionFromSeasonTarget> answer(
         [&](bool final, int32_t, int32_t) -> std::optional<int32_t> { return final ? std::optional<int32_t>(opinion) : std::nullopt; });

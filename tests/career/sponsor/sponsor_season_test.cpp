@@ -109,6 +109,7 @@ TEST_F(SponsorSeasonTest, CareerStartGivesEverySponsorABudgetAndContractYears)
     }
     EXPECT_LE(sum, 1.0001f);
     EXPECT_FALSE(m_oLog.Contains("sponsor_"));
+    EXPECT_FALSE(m_oLog.Contains("iTotalBudgetAnnual")); // the world's bounds cover the wages
 }
 
 TEST_F(SponsorSeasonTest, SettlementOnElevenJanuaryAndOffersOnThirtyOneJuly)

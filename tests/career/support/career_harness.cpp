@@ -8,6 +8,7 @@
 #include "database/dbs_textformat.h"
 #include "foundation/random_cgenerator.h"
 #include "foundation/timer_ctime.h"
+#include "foundation/xmlparse.h"
 #include "manager/gm2_cprocessstandin.h"
 #include "world/worldgen_cgenerator.h"
 #include "world/worldgen_sources.h"
@@ -39,6 +40,12 @@ CareerHarness::CareerHarness(int32_t _iSeed, bool _bJournal) : m_bJournal(_bJour
     generator.Generate();
     m_poDatabase = Build(generator.WorldText());
     m_poLocal = Build(generator.LocalText());
+    m_mapXmlFiles = generator.XmlFiles();
+    m_fnPreviousReader = GM2_CGameProcess_CyclistRandomInit::s_fn_SetFileReader(
+        [this](TiXmlDocument& document, const std::string& path) {
+            const auto file = m_mapXmlFiles.find(path);
+            return file != m_mapXmlFiles.end() && XmlParse_LoadText(document, file->second);
+        });
     RegSignal_GetGameMode::Connect(m_oGameMode, this, &CareerHarness::GameMode);
     RegSignal_GetLocalDatabase::Connect(m_oLocal, this, &CareerHarness::LocalDatabase);
     RegSignal_GetRaceCyclistByTeam::Connect(m_oRiders, this, &CareerHarness::RidersPerTeam);
@@ -64,6 +71,7 @@ int32_t CareerHarness::RidersPerTeam(int32_t _iRaceId, int32_t _iFlag)
 CareerHarness::~CareerHarness()
 {
     m_poManager.reset();
+    GM2_CGameProcess_CyclistRandomInit::s_fn_SetFileReader(m_fnPreviousReader);
     if (m_bJournal)
         GM2_CProcessStandIn::SetJournal(m_pvPreviousJournal);
 }

@@ -8,15 +8,17 @@
 //   career.PlayDays(60);                      // the turns due on each next day
 //   career.Dump();                            // the whole game database as text
 //
-// The shell stand-in answers what the application would: the game mode (career) and the local
-// database (the world's local texts). With a journal, the stand-in processes record the turns
+// The shell stand-in answers what the application would: the game mode (career), the local
+// database (the world's local texts) and the world's XML files. With a journal, the stand-in processes record the turns
 // they hear (GM2_CProcessStandIn).
+#include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
 #include "manager/gm2_cgamemanager_career.h"
 
 #include "database/dbs_cdatabasedata.h"
 #include "foundation/regsignal.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ private:
 
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
     std::unique_ptr<DBS_CDatabaseData> m_poLocal;
+    // The world's XML files (the rider-type files the Random Init process reads), served from
+    // memory while the harness exists.
+    std::map<std::string, std::string> m_mapXmlFiles;
+    GM2_CGameProcess_CyclistRandomInit::FileReader m_fnPreviousReader;
     int32_t m_iUserTeam = 0;
     std::vector<std::string> m_asJournal;
     std::vector<std::string>* m_pvPreviousJournal = nullptr;
