@@ -105,7 +105,10 @@ void WorldGen_CGenerator::GenerateStatics()
     {
         m_oTables.Set(STA_UCI_class_fkIDdivision, uciClass.key, uciClass.division);
         m_oTables.Set(STA_UCI_class_value_i_max_teams, uciClass.key, uciClass.maxTeams);
-        m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key, uciClass.riders);
+        // The championships (classes 20 to 23) take a nation's riders, however many a team or a
+        // nation has: their minimum is one rider.
+        m_oTables.Set(STA_UCI_class_value_i_num_riders, uciClass.key,
+                      uciClass.key >= 20 && uciClass.key <= 23 ? 1 : uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_max_riders, uciClass.key, uciClass.riders);
         m_oTables.Set(STA_UCI_class_value_i_procyclist_level, uciClass.key, uciClass.key <= 8 ? 3 : 1);
         m_oTables.SetText(STA_UCI_class_gene_sz_name, uciClass.key, String_Printf("Class %d", uciClass.key));

@@ -33,6 +33,7 @@ inline constexpr const char* DRIVER_LOG_FAULTS[] = {
     "Potential not found",                  // a level the rider-type files lack
     "There are not enough available",       // the young riders' names of every region
     "Wrong age for young rider",            // the birth dates of the new riders
+    "RaceStrategy that does not exist",     // a strategy asked of a race core the game has not
 };
 
 // Every file of the captured program log, in order.

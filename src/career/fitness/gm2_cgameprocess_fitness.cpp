@@ -201,8 +201,13 @@ void GM2_CGameProcess_Fitness::m_fn_vAddCyclist(int32_t _iCyclistId)
 
 void GM2_CGameProcess_Fitness::m_fn_vAddCyclists(const std::vector<int32_t>& _aiCyclists)
 {
+    // A new rider's fitness rows are written at once: the day and week turns read them before
+    // the next save.
     for (int32_t rider : _aiCyclists)
+    {
         m_fn_vBuildRider(rider, false, false);
+        m_mapFitnessProfiles[rider]->m_fn_vSave();
+    }
 }
 
 void GM2_CGameProcess_Fitness::m_fn_vPreSeason(int64_t _i64Date)

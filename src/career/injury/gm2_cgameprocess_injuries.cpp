@@ -162,9 +162,11 @@ void GM2_CGameProcess_Injuries::m_fn_vStepSickness(int32_t _iCyclistId, int32_t 
         {
             const int32_t userTeam = RegSignal_GetUserTeamID::Fire();
             const int32_t entry = m_poManager ? m_poManager->m_fn_iGetTeamRaceParticipationKey(userTeam, race) : 0;
-            const int32_t status = DBS_CAccessor(m_poDatabase, DYN_team_race_fkIDrace_status).iGet(EROW_Key, entry);
-            const bool userInRace =
-                entry >= 1 && DBS_CAccessor(m_poDatabase, STA_team_race_status_value_b_participating).iGet(EROW_Key, status) > 0;
+            // No entry of the user's team, or an entry without a status row: it does not take part
+            // (read without a report of the missing key).
+            const int32_t status = entry >= 1 ? DBS_CAccessor(m_poDatabase, DYN_team_race_fkIDrace_status).iGet(EROW_Key, entry) : 0;
+            DBS_CAccessor participating(m_poDatabase, STA_team_race_status_value_b_participating);
+            const bool userInRace = entry >= 1 && participating.IsKey(status) && participating.iGet(EROW_Key, status) > 0;
             if (DBS_CAccessor(m_poDatabase, DYN_cyclist_value_f_carac_average).fGet(EROW_Key, _iCyclistId) > 76.0f || userInRace)
                 m_fn_vSendInjuryNewsFromColumn(_iCyclistId, 11435, STA_injury_fkIDloc_news_ai_withdrawal, true);
             RegSignal_WithdrawCyclist::Fire(_iCyclistId, race, RegSignal_GetRaceStageToday::Fire(race), 0);

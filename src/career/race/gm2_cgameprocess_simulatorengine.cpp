@@ -139,9 +139,13 @@ int32_t GM2_CGameProcess_SimulatorEngine::m_fn_vOnAfterEndOfStage(int32_t _iStag
         return 0;
     if (DBS_CAccessor(m_poDatabase, STA_race_gene_i_number_stages).iGet(EROW_Key, race) > 1)
     {
-        GM2_IRaceCore* core = GM2_GetRaceCore();
-        const bool deleted = core != nullptr && core->DeleteRaceStrategy(race);
-        TWK_ASSERT_AS(2, deleted, "0", "Your trying to delete a RaceStrategy that does not exists");
+        // Without a race core no strategy was ever memorised: there is nothing to drop, and
+        // nothing missing to report.
+        if (GM2_IRaceCore* core = GM2_GetRaceCore())
+        {
+            const bool deleted = core->DeleteRaceStrategy(race);
+            TWK_ASSERT_AS(2, deleted, "0", "Your trying to delete a RaceStrategy that does not exists");
+        }
     }
     DBS_CAccessor slotRace(m_poDatabase, DYN_race_status_fkIDrace);
     DBS_CAccessor toDelete(m_poDatabase, DYN_race_status_value_b_to_delete);

@@ -301,8 +301,10 @@ void GM2_CGameProcess_Training::InitNewCyclists(const std::vector<int32_t>& _aiC
         m_fn_vInitProgressionAges(rider, false);
         m_fn_vInitXp(rider);
         m_fn_vChooseTrainingTarget(rider, true);
-        // The season's progression row, as every rider got at the career start.
-        m_fn_vCreateYearProgression(rider, year, start);
+        // A rider arriving during a season gets the season's progression row the year turn gave
+        // the others (the period stores read it).
+        if (DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDyear_progression).iGet(EROW_Key, rider) <= 0)
+            m_fn_vCreateYearProgression(rider, year, start);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -62,6 +63,23 @@ GM2_CGameProcess_YoungRiders::GM2_CGameProcess_YoungRiders(GM2_CAbstractGameMana
 }
 
 GM2_CGameProcess_YoungRiders::~GM2_CGameProcess_YoungRiders() = default;
+
+namespace
+{
+// The Random Init process of this process's own game, or null. The characteristic generator and
+// the weather preferences are asked of it directly: a registered command reaches every game alive
+// (tests replay a career beside the first one), and each game's process would then draw for, and
+// write to, the other's riders.
+GM2_CGameProcess_CyclistRandomInit* OwnRandomInit(const GM2_CAbstractGameManager* _poManager)
+{
+    if (_poManager == nullptr)
+        return nullptr;
+    for (const auto& process : _poManager->GetProcesses())
+        if (auto* randomInit = dynamic_cast<GM2_CGameProcess_CyclistRandomInit*>(process.get()))
+            return randomInit;
+    return nullptr;
+}
+} // namespace
 
 void GM2_CGameProcess_YoungRiders::m_fn_vOnInterSeason()
 {
@@ -240,6 +258,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
     const std::string label = LocText(TEXT_PROGRESS_CARACS);
     DBS_CAccessor levels(m_poDatabase, DYN_cyclist_value_i_level);
     DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    GM2_CGameProcess_CyclistRandomInit* const randomInit = OwnRandomInit(GetManager());
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t rider = _vRiders[static_cast<size_t>(i)].first;
@@ -250,8 +269,16 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
         const int32_t type = static_cast<int32_t>(_vRiders[static_cast<size_t>(i)].second / 10.0f);
         if (std::make_pair(level, type) != previous)
         {
-            RegSignal_RetrieveCharacsGenerator::Fire(level, type, &baseIntervals, &baseDistributions, "basecaracs");
-            RegSignal_RetrieveCharacsGenerator::Fire(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            if (randomInit != nullptr)
+            {
+                randomInit->m_fn_vRetrieveCharacsGenerator(level, type, &baseIntervals, &baseDistributions, "basecaracs");
+                randomInit->m_fn_vRetrieveCharacsGenerator(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            }
+            else
+            {
+                RegSignal_RetrieveCharacsGenerator::Fire(level, type, &baseIntervals, &baseDistributions, "basecaracs");
+                RegSignal_RetrieveCharacsGenerator::Fire(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            }
             previous = {level, type};
         }
         int32_t offset = RegSignal_GetCyclistAge::Fire(1, rider) - 18;
@@ -290,9 +317,15 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
                 DBS_CAccessor(m_poDatabase, s_aCaracInfo[c].m_iPotentialColumn).iSet(EROW_Key, rider, drawn);
             }
         }
-        RegSignal_InitWeatherPreferences::Fire(rider, regions.iGet(EROW_Key, rider));
+        if (randomInit != nullptr)
+            randomInit->m_fn_vInitWeatherPreferences(rider, regions.iGet(EROW_Key, rider));
+        else
+            RegSignal_InitWeatherPreferences::Fire(rider, regions.iGet(EROW_Key, rider));
     }
-    RegSignal_ReleaseCharacsGenerator::Fire();
+    if (randomInit != nullptr)
+        randomInit->m_fn_vReleaseCharacsGenerator();
+    else
+        RegSignal_ReleaseCharacsGenerator::Fire();
 }
 
 void GM2_CGameProcess_YoungRiders::m_fn_vRetireFreeRiders()

@@ -76,9 +76,10 @@ public:
     bool DeleteRaceStrategy(int32_t _iRaceId) override
     {
         m_vCalls.push_back("strategy " + std::to_string(_iRaceId));
-        return true;
+        return m_bHasStrategies;
     }
     std::vector<std::string> m_vCalls;
+    bool m_bHasStrategies = true; // false: the core holds no strategy to drop
 };
 
 // The game folder 39 (start lists) of a test.

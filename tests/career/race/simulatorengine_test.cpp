@@ -124,12 +124,21 @@ TEST_F(SimulatorEngineTest, MarkingOnTheLastStageAndTheDayTurnCleanup)
     m_poEngine->m_fn_vOnDayTurn(&date);
     EXPECT_TRUE(Slots().empty()); // the rows of both finished races in one turn
 
-    // Without a race core a stage race's missing strategy is reported.
-    GM2_SetRaceCore(nullptr);
+    // A race core without the stage race's strategy reports it missing; without a race core no
+    // strategy was ever memorised and nothing is reported (the headless career).
     Register(41, {3});
     m_poEngine->m_fn_vOnPrepareRace(41);
-    twktest::CapturedLog log;
-    m_poEngine->m_fn_vOnAfterEndOfStage(3041);
-    EXPECT_TRUE(log.Contains("Your trying to delete a RaceStrategy that does not exists"));
+    {
+        m_oRaceCore.m_bHasStrategies = false;
+        twktest::CapturedLog log;
+        m_poEngine->m_fn_vOnAfterEndOfStage(3041);
+        EXPECT_TRUE(log.Contains("Your trying to delete a RaceStrategy that does not exists"));
+    }
+    GM2_SetRaceCore(nullptr);
+    {
+        twktest::CapturedLog log;
+        m_poEngine->m_fn_vOnAfterEndOfStage(3041);
+        EXPECT_FALSE(log.Contains("RaceStrategy"));
+    }
 }
 }

@@ -87,9 +87,9 @@ struct SRun
     int32_t m_iContractChecks = 0;            // teams whose next season was checked
 };
 
-// Every racing team of the season (a committed participation) keeps, for the next season, the
-// largest minimum of riders among its races under contract.
-void CheckNextSeasonContracts(DBS_CDatabase* db, int32_t year, SRun& run)
+// The race minimum of every racing team of the season (a committed participation): the largest
+// minimum of riders among its races.
+std::map<int32_t, int32_t> TeamMinimums(DBS_CDatabase* db)
 {
     DBS_CAccessor teams(db, DYN_team_race_fkIDteam);
     DBS_CAccessor races(db, DYN_team_race_fkIDrace);
@@ -102,25 +102,32 @@ void CheckNextSeasonContracts(DBS_CDatabase* db, int32_t year, SRun& run)
             int32_t& needed = minimum[teams.iGet(EROW_Index, row)];
             needed = std::max(needed, Tools_iGetRaceCyclistByTeam(db, races.iGet(EROW_Index, row), 0));
         }
+    minimum.erase(0);
+    return minimum;
+}
+
+// On 1 January (the year turn and the inter-season played), each team of the season just ended
+// has its race minimum of riders under contract for the new season.
+void CheckSeasonContracts(DBS_CDatabase* db, int32_t year, const std::map<int32_t, int32_t>& minimum, SRun& run)
+{
     DBS_CAccessor contractTeam(db, DYN_contract_cyclist_fkIDteam);
     DBS_CAccessor begins(db, DYN_contract_cyclist_iYearBegin);
     DBS_CAccessor ends(db, DYN_contract_cyclist_iYearEnd);
     DBS_CAccessor riders(db, DYN_contract_cyclist_fkIDcyclist);
     DBS_CAccessor cyclists(db, DYN_cyclist_IDcyclist);
-    std::map<int32_t, std::set<int32_t>> next; // team -> riders under contract next season
+    std::map<int32_t, std::set<int32_t>> next; // team -> riders under contract this season
     for (int32_t row = 0; row < contractTeam.GetNumRows(); ++row)
-        if (begins.iGet(EROW_Index, row) <= year + 1 && ends.iGet(EROW_Index, row) >= year + 1 &&
+        if (begins.iGet(EROW_Index, row) <= year && ends.iGet(EROW_Index, row) >= year &&
             cyclists.IsKey(riders.iGet(EROW_Index, row)))
             next[contractTeam.iGet(EROW_Index, row)].insert(riders.iGet(EROW_Index, row));
     for (const auto& [team, needed] : minimum)
     {
-        if (team <= 0)
-            continue;
         ++run.m_iContractChecks;
         const int32_t held = static_cast<int32_t>(next[team].size());
         if (held < needed)
-            run.m_vFindings.push_back(String_Printf("%d-12-31: team %d has %d riders under contract for %d (race minimum %d)",
-                                                    year, team, held, year + 1, needed));
+            run.m_vFindings.push_back(String_Printf("%d-01-01: team %d (division %d) has %d riders under contract (race minimum %d)",
+                                                    year, team, DBS_CAccessor(db, DYN_team_fkIDdivision).iGet(EROW_Key, team),
+                                                    held, needed));
     }
 }
 
@@ -200,7 +207,7 @@ protected:
         options.m_sSavePath = m_oDir.File(saveName);
         // Stage date -> race -> its start list.
         std::map<int64_t, std::map<int32_t, std::vector<int32_t>>> starters;
-        int32_t firstYear = 0;
+        std::map<int32_t, int32_t> minimums; // team -> race minimum of the season that ends
         options.m_fnAfterStage = [&](GM2_CAbstractGameManager& m, int32_t stage, const IRS2_CAbstractRace* race) {
             DBS_CDatabase* db = m.m_poDatabase;
             if (race == nullptr)
@@ -214,10 +221,7 @@ protected:
             DBS_CDatabase* db = m.m_poDatabase;
             const Timer_CTime& now = m.GetGameTime();
             if (run.m_setFirstRiders.empty())
-            {
                 run.m_setFirstRiders = Keys(db, DYN_cyclist);
-                firstYear = now.GetYear();
-            }
             SSeason& season = run.m_mapSeasons[now.GetYear()];
             if (now.GetMonth() == 1 && now.GetDay() == 2)
                 season.m_iTeamRaceRows = DBS_CAccessor(db, DYN_team_race).GetNumRows();
@@ -231,8 +235,10 @@ protected:
                 // The season's stored rosters, before the year turn starts the next calendar.
                 for (const std::string& finding : twkrosters::CheckRosterSizesAndOverlaps(db, twkrosters::SRosterCheck{}))
                     run.m_vFindings.push_back(String_Printf("%d-12-31: ", now.GetYear()) + finding);
-                CheckNextSeasonContracts(db, now.GetYear(), run);
+                minimums = TeamMinimums(db);
             }
+            if (now.GetMonth() == 1 && now.GetDay() == 1 && !minimums.empty())
+                CheckSeasonContracts(db, now.GetYear(), minimums, run);
         };
         // The world starts on 1 January of its starting year: two seasons end on 1 January two
         // years later (the year turn into the third season played).
@@ -254,7 +260,6 @@ protected:
                                                                 rider, it->second, raceId));
                 }
         }
-        (void)firstYear;
 #endif
         return run;
     }
