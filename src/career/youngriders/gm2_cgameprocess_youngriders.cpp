@@ -64,22 +64,6 @@ GM2_CGameProcess_YoungRiders::GM2_CGameProcess_YoungRiders(GM2_CAbstractGameMana
 
 GM2_CGameProcess_YoungRiders::~GM2_CGameProcess_YoungRiders() = default;
 
-namespace
-{
-// The Random Init process of this process's own game, or null. The characteristic generator and
-// the weather preferences are asked of it directly: a registered command reaches every game alive
-// (tests replay a career beside the first one), and each game's process would then draw for, and
-// write to, the other's riders.
-GM2_CGameProcess_CyclistRandomInit* OwnRandomInit(const GM2_CAbstractGameManager* _poManager)
-{
-    if (_poManager == nullptr)
-        return nullptr;
-    for (const auto& process : _poManager->GetProcesses())
-        if (auto* randomInit = dynamic_cast<GM2_CGameProcess_CyclistRandomInit*>(process.get()))
-            return randomInit;
-    return nullptr;
-}
-} // namespace
 
 void GM2_CGameProcess_YoungRiders::m_fn_vOnInterSeason()
 {
@@ -258,7 +242,9 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
     const std::string label = LocText(TEXT_PROGRESS_CARACS);
     DBS_CAccessor levels(m_poDatabase, DYN_cyclist_value_i_level);
     DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
-    GM2_CGameProcess_CyclistRandomInit* const randomInit = OwnRandomInit(GetManager());
+    // The Random Init process of this game is asked directly: a registered signal reaches every
+    // game alive (tests replay a career beside the first one).
+    GM2_CGameProcess_CyclistRandomInit* const randomInit = YoungRiders_FindProcess<GM2_CGameProcess_CyclistRandomInit>(m_poManager);
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t rider = _vRiders[static_cast<size_t>(i)].first;
