@@ -2,6 +2,7 @@
 // of its riders.
 #include "career/teammanager/gm2_cgameprocess_teammanager.h"
 
+#include "career/calendar/gm2_cgameprocess_calendar.h"
 #include "career/contract/gameprocess_contract.h"
 #include "career/youngriders/gm2_cgameprocess_youngriders.h"
 #include "database/dbs_caccessor.h"
@@ -140,6 +141,13 @@ void GM2_CGameProcess_TeamManager::m_fn_vSetDevTeamConfig(bool _bRecruitNow, int
     }
     RegSignal_ScoutTeamCyclists::Fire(u23); // the scouts report on the recruits at once
     RegSignal_AddFinanceLine::Fire(KIND_DEV_TEAM_RECRUITS, "", -cost);
+    // The development team books the races its main team could still ask for.
+    for (const auto& process : m_poManager->GetProcesses())
+        if (auto* calendar = dynamic_cast<GM2_CGameProcess_Calendar*>(process.get()))
+        {
+            calendar->m_fn_vBuildU23Calendar(link);
+            break;
+        }
     m_fn_fComputeTeamRiderValue(u23);
     m_fn_vBuildTeamRegions();
 }
