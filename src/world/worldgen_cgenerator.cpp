@@ -216,28 +216,15 @@ void WorldGen_CGenerator::Generate()
 
 // The staff of a new career are free (team 119, no contract year): the staff process gives every
 // team its coaches, physician and scout from the free staff of the team's country when the career
-// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). The staff
-// drawn above for each team are freed, and every team that takes staff (all but the linked
-// development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
+// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). Every team
+// that takes staff (all but the linked development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
 // physician and one scout of each: so that whichever team the player takes, its country still
 // holds free staff of its band after every other team of that country has taken its share.
 void WorldGen_CGenerator::GenerateStaffPool()
 {
-    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
-    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
-    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
-    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
-        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
-        {
-            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
-            m_oTables.Set(staffYears[kind], key, 0);
-        }
-    bool anyMainTeam = false;
-    for (const int32_t team : m_vecTeams)
-        anyMainTeam = anyMainTeam || m_mapTeamDivision[team] == 10;
     for (const int32_t team : m_vecTeams)
     {
-        if (m_mapTeamDivision[team] == DEVELOPMENT_DIVISION && anyMainTeam)
+        if (!TakesStaff(team))
             continue;
         const int32_t country = m_mapTeamCountry[team];
         for (const int32_t fame : {2, 2, 3, 3})
@@ -588,6 +575,30 @@ void WorldGen_CGenerator::GenerateStaff()
     for (const int32_t team : m_vecTeams)
         staffOf(team, 2, 1, 1);
     staffOf(FREE_TEAM, m_rProfile.m_iFreeCoaches, m_rProfile.m_iFreePhysicians, m_rProfile.m_iFreeScouts);
+    // A career starts with every staff member free: the staff process hands them out (the draws
+    // above stay as they were, so the rest of the world does too).
+    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
+    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
+    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
+    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
+        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
+        {
+            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
+            m_oTables.Set(staffYears[kind], key, 0);
+        }
+}
+
+bool WorldGen_CGenerator::TakesStaff(int32_t team)
+{
+    if (team == FREE_TEAM)
+        return false;
+    if (m_mapTeamDivision[team] != DEVELOPMENT_DIVISION)
+        return true;
+    // A development team linked to a first-division team (every one, when there is such a team).
+    for (const int32_t other : m_vecTeams)
+        if (m_mapTeamDivision[other] == 10)
+            return false;
+    return true;
 }
 
 // ---- Riders --------------------------------------------------------------------------------------
@@ -688,7 +699,8 @@ int64_t WorldGen_CGenerator::AnnualBudgetNeed(int64_t _iMonthlyWages)
 }
 
 // Every team's sponsor pays its wages: the riders' and the staff's (any team may be the
-// player's, whose staff the need counts too). A squad whose need passes the largest budget a
+// player's, whose staff the need counts too; the staff start free, so a team that takes staff
+// counts the most the staff process's salaries can come to). A squad whose need passes the largest budget a
 // sponsor may pay has its salaries lowered until it fits; the sponsor's upper bound is raised to
 // the need where it is below, and its budget is the need within its bounds.
 void WorldGen_CGenerator::CoverTeamWages()
@@ -704,6 +716,10 @@ void WorldGen_CGenerator::CoverTeamWages()
     for (const SStaffTable& table : s_aStaff)
         for (const int32_t key : m_oTables.Keys(table.m_uTable))
             staff[m_oTables.Get(table.m_uTeam, key)] += m_oTables.Get(table.m_uSalary, key);
+    // The staff a team receives when the career starts, at the most it can cost.
+    for (const int32_t team : m_vecTeams)
+        if (TakesStaff(team))
+            staff[team] += STAFF_WAGES_AT_START;
     std::map<int32_t, std::vector<int32_t>> contracts;
     for (const int32_t contract : m_oTables.Keys(DYN_contract_cyclist))
         contracts[m_oTables.Get(DYN_contract_cyclist_fkIDteam, contract)].push_back(contract);
