@@ -30,6 +30,9 @@ inline constexpr const char* DRIVER_LOG_FAULTS[] = {
     "Failed to load classification xml",    // the same, by file name
     "DYN_result_season row found for",      // season results of a team time trial's teams
     "RaceStrategy that does not exist",     // a strategy asked of a race core the game has not
+    "does not exist in table",              // a row read by a key that is not (or no more) there
+    "invalid key(",                         // the same, through a column
+    "Invalid Key value",                    // the same, through a join
 };
 
 // Every file of the captured program log, in order.
