@@ -22,20 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)s_bInit;
 
-    // The checked form runs twice, the second time with its blocks elsewhere: when the two runs
-    // differ, the outcome depends on where the memory's blocks lie (the bits of an address
-    // reached a value), and there is nothing to compare.
-    std::string states[3];
-    const VM_EExecution forms[3] = {VM_EExecution::Checked, VM_EExecution::Checked, VM_EExecution::Fused};
-    for (int i = 0; i < 3; ++i)
+    // The checked form runs three times, the second and third time with its blocks elsewhere:
+    // when the runs differ, the outcome depends on where the memory's blocks lie (the bits of an
+    // address reached a value), and there is nothing to compare. (Such an outcome can still agree
+    // by chance in all three runs; a failure here is worth a look at whether an address reached
+    // a value before it is taken for a fault of the fast handlers.)
+    std::string states[4];
+    const VM_EExecution forms[4] = {VM_EExecution::Checked, VM_EExecution::Checked, VM_EExecution::Checked,
+                                    VM_EExecution::Fused};
+    for (int i = 0; i < 4; ++i)
     {
-        const vmdiff::SHeapShift shift(i == 1);
+        const vmdiff::SHeapShift shift(i == 1 || i == 2 ? i : 0);
         auto memory = vmdiff::MakeMemory(data, size, forms[i]);
         states[i] = vmdiff::RunAndDescribe(*memory, 4000);
         if (memory->m_uiSP != 0 || memory->m_uiStackIndex != 0 || memory->m_fn_uiGetRunDepth() != 0)
             std::abort();
     }
-    if (states[0] == states[1] && states[0] != states[2])
+    if (states[0] == states[1] && states[0] == states[2] && states[0] != states[3])
         std::abort();
     return 0;
 }

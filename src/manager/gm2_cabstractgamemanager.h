@@ -53,6 +53,7 @@ class GM2_CAbstractGameManager;
 class GM2_CCommonServices;
 class GM2_CGameProcess;
 class GM2_IJournal;
+class ProCyclistTriggers;
 
 // What a game mode contributes to its manager: its processes and their run order.
 class GM2_CProcessFactory
@@ -166,7 +167,8 @@ public:
     // modes, or any stage but the last one), date jump in the single race, preparation.
     virtual void m_fn_vEndStage();
     virtual bool m_fn_bIsStageDateReached();
-    virtual void* m_fn_poGetProCyclistTriggers() { return nullptr; }
+    // The pro-cyclist triggers (manager/procyclisttriggers.h); null in the modes without them.
+    virtual ProCyclistTriggers* m_fn_poGetProCyclistTriggers() { return nullptr; }
     // Rider states from injuries and races (DYN_cyclist_fkIDcyclist_state): 1 in a race, 3
     // available, 9 injured until the injury's days from 1 January have passed.
     virtual void m_fn_vUpdateCyclistStates();

@@ -1,7 +1,8 @@
 #pragma once
 // The pro-cyclist career (game mode 2): the career of one rider, day after day. Its processes
 // and run order are in gm2_cgamemanager_procyclist.cpp. The pro-cyclist trigger flags belong to
-// the pro-cyclist subsystem and are not built yet: m_fn_poGetProCyclistTriggers answers null.
+// the pro-cyclist subsystem and are not built yet: m_fn_poGetProCyclistTriggers answers null
+// (manager/procyclisttriggers.h).
 #include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_cmodeprocesses.h"
 

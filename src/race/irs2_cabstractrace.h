@@ -4,7 +4,7 @@
 // trial, 3 team time trial, 4 track), the creation flag (non-zero: the finish record counts even
 // while riders are racing), the same-time gap of its stage data, how many riders are still on
 // the road, the sprint list (the records in route order with the finish last) and, while it runs,
-// its clock and its groups on the road.
+// its clock and its groups on the road; in a pro-cyclist game, the user's rider's record.
 //
 // The race core implements this interface; until it does, IRS2_CTestRace (below) is filled by
 // hand by tests and by tools that replay a finished stage. Nothing here invents a result: an
@@ -61,6 +61,13 @@ struct IRS2_SRaceGroup
     float m_fHeadPassingClock = 0.0f;
 };
 
+// The in-race data of the user's rider in a pro-cyclist game: the distance he rode in an escape
+// (m).
+struct IRS2_SProCyclistRecord
+{
+    float m_fEscapeDistance = 0.0f;
+};
+
 class IRS2_CAbstractRace
 {
 public:
@@ -81,6 +88,8 @@ public:
     virtual const std::vector<IRS2_SRaceGroup>& GetGroups() const = 0;
     // The rider list of the race, one database id per slot (0 for an empty slot).
     virtual const std::vector<int32_t>& GetCyclistIds() const = 0;
+    // The user's rider's record in a pro-cyclist game; null in other games.
+    virtual const IRS2_SProCyclistRecord* GetProCyclistRecord() const { return nullptr; }
 };
 
 // A race filled by hand: the finished stage a test or a replay describes.
@@ -98,6 +107,10 @@ public:
     float GetStartClock() const override { return m_fStartClock; }
     const std::vector<IRS2_SRaceGroup>& GetGroups() const override { return m_aGroups; }
     const std::vector<int32_t>& GetCyclistIds() const override { return m_aiCyclistIds; }
+    const IRS2_SProCyclistRecord* GetProCyclistRecord() const override
+    {
+        return m_bHasProCyclistRecord ? &m_oProCyclistRecord : nullptr;
+    }
 
     // Appends a record: riders in passing order with their times (ms).
     IRS2_SSprintRecord& AddSprint(int32_t _iKind, std::vector<int32_t> _aiCyclistIds, std::vector<int32_t> _aiTimes,
@@ -118,4 +131,6 @@ public:
     float m_fStartClock = 0.0f;
     std::vector<IRS2_SRaceGroup> m_aGroups;
     std::vector<int32_t> m_aiCyclistIds;
+    bool m_bHasProCyclistRecord = false;
+    IRS2_SProCyclistRecord m_oProCyclistRecord;
 };

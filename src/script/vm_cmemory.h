@@ -235,6 +235,9 @@ private:
     // The cell a slot stands for; a reference to no valid cell gives an empty scratch cell.
     Net_CArgument* m_fn_poResolveOrScratch(Net_CArgument* slot);
     void m_fn_vExecuteUnknown(uint8_t opcode);
+    // Calls a native function on the arguments on top of the stack (present, checked by the caller)
+    // and leaves its result in their place; the registers are in the members.
+    void m_fn_vRunNative(VM_CExternalFunction& function, uint32_t arguments);
 
     std::unique_ptr<VM_CDebugCall> m_poDebugger;
     VM_CParser* m_poHost;

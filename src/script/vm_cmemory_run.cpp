@@ -1019,6 +1019,29 @@ dispatch:
     }
 #undef VM_COPIES_AS_IS
 
+    VM_HANDLER(H_CallExternal)
+    {
+        // A native function that is bound, on arguments present (fewer than the pop refuses),
+        // with room for its result: called as the checked step calls it, with the registers in
+        // the members; what the native did is then seen as after the checked step.
+        const uint32_t index = ReadU32(code + ip + 1);
+        const uint32_t arguments = ReadU16(code + ip + 5);
+        if (index >= m_apoExternalFunctions.size() || arguments >= 256 || sp - sp0 < arguments || sp + 1 >= stackSize)
+            goto checked;
+        VM_CExternalFunction* const function = m_apoExternalFunctions[index].get();
+        if (function == nullptr || function->m_fn_GetCallback() == nullptr)
+            goto checked;
+        VM_SAVE_REGISTERS();
+        m_uiIP = ip + 7;
+        m_fn_vRunNative(*function, arguments);
+        if (m_bAbort)
+            return false;
+        if ((m_uiStepLimit != 0) != kCounted)
+            return true;
+        VM_LOAD_REGISTERS();
+        VM_NEXT_ANY();
+    }
+
     // ---- Fused sequences ----
     // Each fused handler first checks, before it changes anything, every condition the plain
     // handlers of its instructions would check (some more strictly); when one fails, the first
@@ -1576,6 +1599,46 @@ template bool VM_CMemory::m_fn_bExecute<false>(uint32_t, uint32_t);
 #endif
 
 // ---------------------------------------------------------------------------------------------
+// Native calls (callExternal), shared by the checked step and the fast handler
+
+void VM_CMemory::m_fn_vRunNative(VM_CExternalFunction& function, uint32_t arguments)
+{
+    Net_CArgument* const S = m_pStack.get();
+    const uint32_t savedFrame = m_uiStackIndex;
+    const uint32_t spBefore = m_uiSP;
+    m_uiStackIndex = m_uiSP - arguments;
+    Net_CArgument value;
+    m_fn_vCallExternal(function, arguments, &S[m_uiStackIndex], &value);
+    const uint32_t type = value.arg.m_eType;
+    TWK_ASSERT_AS(2, type == eNoType || type == szt || type == i32t || type == f32t || type == dynamict,
+                  "((eType == eNoType) || (eType == szt) || (eType == i32t) || (eType == f32t) || (eType == dynamict))",
+                  "wrong type");
+    m_uiStackIndex = savedFrame;
+    // A handler that left values of its own on the stack does not shift the caller's frame.
+    while (m_uiSP > spBefore)
+    {
+        --m_uiSP;
+        FastClear(S[m_uiSP]);
+    }
+    if (m_uiSP < spBefore)
+    {
+        m_fn_vAbort("a native function popped cells of the script");
+        return;
+    }
+    // The parameters go (a count the pop refuses is left to it), the result takes their place.
+    if (arguments < 256 && arguments <= m_uiSP)
+        for (uint32_t i = 0; i < arguments; ++i)
+        {
+            --m_uiSP;
+            FastClear(S[m_uiSP]);
+        }
+    else
+        m_fn_vPopN(arguments);
+    if (Net_CArgument* slot = m_fn_poPushSlot())
+        MoveInto(*slot, value);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The checked step
 
 void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
@@ -1805,27 +1868,7 @@ void VM_CMemory::m_fn_vExecuteChecked(uint32_t sp0)
             m_fn_vAbort("stack underflow in an external call");
             break;
         }
-        const uint32_t savedFrame = m_uiStackIndex;
-        const uint32_t spBefore = m_uiSP;
-        m_uiStackIndex = m_uiSP - arguments;
-        Net_CArgument value;
-        m_fn_vCallExternal(*function, arguments, &S[m_uiStackIndex], &value);
-        const uint32_t type = value.arg.m_eType;
-        TWK_ASSERT_AS(2, type == eNoType || type == szt || type == i32t || type == f32t || type == dynamict,
-                      "((eType == eNoType) || (eType == szt) || (eType == i32t) || (eType == f32t) || (eType == dynamict))",
-                      "wrong type");
-        m_uiStackIndex = savedFrame;
-        // A handler that left values of its own on the stack does not shift the caller's frame.
-        while (m_uiSP > spBefore)
-            PopTop();
-        if (m_uiSP < spBefore)
-        {
-            m_fn_vAbort("a native function popped cells of the script");
-            break;
-        }
-        m_fn_vPopN(arguments);
-        if (Net_CArgument* slot = m_fn_poPushSlot())
-            *slot = std::move(value);
+        m_fn_vRunNative(*function, arguments);
         break;
     }
     case VM_EOPCODE_return:

@@ -74,6 +74,7 @@ EHandler ChooseHandler(const uint8_t* instruction, uint32_t size, bool debugger,
     case VM_EOPCODE_elementAddress: return H_ElementAddress;
     case VM_EOPCODE_dereference: return H_Dereference;
     case VM_EOPCODE_storeElement: return H_StoreElement;
+    case VM_EOPCODE_callExternal: return H_CallExternal;
     default: break;
     }
     if (op <= VM_EOPCODE_lessEqualString && op >= VM_EOPCODE_equalInt)

@@ -72,7 +72,8 @@ inline constexpr SComparisons s_oComparisons;
     X(H_SubFloat) X(H_MulFloat) X(H_DivFloat) X(H_EqualInt) X(H_NotEqualInt) X(H_GreaterInt)    \
     X(H_LessInt) X(H_GreaterEqualInt) X(H_LessEqualInt) X(H_EqualFloat) X(H_NotEqualFloat)      \
     X(H_GreaterFloat) X(H_LessFloat) X(H_GreaterEqualFloat) X(H_LessEqualFloat)                 \
-    X(H_CompareString) X(H_Concat) X(H_ElementAddress) X(H_Dereference) X(H_StoreElement)
+    X(H_CompareString) X(H_Concat) X(H_ElementAddress) X(H_Dereference) X(H_StoreElement)   \
+    X(H_CallExternal)
 // The fused handlers: each runs a short sequence of instructions as one step of dispatch. The
 // instructions of the sequence keep their own handlers, so a jump into it still works.
 #define VM_FUSED_HANDLERS(X)                                                                  \

@@ -216,28 +216,15 @@ void WorldGen_CGenerator::Generate()
 
 // The staff of a new career are free (team 119, no contract year): the staff process gives every
 // team its coaches, physician and scout from the free staff of the team's country when the career
-// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). The staff
-// drawn above for each team are freed, and every team that takes staff (all but the linked
-// development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
+// starts, the user's team from the fame band of its division (fame 3-4, 2-3 or 1-2). Every team
+// that takes staff (all but the linked development teams) adds to its country's pool two coaches of fame 2, two of fame 3, and one
 // physician and one scout of each: so that whichever team the player takes, its country still
 // holds free staff of its band after every other team of that country has taken its share.
 void WorldGen_CGenerator::GenerateStaffPool()
 {
-    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
-    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
-    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
-    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
-        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
-        {
-            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
-            m_oTables.Set(staffYears[kind], key, 0);
-        }
-    bool anyMainTeam = false;
-    for (const int32_t team : m_vecTeams)
-        anyMainTeam = anyMainTeam || m_mapTeamDivision[team] == 10;
     for (const int32_t team : m_vecTeams)
     {
-        if (m_mapTeamDivision[team] == DEVELOPMENT_DIVISION && anyMainTeam)
+        if (!TakesStaff(team))
             continue;
         const int32_t country = m_mapTeamCountry[team];
         for (const int32_t fame : {2, 2, 3, 3})
@@ -248,7 +235,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_coach_fkIDteam, m_iNextCoach, FREE_TEAM);
             m_oTables.Set(DYN_coach_fkIDregion, m_iNextCoach, RegionOf(country));
             m_oTables.Set(DYN_coach_fkIDfame, m_iNextCoach, fame);
-            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 1000);
+            m_oTables.Set(DYN_coach_value_i_salary, m_iNextCoach, Draw(40, 150) * 100);
             m_oTables.Set(DYN_coach_iYearEnd, m_iNextCoach, 0);
             m_oTables.Set(DYN_coach_value_i_style, m_iNextCoach, Draw(0, 2));
             m_oTables.Set(DYN_coach_value_i_level, m_iNextCoach, Draw(1, 5));
@@ -259,7 +246,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_physician_fkIDteam, m_iNextPhysician, FREE_TEAM);
             m_oTables.Set(DYN_physician_fkIDfame, m_iNextPhysician, fame);
             m_oTables.Set(DYN_physician_fkIDregion, m_iNextPhysician, RegionOf(country));
-            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 1000);
+            m_oTables.Set(DYN_physician_value_i_salary, m_iNextPhysician, Draw(30, 120) * 100);
             m_oTables.Set(DYN_physician_iYearEnd, m_iNextPhysician, 0);
             m_oTables.Set(DYN_physician_value_i_talent, m_iNextPhysician, Draw(1, 5));
             ++m_iNextPhysician;
@@ -268,7 +255,7 @@ void WorldGen_CGenerator::GenerateStaffPool()
             m_oTables.Set(DYN_scout_fkIDteam, m_iNextScout, FREE_TEAM);
             m_oTables.Set(DYN_scout_fkIDfame, m_iNextScout, fame);
             m_oTables.Set(DYN_scout_fkIDregion, m_iNextScout, RegionOf(country));
-            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 1000);
+            m_oTables.Set(DYN_scout_value_i_salary, m_iNextScout, Draw(25, 90) * 100);
             m_oTables.Set(DYN_scout_iYearEnd, m_iNextScout, 0);
             m_oTables.Set(DYN_scout_value_i_level, m_iNextScout, Draw(1, 4));
             m_oTables.Set(DYN_scout_fkIDtype_rider, m_iNextScout, Draw(1, 7));
@@ -518,7 +505,9 @@ void WorldGen_CGenerator::GenerateTeams()
         m_oTables.Set(DYN_u23_link_fkIDmain_team, link, firstDivision[(link - 1) % firstDivision.size()]);
         m_oTables.Set(DYN_u23_link_fkIDu23team, link, team);
         m_oTables.Set(DYN_u23_link_value_b_auto_recruit, link, 1);
-        m_oTables.Set(DYN_u23_link_value_i_num_riders, link, 2);
+        // Refilled every season with young free riders up to a racing squad (the race minimum
+        // of its races is 8).
+        m_oTables.Set(DYN_u23_link_value_i_num_riders, link, 10);
         m_oTables.Set(DYN_u23_link_value_i_recruit_scope, link, 1);
         ++link;
     }
@@ -588,6 +577,30 @@ void WorldGen_CGenerator::GenerateStaff()
     for (const int32_t team : m_vecTeams)
         staffOf(team, 2, 1, 1);
     staffOf(FREE_TEAM, m_rProfile.m_iFreeCoaches, m_rProfile.m_iFreePhysicians, m_rProfile.m_iFreeScouts);
+    // A career starts with every staff member free: the staff process hands them out (the draws
+    // above stay as they were, so the rest of the world does too).
+    const uint16_t staffTables[] = {DYN_coach, DYN_physician, DYN_scout};
+    const uint16_t staffTeams[] = {DYN_coach_fkIDteam, DYN_physician_fkIDteam, DYN_scout_fkIDteam};
+    const uint16_t staffYears[] = {DYN_coach_iYearEnd, DYN_physician_iYearEnd, DYN_scout_iYearEnd};
+    for (size_t kind = 0; kind < std::size(staffTables); ++kind)
+        for (const int32_t key : m_oTables.Keys(staffTables[kind]))
+        {
+            m_oTables.Set(staffTeams[kind], key, FREE_TEAM);
+            m_oTables.Set(staffYears[kind], key, 0);
+        }
+}
+
+bool WorldGen_CGenerator::TakesStaff(int32_t team)
+{
+    if (team == FREE_TEAM)
+        return false;
+    if (m_mapTeamDivision[team] != DEVELOPMENT_DIVISION)
+        return true;
+    // A development team linked to a first-division team (every one, when there is such a team).
+    for (const int32_t other : m_vecTeams)
+        if (m_mapTeamDivision[other] == 10)
+            return false;
+    return true;
 }
 
 // ---- Riders --------------------------------------------------------------------------------------
@@ -688,7 +701,8 @@ int64_t WorldGen_CGenerator::AnnualBudgetNeed(int64_t _iMonthlyWages)
 }
 
 // Every team's sponsor pays its wages: the riders' and the staff's (any team may be the
-// player's, whose staff the need counts too). A squad whose need passes the largest budget a
+// player's, whose staff the need counts too; the staff start free, so a team that takes staff
+// counts the most the staff process's salaries can come to). A squad whose need passes the largest budget a
 // sponsor may pay has its salaries lowered until it fits; the sponsor's upper bound is raised to
 // the need where it is below, and its budget is the need within its bounds.
 void WorldGen_CGenerator::CoverTeamWages()
@@ -704,6 +718,10 @@ void WorldGen_CGenerator::CoverTeamWages()
     for (const SStaffTable& table : s_aStaff)
         for (const int32_t key : m_oTables.Keys(table.m_uTable))
             staff[m_oTables.Get(table.m_uTeam, key)] += m_oTables.Get(table.m_uSalary, key);
+    // The staff a team receives when the career starts, at the most it can cost.
+    for (const int32_t team : m_vecTeams)
+        if (TakesStaff(team))
+            staff[team] += STAFF_WAGES_AT_START;
     std::map<int32_t, std::vector<int32_t>> contracts;
     for (const int32_t contract : m_oTables.Keys(DYN_contract_cyclist))
         contracts[m_oTables.Get(DYN_contract_cyclist_fkIDteam, contract)].push_back(contract);

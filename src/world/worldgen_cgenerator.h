@@ -81,6 +81,9 @@ public:
     // count it when a career starts (monthly wages + 5 %, whole thousands, twelve months).
     static int32_t MonthlySalary(double _dRating);
     static int64_t AnnualBudgetNeed(int64_t _iMonthlyWages);
+    // The most the staff a team receives at a career's start can earn a month (two coaches of
+    // 30 000, a physician of 8 000 and a scout of 20 900 by the staff process's salary rules).
+    static constexpr int64_t STAFF_WAGES_AT_START = 2 * 30000 + 8000 + 20900;
     static constexpr int32_t FREE_DIVISION = 99;        // division of the team "-" (ours)
     static constexpr int32_t DEVELOPMENT_DIVISION = 20;
     static constexpr int32_t FIRST_REGION = 201;         // sponsor regions up to 200 are countries
@@ -150,6 +153,8 @@ private:
     void GenerateLocal();
     void GenerateReserveSponsors();
     void GenerateStaffPool();
+    // Whether the staff process gives the team staff (not the free team, not a linked U23 team).
+    bool TakesStaff(int32_t team);
     void GenerateYoungRiderNames();
     void GenerateUsers();
     void SignRiders();

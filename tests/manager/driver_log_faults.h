@@ -29,6 +29,10 @@ inline constexpr const char* DRIVER_LOG_FAULTS[] = {
     "could not be loaded",                  // the sprint bonus rules of the world's races
     "Failed to load classification xml",    // the same, by file name
     "DYN_result_season row found for",      // season results of a team time trial's teams
+    "Failed to load file type rider",       // the rider-type files of the new riders
+    "Potential not found",                  // a level the rider-type files lack
+    "There are not enough available",       // the young riders' names of every region
+    "Wrong age for young rider",            // the birth dates of the new riders
     "RaceStrategy that does not exist",     // a strategy asked of a race core the game has not
     "does not exist in table",              // a row read by a key that is not (or no more) there
     "invalid key(",                         // the same, through a column

@@ -14,6 +14,8 @@
 #include "career/results/gm2_cgameprocess_newsraceresults.h"
 #include "career/results/gm2_cgameprocess_racepalmares.h"
 #include "career/results/gm2_cgameprocess_staroftheyear.h"
+#include "career/staff/gm2_cgameprocess_scout.h"
+#include "career/staff/gm2_cgameprocess_staff.h"
 #include "manager/gm2_cgamemanager_career.h"
 #include "manager/gm2_cgamemanager_multi.h"
 #include "manager/gm2_cgamemanager_procyclist.h"
@@ -341,6 +343,30 @@ TEST_F(ModeConnectionsTest, ResultProcessesAreLinkedInTheCareerLikeModes)
         EXPECT_TRUE(p.m_poStarOfTheYear->m_oOnDayTurn.IsLinkedTo(&m->m_oSignalDayTurn));
         EXPECT_TRUE(p.m_poPopularity->m_oOnRacePalmares.IsLinkedTo(&p.m_poRacePalmares->m_oSignalPalmares));
     }
+}
+
+// The staff process is real in the career and the pro-cyclist game (the pro cyclist's ends no
+// contract: no year turn), the scout process in the career only.
+TEST_F(ModeConnectionsTest, StaffAndScoutAreLiveWhereTheModesMakeThem)
+{
+    GM2_CGameManager_Career career(m_poWorld.get());
+    const GM2_CModeProcesses& c = career.GetModeProcesses();
+    ASSERT_NE(c.m_poStaff, nullptr);
+    ASSERT_NE(c.m_poScout, nullptr);
+    EXPECT_EQ(c.m_poStaff->GetName(), "Staff");
+    EXPECT_EQ(c.m_poScout->GetName(), "Scout");
+    EXPECT_TRUE(c.m_poStaff->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poStaff->m_oOnYearTurn.IsLinkedTo(&career.m_oSignalYearTurn));
+    EXPECT_TRUE(c.m_poScout->m_oOnInit.IsLinkedTo(&career.m_oSignalInit));
+    EXPECT_TRUE(c.m_poScout->m_oOnDayTurn.IsLinkedTo(&career.m_oSignalDayTurn));
+
+    GM2_CGameManager_ProCyclist pro(m_poWorld.get());
+    const GM2_CModeProcesses& q = pro.GetModeProcesses();
+    ASSERT_NE(q.m_poStaff, nullptr);
+    EXPECT_EQ(q.m_poStaff->GetName(), "Staff");
+    EXPECT_TRUE(q.m_poStaff->m_oOnInit.IsLinkedTo(&pro.m_oSignalInit));
+    EXPECT_FALSE(q.m_poStaff->m_oOnYearTurn.IsLinkedTo(&pro.m_oSignalYearTurn));
+    EXPECT_EQ(q.m_poScout, nullptr);
 }
 
 TEST_F(ModeConnectionsTest, ProCyclist)

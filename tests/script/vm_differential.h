@@ -123,10 +123,11 @@ inline std::unique_ptr<VM_CMemory> MakeMemory(const uint8_t* code, size_t size, 
 struct SHeapShift
 {
     std::vector<std::unique_ptr<char[]>> blocks;
-    explicit SHeapShift(bool shift)
+    // 0: none; 1, 2, ...: more and larger blocks each.
+    explicit SHeapShift(int shift)
     {
-        for (size_t i = 0; shift && i < 64; ++i)
-            blocks.emplace_back(new char[8 + (i % 8) * 8]);
+        for (size_t i = 0; i < 64 * static_cast<size_t>(shift); ++i)
+            blocks.emplace_back(new char[8 + (i % 8) * 8 * static_cast<size_t>(shift)]);
     }
 };
 

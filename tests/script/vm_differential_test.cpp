@@ -35,7 +35,7 @@ struct SOutcome
 };
 
 SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint64_t stepLimit, uint32_t ip0 = 0,
-                 bool shiftHeap = false)
+                 int shiftHeap = 0)
 {
     twktest::ResetFoundationState();
     SOutcome outcome;
@@ -64,7 +64,7 @@ SOutcome RunForm(const std::vector<uint8_t>& code, VM_EExecution execution, uint
 
 // Runs the code in every form; each must match the checked one. Returns the reference outcome
 // and adds the fused sequences the fused form chose.
-// Runs on the checked step that differ between two fresh memories: the outcome depends on where
+// Runs on the checked step that differ between fresh memories: the outcome depends on where
 // the memory's blocks lie (the bits of an address reached a value), and there is nothing to compare.
 int s_iAddressDependent = 0;
 
@@ -72,8 +72,12 @@ SOutcome ExpectSameInEveryForm(const std::vector<uint8_t>& code, uint64_t stepLi
                                uint32_t ip0 = 0, uint32_t* fused = nullptr, uint32_t* statements = nullptr)
 {
     const SOutcome reference = RunForm(code, VM_EExecution::Checked, stepLimit, ip0);
-    const SOutcome again = RunForm(code, VM_EExecution::Checked, stepLimit, ip0, true);
-    if (again.state != reference.state || again.reports != reference.reports)
+    // Two more checked runs with the blocks elsewhere (an outcome that hangs on a few address
+    // bits can agree once by chance).
+    const SOutcome again = RunForm(code, VM_EExecution::Checked, stepLimit, ip0, 1);
+    const SOutcome third = RunForm(code, VM_EExecution::Checked, stepLimit, ip0, 2);
+    if (again.state != reference.state || again.reports != reference.reports || third.state != reference.state ||
+        third.reports != reference.reports)
     {
         ++s_iAddressDependent;
         return reference;

@@ -269,6 +269,15 @@ TEST_P(WorldProfileTest, SponsorBoundsCoverTheWagesOfTheirTeams)
         for (const int32_t key : KeysOf(db, teamColumn))
             wages[team.iGet(EROW_Key, key)] += salary.iGet(EROW_Key, key);
     }
+    // The staff start free; a team that receives staff at the start (not a U23 team) counts the
+    // most they can cost.
+    DatabaseCheck_CColumn u23(db, DYN_u23_link_fkIDu23team);
+    std::set<int32_t> u23Teams;
+    for (const int32_t key : KeysOf(db, DYN_u23_link_fkIDu23team))
+        u23Teams.insert(u23.iGet(EROW_Key, key));
+    for (const int32_t team : KeysOf(db, DYN_team_fkIDsponsor))
+        if (team != WorldGen_CGenerator::FREE_TEAM && u23Teams.count(team) == 0)
+            wages[team] += WorldGen_CGenerator::STAFF_WAGES_AT_START;
     DatabaseCheck_CColumn teamSponsor(db, DYN_team_fkIDsponsor);
     DatabaseCheck_CColumn low(db, DYN_sponsor_value_i_budget_min);
     DatabaseCheck_CColumn high(db, DYN_sponsor_value_i_budget_max);
@@ -286,7 +295,10 @@ TEST_P(WorldProfileTest, SponsorBoundsCoverTheWagesOfTheirTeams)
         EXPECT_LE(high.iGet(EROW_Key, sponsor), 14400000);
         EXPECT_GE(low.iGet(EROW_Key, sponsor), 240000);
         EXPECT_LE(low.iGet(EROW_Key, sponsor), high.iGet(EROW_Key, sponsor));
-        EXPECT_EQ(budget.iGet(EROW_Key, sponsor), std::max<int64_t>(low.iGet(EROW_Key, sponsor), need));
+        // The budget was fitted to the riders and the staff drawn for the team; those staff then
+        // went to the country's free pool, from which the staff process hires at career start, so
+        // the budget covers at least what the team holds now.
+        EXPECT_GE(budget.iGet(EROW_Key, sponsor), std::max<int64_t>(low.iGet(EROW_Key, sponsor), need));
         ++checked;
     }
     EXPECT_GE(checked, 4);

@@ -1,6 +1,7 @@
 // The classification process frame: connections, the end-of-stage update in its fixed order,
 // the stage state, and the week and year clean-ups of the classification tables.
 #include "career/classification/gm2_cgameprocess_classification.h"
+#include "career/results/gm2_gameresults.h"
 #include "career/classification/classification_rows.h"
 #include "career/classification/gm2_cclassificationexport.h"
 #include "career/classification/gm2_ilobbyclient.h"
@@ -226,8 +227,11 @@ void GM2_CGameProcess_Classification::m_fn_vClassificationEndStage(int32_t _iSta
     if (m_iLastRaceLeader > 0)
         DBS_CAccessor(m_poDatabase, STA_race_fkIDLastRaceLeader).iSet(EROW_Key, m_iRaceID, m_iLastRaceLeader);
 
-    // Outside online games: the solo-game report of a local player in the solo state.
-    if (m_poManager == nullptr || m_poManager->GetGameMode() != GM2_CAbstractGameManager::GAMEMODE_MULTI)
+    // An online game sends its results to the lobby; outside online games, the solo-game report
+    // of a local player in the solo state.
+    if (m_poManager != nullptr && m_poManager->GetGameMode() == GM2_CAbstractGameManager::GAMEMODE_MULTI)
+        GM2_SendGameResults(m_poDatabase, m_iStageID, &race->GetSprintManager());
+    else
         m_fn_vRequestSoloGameDone();
     GM2_SendSynchronization(m_poDatabase);
     m_fn_vResetStageState();

@@ -521,7 +521,8 @@ void GameProcess_Contract::YearTurn()
     DeleteEndedContracts();
     InitContractPreferencesNew();
     Hooks().RemoveRetiredCyclists();
-    Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire(), true);
+    // The decisions are for the season that begins (the turn engine still stores its eve).
+    Hooks().DecideRetirements(RegSignal_GetCurrentYear::Fire() + 1, true);
     DBS_CAccessor(m_poDatabase, DYN_career_precontract_cyclist).DeleteAllRows();
     SetDApts(0.0f);
     Unlock(RegSignal_GetGameMode::Fire() == GM2_CAbstractGameManager::GAMEMODE_PROCYCLIST ? "PCY_SEASON" : "CAR_SEASON");

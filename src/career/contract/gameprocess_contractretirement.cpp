@@ -4,6 +4,7 @@
 #include "career/contract/processcontracttools.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/training/gm2_cgameprocess_training.h"
+#include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
@@ -176,6 +177,16 @@ void GameProcess_ContractRetirement::RemoveRetiredCyclists()
         GM2_DeleteRowsWhere(rows, [&](int32_t row) { return removed.count(rows.GetRow(row, EROW_Index, EROW_Key)) != 0; });
     }
     DeleteProgressionRows(batch);
+    // A team-mate's objective that names a removed leader names nobody any more.
+    DBS_CAccessor objectives(m_poDatabase, DYN_cyclist_objective);
+    for (int32_t row = 0; row < objectives.GetNumRows() && !removed.empty(); ++row)
+    {
+        const int32_t mate = objectives.GetRow(row, EROW_Index, EROW_Key);
+        for (int32_t period = 0; period < 3; ++period)
+            if (DatabaseUtility::GetObjectivePeriodSecond(m_poDatabase, mate, period) == 0 &&
+                removed.count(DatabaseUtility::GetObjectivePeriodFirst(m_poDatabase, mate, period)) != 0)
+                DatabaseUtility::SetObjectivePeriodFirst(m_poDatabase, mate, period, 0);
+    }
     if (m_poManager != nullptr)
         for (const auto& process : m_poManager->GetProcesses())
             for (int32_t cyclist : removed)

@@ -99,6 +99,9 @@ public:
     void m_fn_vOnInit();
     void m_fn_vOnYearTurn(Timer_CTime* _poDate);
     void m_fn_vOnDayTurn(Timer_CTime* _poDate);
+    // A rider who left the game is nobody's leader any more: the team-mates' targets naming him
+    // are cleared.
+    void NotifyCyclistRemoved(int32_t _iCyclistId) override;
 
     void MakeSeasonPrograms(bool _bInit);
     // The leader objective maker of the rider's best-ranked rider type (type 6 when he ranks

@@ -175,6 +175,7 @@ void Process_ProgramMaker::SendObjectiveMails(const Timer_CTime& _oDate)
     const std::set<int32_t> races = CollectRacesStartingSoon(_oDate);
     if (races.empty())
         return;
+    m_mapProfiles.clear(); // today's profiles, not those of the last season build
     DBS_CDatabase* db = m_poServerDatabase;
     const int32_t team = RegSignal_GetUserTeamID::Fire();
     const bool seasonStart = _oDate.GetDayOfYearFromZero() + 1 == SEASON_MAIL_DAY;

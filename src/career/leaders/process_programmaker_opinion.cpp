@@ -39,6 +39,8 @@ int32_t Process_ProgramMaker::ComputeRiderOpinionFromSeasonTarget(bool _bFinal, 
     // No race (a period without a target): nothing to like.
     if (_iRace <= 0)
         return 0;
+    // The riders' profiles as they stand today (those of the last season build have aged).
+    m_mapProfiles.clear();
     SRiderOpinionInputs inputs;
     inputs.fInterest = GetRaceInterest(_iRider, _iRace);
     const int32_t period = CyclistTools::GetRacePeriod(db, _iRace);
@@ -53,8 +55,8 @@ int32_t Process_ProgramMaker::ComputeRiderOpinionFromSeasonTarget(bool _bFinal, 
         std::unique_ptr<RaceScoring> scoring = CreateRaceScoring(db, _iRace);
         std::tie(inputs.fCompetition, inputs.fMates) = EvaluateTargetCompanions(_iRider, *scoring, names);
     }
-    const cCaracManager* carac = CaracOf(_iRider);
-    inputs.fScore0 = carac != nullptr ? carac->m_fn_fGetRiderTypeScore(0) : 0.0f;
+    const STeamMateProfile* profile = ProfileOf(_iRider);
+    inputs.fScore0 = profile != nullptr ? profile->S(0) : 0.0f;
     inputs.fStanding = inputs.fScore0 - GetTeamRankTerm(inputs.fScore0, team) - (inputs.iStatus == 2 ? 1.0f : 0.0f);
     inputs.fFit = ScoringFormulas().GetTargetScore(db, _iRider, _iRace, inputs.iStatus);
     return ComputeRiderOpinion(_bFinal, inputs);

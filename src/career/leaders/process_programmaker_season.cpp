@@ -333,3 +333,17 @@ void Process_ProgramMaker::m_fn_vOnDayTurn(Timer_CTime* _poDate)
     if (_poDate != nullptr)
         SendObjectiveMails(*_poDate);
 }
+
+void Process_ProgramMaker::NotifyCyclistRemoved(int32_t _iCyclistId)
+{
+    DBS_CDatabase* db = m_poDatabase;
+    DBS_CAccessor rows(db, DYN_cyclist_objective);
+    for (int32_t row = 0; row < rows.GetNumRows(); ++row)
+    {
+        const int32_t mate = rows.GetRow(row, EROW_Index, EROW_Key);
+        for (int32_t period = 0; period < 3; ++period)
+            if (DatabaseUtility::GetObjectivePeriodSecond(db, mate, period) == 0 &&
+                DatabaseUtility::GetObjectivePeriodFirst(db, mate, period) == _iCyclistId)
+                DatabaseUtility::SetObjectivePeriodFirst(db, mate, period, 0);
+    }
+}

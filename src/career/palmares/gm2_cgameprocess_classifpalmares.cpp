@@ -103,12 +103,6 @@ void GM2_CGameProcess_ClassifPalmares::OnStageEndRace(int32_t _iStageID, void* _
     m_fn_vOnProCyclistEndStage(_iStageID, _poRace);
 }
 
-void GM2_CGameProcess_ClassifPalmares::m_fn_vOnProCyclistEndStage(int32_t, void*)
-{
-    // The escape flags of the user's rider read the race's pro-cyclist record; the race-result
-    // interface has none yet, and without one nothing happens.
-}
-
 int32_t GM2_CGameProcess_ClassifPalmares::s_fn_vAddPalmares(DBS_CDatabase* _poDatabase, int32_t _iCyclistID,
                                                             int32_t _iValue, int32_t _iYear, int32_t _iStageID,
                                                             int32_t _iType)
@@ -157,6 +151,8 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
     const bool topClass = uciClass == 1 || uciClass == 2;
     // The pro cyclist's own places count whatever they are (also a withdrawal's rank code).
     const bool pro = IsProCyclist();
+    if (pro)
+        m_fn_vUpdateProCyclistFlags(_iStageID, stages > 1, last);
     const int32_t user = pro ? RegSignal_GetUserCyclistID::Fire() : 0;
     const auto counts = [&](const SRanked& row, int32_t limit) {
         return (row.m_iRank >= 1 && row.m_iRank <= limit) || (pro && user > 0 && row.m_iCyclist == user);
@@ -166,8 +162,12 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
     {
         const int32_t limit = topClass ? 10 : 5;
         for (const SRanked& row : RankedRows(db, true, _iStageID, classif::TYPE_TIME))
+        {
             if (counts(row, limit))
                 s_fn_vAddPalmares(db, row.m_iCyclist, row.m_iRank, year, _iStageID, PALMARES_STAGE);
+            if (row.m_iRank == 1)
+                m_fn_vUpdateCareerRecords(row.m_iCyclist, _iRaceID, PALMARES_STAGE);
+        }
     }
     if (last)
     {
@@ -179,8 +179,12 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
         else if (uciClass == 3 || uciClass == 4 || (uciClass >= 6 && uciClass <= 8))
             threshold = 20;
         for (const SRanked& row : RankedRows(db, false, _iRaceID, classif::TYPE_TIME))
+        {
             if (counts(row, threshold))
                 s_fn_vAddPalmares(db, row.m_iCyclist, row.m_iRank, year, _iStageID, PALMARES_FINAL_TIME);
+            if (row.m_iRank == 1)
+                m_fn_vUpdateCareerRecords(row.m_iCyclist, _iRaceID, PALMARES_FINAL_TIME);
+        }
         if (stages > 1)
         {
             const int32_t places = topClass ? 5 : (uciClass == 3 || uciClass == 4 ? 3 : 1);
@@ -189,7 +193,11 @@ void GM2_CGameProcess_ClassifPalmares::m_fn_vOnEndStage(int32_t _iStageID, int32
             for (const auto& [type, entry] : kinds)
                 for (const SRanked& row : RankedRows(db, false, _iRaceID, type))
                     if (row.m_iRank >= 1 && row.m_iRank <= places && row.m_iValue > 0)
+                    {
                         s_fn_vAddPalmares(db, row.m_iCyclist, row.m_iRank, year, _iStageID, entry);
+                        if (row.m_iRank == 1)
+                            m_fn_vUpdateCareerRecords(row.m_iCyclist, _iRaceID, entry);
+                    }
         }
         return;
     }

@@ -14,7 +14,10 @@
 // every stage but the last; at a race's last stage 1 the final general places (25, 20, 15 or 5
 // by class), and in stage races 2, 3 and 4 the final points, mountain and young places with a
 // value above 0 (5, 3 or 1 by class).
-// In the pro-cyclist game the user's rider gets his stage and final places whatever they are.
+// In the pro-cyclist game the user's rider gets his stage and final places whatever they are,
+// and his achievement flags are brought up to date first. Every stage winner and final winner
+// (TIME, and points, mountain and young at a stage race's end) counts in the user's career
+// records when he is the user's rider or rides for the user's team.
 //
 // Season (career and pro-cyclist games, linked by the mode's routine): at the game's init and at
 // every year turn one season entry per rider (type 6 for riders of division-10 teams, 7 for the
@@ -33,6 +36,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class IRS2_CAbstractRace;
+class ProCyclistTriggers;
 
 class GM2_CGameProcess_ClassifPalmares : public GM2_CGameProcess
 {
@@ -58,9 +64,29 @@ public:
     void m_fn_vStoreSeasonRanking(bool _bMain, bool _bTeams);
     // Winners (rank 1) of the victories ranking (3): rider, team and country.
     void m_fn_vStoreRankingWinners();
-    // End of a stage of the pro-cyclist game (the manager's signal): the escape flags need the
-    // race's pro-cyclist record, which the race-result interface does not carry yet.
+    // End of a stage of the pro-cyclist game (the manager's signal, with the race server): the
+    // escape flags from the race's pro-cyclist record (none without one).
     void m_fn_vOnProCyclistEndStage(int32_t _iStageID, void* _poRace);
+
+    // ---- The user's records (gm2_cgameprocess_classifpalmares_records.cpp) -------------------
+    // Pro cyclist: the achievement flags (bits of results reached at least once; the "+g" bits
+    // pair a category-0 race with the others) and the best result level after a stage, raised
+    // through the manager's pro-cyclist triggers (nothing is kept without them). Flags are never
+    // lowered and the level only grows.
+    void m_fn_vUpdateProCyclistFlags(int32_t _iStageID, bool _bStageRace, bool _bLastStage);
+    // Escape of at least 25, 50, 100, 150 (the record's distance x 10 / 1000, truncated).
+    void m_fn_vUpdateEscapeFlags(int32_t _iStageID, const IRS2_CAbstractRace* _poRace);
+    // The flags raised so far (0 without triggers).
+    int32_t m_fn_iGetProCyclistFlags() const;
+    // A win of the user's rider (pro cyclist) or of a rider of the user's team: counters of
+    // GAM_career_data (row 10 wins, 11 wins of class-6 races, 12 of classes 6 to 8, from stage
+    // wins (type 5) and final TIME wins (type 1)) and the major-win bits of row 9.
+    void m_fn_vUpdateCareerRecords(int32_t _iCyclistID, int32_t _iRaceID, int32_t _iType);
+    // The major-win bit of a race and palmares type (1 TIME, 2 POINTS, 3 MOUNTAIN, 4 YOUNG) of
+    // the three grand tours, -1 otherwise; with the database also the final TIME wins of races
+    // 175 (12) and 248 (13) and of classes 22 (14) and 23 (15).
+    static int32_t m_fn_iGetCareerRecordBit(int32_t _iRaceID, int32_t _iType);
+    static int32_t m_fn_iGetCareerRecordBit(DBS_CDatabase* _poDatabase, int32_t _iRaceID, int32_t _iType);
 
     // ---- Season ranking news ----------------------------------------------------------------
     void m_fn_vOnMonthTurn(Timer_CTime* _poDate);
@@ -81,6 +107,8 @@ public:
 
 private:
     bool IsProCyclist() const;
+    ProCyclistTriggers* Triggers() const;
+    void m_fn_vRaiseProCyclistFlags(uint32_t _uFlags, int32_t _iRaceID);
     void OnInit();
     void OnInterSeason();
     void OnYearTurn(Timer_CTime* _poDate);

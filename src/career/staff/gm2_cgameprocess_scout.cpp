@@ -40,9 +40,9 @@ GM2_CGameProcess_Scout::GM2_CGameProcess_Scout(GM2_CAbstractGameManager* _poMana
     : GM2_CGameProcess(_poManager),
       m_oOnInit(this, &GM2_CGameProcess_Scout::m_fn_vOnInit),
       m_oOnDayTurn(this, &GM2_CGameProcess_Scout::OnDayTurn),
-      m_oOnScoutHired(this, &GM2_CGameProcess_Scout::m_fn_vOnScoutHired),
-      m_oOnScoutFired(this, &GM2_CGameProcess_Scout::m_fn_vOnScoutFired),
-      m_oOnScoutTeamCyclists(this, &GM2_CGameProcess_Scout::m_fn_vScoutTeamCyclists),
+      m_oOnScoutHired(this, &GM2_CGameProcess_Scout::OnScoutHired),
+      m_oOnScoutFired(this, &GM2_CGameProcess_Scout::OnScoutFired),
+      m_oOnScoutTeamCyclists(this, &GM2_CGameProcess_Scout::OnScoutTeamCyclists),
       m_poFitness(_poFitness)
 {
     m_sName = "Scout";
@@ -286,6 +286,32 @@ void GM2_CGameProcess_Scout::m_fn_vUpdateStageTest(const Timer_CTime& _oDate)
     case 6: m_fn_vStageTestResults(); break;
     default: break;
     }
+}
+
+// The registered signals reach every scout process alive; each answers for its own game only
+// (the running game's database), so that a second game in the process is left alone.
+bool GM2_CGameProcess_Scout::IsRunningGame() const
+{
+    DBS_CDatabase* running = RegSignal_GetGameDatabase::Fire();
+    return running == nullptr || running == m_poDatabase;
+}
+
+void GM2_CGameProcess_Scout::OnScoutHired(int32_t _iScoutId)
+{
+    if (IsRunningGame())
+        m_fn_vOnScoutHired(_iScoutId);
+}
+
+void GM2_CGameProcess_Scout::OnScoutFired(int32_t _iScoutId)
+{
+    if (IsRunningGame())
+        m_fn_vOnScoutFired(_iScoutId);
+}
+
+void GM2_CGameProcess_Scout::OnScoutTeamCyclists(int32_t _iTeamId)
+{
+    if (IsRunningGame())
+        m_fn_vScoutTeamCyclists(_iTeamId);
 }
 
 void GM2_CGameProcess_Scout::m_fn_vOnScoutHired(int32_t)

@@ -18,7 +18,8 @@
 // state 13. RegSignal_ScoutHired / RegSignal_ScoutFired (connected here) rebuild the set of user
 // scouts; a fired scout's unfinished rows (states below 20) are deleted at once and the user is
 // told which riders he was observing. RegSignal_ScoutTeamCyclists (the contracts process at the
-// inter-season) reports on a team's riders at once.
+// inter-season) reports on a team's riders at once. Each of the three registered signals is
+// answered only by the scout process of the running game (RegSignal_GetGameDatabase).
 //
 // A task whose days left are already 0 or less is ended on its next step (a second observation
 // started from a finished row would otherwise never end).
@@ -105,6 +106,10 @@ public:
 private:
     bool HasUserScouts() { return !m_setUserScouts.empty() || m_fn_bUpdateUserScouts(); }
     void OnDayTurn(Timer_CTime* _poDate);
+    bool IsRunningGame() const;
+    void OnScoutHired(int32_t _iScoutId);
+    void OnScoutFired(int32_t _iScoutId);
+    void OnScoutTeamCyclists(int32_t _iTeamId);
 
     GM2_CGameProcess_Fitness* m_poFitness;
     std::set<int32_t> m_setUserScouts;

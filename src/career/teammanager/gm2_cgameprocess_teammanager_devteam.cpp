@@ -138,6 +138,7 @@ void GM2_CGameProcess_TeamManager::m_fn_vSetDevTeamConfig(bool _bRecruitNow, int
         DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_value_b_active).iSet(EROW_Key, contract, 1);
         cost += _iScope * _iScope * 200;
     }
+    RegSignal_ScoutTeamCyclists::Fire(u23); // the scouts report on the recruits at once
     RegSignal_AddFinanceLine::Fire(KIND_DEV_TEAM_RECRUITS, "", -cost);
     m_fn_fComputeTeamRiderValue(u23);
     m_fn_vBuildTeamRegions();

@@ -293,6 +293,8 @@ void GM2_CGameProcess_Training::m_fn_vAddProCyclistXp(int32_t _iXp)
 
 void GM2_CGameProcess_Training::InitNewCyclists(const std::vector<int32_t>& _aiCyclists)
 {
+    const int32_t start = m_fn_iGetStartingYear();
+    const int32_t year = RegSignal_GetCurrentYear::Fire();
     for (int32_t rider : _aiCyclists)
     {
         m_fn_vInitMaturity(rider);
@@ -302,7 +304,7 @@ void GM2_CGameProcess_Training::InitNewCyclists(const std::vector<int32_t>& _aiC
         // A rider arriving during a season gets the season's progression row the year turn gave
         // the others (the period stores read it).
         if (DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDyear_progression).iGet(EROW_Key, rider) <= 0)
-            m_fn_vCreateYearProgression(rider, RegSignal_GetCurrentYear::Fire(), m_fn_iGetStartingYear());
+            m_fn_vCreateYearProgression(rider, year, start);
     }
 }
 

@@ -49,16 +49,57 @@ GM2_CGameProcess_CyclistRandomInit::GM2_CGameProcess_CyclistRandomInit(GM2_CAbst
       m_oOnYearTurn(this, &GM2_CGameProcess_CyclistRandomInit::m_fn_vOnYearTurn)
 {
     m_sName = "Random Init";
+    LiveProcesses().push_back(this);
     RegSignal_RetrieveCharacsGenerator::Connect(m_oSlotRetrieve, this,
-                                                &GM2_CGameProcess_CyclistRandomInit::m_fn_vRetrieveCharacsGenerator);
-    RegSignal_ReleaseCharacsGenerator::Connect(m_oSlotRelease, this,
-                                               &GM2_CGameProcess_CyclistRandomInit::m_fn_vReleaseCharacsGenerator);
-    RegSignal_InitWeatherPreferences::Connect(m_oSlotWeather, this,
-                                              &GM2_CGameProcess_CyclistRandomInit::m_fn_vInitWeatherPreferences);
-    RegSignal_InitRaceFavorites::Connect(m_oSlotFavorites, this, &GM2_CGameProcess_CyclistRandomInit::m_fn_vInitRaceFavorites);
+                                                &GM2_CGameProcess_CyclistRandomInit::OnRetrieveCharacsGenerator);
+    RegSignal_ReleaseCharacsGenerator::Connect(m_oSlotRelease, this, &GM2_CGameProcess_CyclistRandomInit::OnReleaseCharacsGenerator);
+    RegSignal_InitWeatherPreferences::Connect(m_oSlotWeather, this, &GM2_CGameProcess_CyclistRandomInit::OnInitWeatherPreferences);
+    RegSignal_InitRaceFavorites::Connect(m_oSlotFavorites, this, &GM2_CGameProcess_CyclistRandomInit::OnInitRaceFavorites);
 }
 
-GM2_CGameProcess_CyclistRandomInit::~GM2_CGameProcess_CyclistRandomInit() = default;
+GM2_CGameProcess_CyclistRandomInit::~GM2_CGameProcess_CyclistRandomInit()
+{
+    auto& live = LiveProcesses();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<GM2_CGameProcess_CyclistRandomInit*>& GM2_CGameProcess_CyclistRandomInit::LiveProcesses()
+{
+    static std::vector<GM2_CGameProcess_CyclistRandomInit*> s_vLive;
+    return s_vLive;
+}
+
+bool GM2_CGameProcess_CyclistRandomInit::IsAnswering() const
+{
+    return !LiveProcesses().empty() && LiveProcesses().back() == this;
+}
+
+void GM2_CGameProcess_CyclistRandomInit::OnRetrieveCharacsGenerator(int32_t _iLevel, int32_t _iRiderType,
+                                                                    CharacIntervals* _poIntervals,
+                                                                    CharacDistributions* _poDistributions,
+                                                                    const char* _szSection)
+{
+    if (IsAnswering())
+        m_fn_vRetrieveCharacsGenerator(_iLevel, _iRiderType, _poIntervals, _poDistributions, _szSection);
+}
+
+void GM2_CGameProcess_CyclistRandomInit::OnReleaseCharacsGenerator()
+{
+    if (IsAnswering())
+        m_fn_vReleaseCharacsGenerator();
+}
+
+void GM2_CGameProcess_CyclistRandomInit::OnInitWeatherPreferences(int32_t _iCyclistId, int32_t _iRegionId)
+{
+    if (IsAnswering())
+        m_fn_vInitWeatherPreferences(_iCyclistId, _iRegionId);
+}
+
+void GM2_CGameProcess_CyclistRandomInit::OnInitRaceFavorites()
+{
+    if (IsAnswering())
+        m_fn_vInitRaceFavorites();
+}
 
 // ---- Career start -------------------------------------------------------------------------------
 

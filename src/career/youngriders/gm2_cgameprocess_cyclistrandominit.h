@@ -111,7 +111,19 @@ public:
     void m_fn_vSetListOfOne(int32_t _iColumn, int32_t _iCyclistId, int32_t _iA);
     void m_fn_vSetListOfTwo(int32_t _iColumn, int32_t _iCyclistId, int32_t _iA, int32_t _iB);
 
+    // Whether this process answers the global signals: the newest Random Init process alive does
+    // (two games alive at once, as in tests, never both answer one request).
+    bool IsAnswering() const;
+
 private:
+    // The global signals' handlers: the operations, for the answering process only.
+    void OnRetrieveCharacsGenerator(int32_t _iLevel, int32_t _iRiderType, CharacIntervals* _poIntervals,
+                                    CharacDistributions* _poDistributions, const char* _szSection);
+    void OnReleaseCharacsGenerator();
+    void OnInitWeatherPreferences(int32_t _iCyclistId, int32_t _iRegionId);
+    void OnInitRaceFavorites();
+    static std::vector<GM2_CGameProcess_CyclistRandomInit*>& LiveProcesses();
+
     RegSignal_RetrieveCharacsGenerator::Connection m_oSlotRetrieve;
     RegSignal_ReleaseCharacsGenerator::Connection m_oSlotRelease;
     RegSignal_InitWeatherPreferences::Connection m_oSlotWeather;

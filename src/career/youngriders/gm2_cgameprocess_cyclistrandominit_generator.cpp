@@ -7,6 +7,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/folder_provider.h"
+#include "foundation/pathstring.h"
 #include "foundation/strings.h"
 #include "foundation/xmlparse.h"
 
@@ -81,9 +82,11 @@ void GM2_CGameProcess_CyclistRandomInit::m_fn_vRetrieveCharacsGenerator(int32_t 
         m_poCachedDocument.reset();
         m_iCachedRiderType = _iRiderType;
         auto document = std::make_unique<TiXmlDocument>();
-        const std::string path = std::string("Xml/RiderCarac/TypeRider_") + typeNames.szGet(EROW_Key, _iRiderType) + ".xml";
+        // The name comes from the database (a mod's too): only a plain file name in the folder.
+        const std::string file = std::string("TypeRider_") + typeNames.szGet(EROW_Key, _iRiderType) + ".xml";
         ++m_iFileLoads;
-        if (Reader()(*document, path) && document->FirstChildElement() != nullptr)
+        if (PathString_IsPlainFileName(file) && Reader()(*document, "Xml/RiderCarac/" + file) &&
+            document->FirstChildElement() != nullptr)
             m_poCachedDocument = std::move(document);
         else
             TWK_ASSERT_AS(1, false, "bLoaded", String_Printf("Failed to load file type rider %d", _iRiderType));

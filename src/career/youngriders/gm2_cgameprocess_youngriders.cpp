@@ -2,6 +2,7 @@
 #include "career/youngriders/gm2_cgameprocess_cyclistrandominit.h"
 #include "career/youngriders/youngriders_tools.h"
 
+#include "career/fitness/cfitnessprofile.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/race/gm2_raceseams.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
@@ -11,6 +12,7 @@
 #include "database/dbs_constants.h"
 #include "foundation/cassert.h"
 #include "foundation/strings.h"
+#include "manager/gm2_cabstractgamemanager.h"
 #include "manager/gm2_signals.h"
 
 #include <algorithm>
@@ -61,6 +63,7 @@ GM2_CGameProcess_YoungRiders::GM2_CGameProcess_YoungRiders(GM2_CAbstractGameMana
 }
 
 GM2_CGameProcess_YoungRiders::~GM2_CGameProcess_YoungRiders() = default;
+
 
 void GM2_CGameProcess_YoungRiders::m_fn_vOnInterSeason()
 {
@@ -212,7 +215,13 @@ std::vector<int32_t> GM2_CGameProcess_YoungRiders::m_fn_vGenerateYoungRiders(boo
     if (!_bCareerStart)
     {
         if (auto* fitness = YoungRiders_FindProcess<GM2_CGameProcess_Fitness>(m_poManager))
+        {
             fitness->m_fn_vAddCyclists(ids);
+            // Their fitness rows, as every rider of the database has one.
+            for (const int32_t rider : ids)
+                if (const auto profile = fitness->GetProfiles().find(rider); profile != fitness->GetProfiles().end())
+                    profile->second->m_fn_vSave();
+        }
         if (auto* training = YoungRiders_FindProcess<GM2_CGameProcess_Training>(m_poManager))
             training->InitNewCyclists(ids);
     }
@@ -233,6 +242,9 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
     const std::string label = LocText(TEXT_PROGRESS_CARACS);
     DBS_CAccessor levels(m_poDatabase, DYN_cyclist_value_i_level);
     DBS_CAccessor regions(m_poDatabase, DYN_cyclist_fkIDregion);
+    // The Random Init process of this game is asked directly: a registered signal reaches every
+    // game alive (tests replay a career beside the first one).
+    GM2_CGameProcess_CyclistRandomInit* const randomInit = YoungRiders_FindProcess<GM2_CGameProcess_CyclistRandomInit>(m_poManager);
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t rider = _vRiders[static_cast<size_t>(i)].first;
@@ -243,8 +255,16 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
         const int32_t type = static_cast<int32_t>(_vRiders[static_cast<size_t>(i)].second / 10.0f);
         if (std::make_pair(level, type) != previous)
         {
-            RegSignal_RetrieveCharacsGenerator::Fire(level, type, &baseIntervals, &baseDistributions, "basecaracs");
-            RegSignal_RetrieveCharacsGenerator::Fire(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            if (randomInit != nullptr)
+            {
+                randomInit->m_fn_vRetrieveCharacsGenerator(level, type, &baseIntervals, &baseDistributions, "basecaracs");
+                randomInit->m_fn_vRetrieveCharacsGenerator(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            }
+            else
+            {
+                RegSignal_RetrieveCharacsGenerator::Fire(level, type, &baseIntervals, &baseDistributions, "basecaracs");
+                RegSignal_RetrieveCharacsGenerator::Fire(level, type, &maxIntervals, &maxDistributions, "potentialmax");
+            }
             previous = {level, type};
         }
         int32_t offset = RegSignal_GetCyclistAge::Fire(1, rider) - 18;
@@ -283,9 +303,15 @@ void GM2_CGameProcess_YoungRiders::m_fn_vGenerateCaracs(std::vector<NewRider> _v
                 DBS_CAccessor(m_poDatabase, s_aCaracInfo[c].m_iPotentialColumn).iSet(EROW_Key, rider, drawn);
             }
         }
-        RegSignal_InitWeatherPreferences::Fire(rider, regions.iGet(EROW_Key, rider));
+        if (randomInit != nullptr)
+            randomInit->m_fn_vInitWeatherPreferences(rider, regions.iGet(EROW_Key, rider));
+        else
+            RegSignal_InitWeatherPreferences::Fire(rider, regions.iGet(EROW_Key, rider));
     }
-    RegSignal_ReleaseCharacsGenerator::Fire();
+    if (randomInit != nullptr)
+        randomInit->m_fn_vReleaseCharacsGenerator();
+    else
+        RegSignal_ReleaseCharacsGenerator::Fire();
 }
 
 void GM2_CGameProcess_YoungRiders::m_fn_vRetireFreeRiders()

@@ -9,6 +9,7 @@
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "career/satisfaction/gm2_cgameprocess_satisfaction.h"
 #include "database/ccaracmanager.h"
+#include "database/databaseutility.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/regsignal.h"
@@ -363,6 +364,33 @@ TEST_F(NegotiationTest, DecidingRetirements)
     EXPECT_GE(retiring, static_cast<int32_t>(candidates.size()) / 2);
 }
 
+// The career's Contracts process decides at the year turn for the season that begins: riders
+// whose contracts end with it may retire, riders signed beyond it may not.
+TEST_F(NegotiationTest, TheYearTurnDecidesForTheSeasonThatBegins)
+{
+    const std::vector<int32_t> riders = AiRiders();
+    ASSERT_GE(riders.size(), 12u);
+    std::vector<int32_t> lastSeason, signedOn;
+    for (size_t i = 0; i < riders.size(); ++i)
+    {
+        const int32_t rider = riders[i];
+        Set(DYN_cyclist_gene_i_birthdate, rider, (m_iYear - 40) * 10000 + 101);
+        Set(DYN_cyclist_value_i_progression_ages, rider, 18111);
+        Set(DYN_cyclist_value_b_retiring, rider, 0);
+        Shape(rider, {{1, 12}}, 1);
+        const bool last = i % 2 == 0;
+        Set(DYN_contract_cyclist_iYearEnd, Get(DYN_cyclist_fkIDcontract, rider), last ? m_iYear + 1 : m_iYear + 2);
+        (last ? lastSeason : signedOn).push_back(rider);
+    }
+    m_poContract->YearTurn();
+    int32_t retiring = 0;
+    for (int32_t rider : lastSeason)
+        retiring += Get(DYN_cyclist_value_b_retiring, rider);
+    EXPECT_GE(retiring, static_cast<int32_t>(lastSeason.size()) / 2);
+    for (int32_t rider : signedOn)
+        EXPECT_EQ(Get(DYN_cyclist_value_b_retiring, rider), 0) << rider;
+}
+
 TEST_F(NegotiationTest, RetirementNewsOnlyForTheUsersRidersAndTheNotableOnes)
 {
     UpdateEvent(1, m_iYear);
@@ -417,6 +445,12 @@ TEST_F(NegotiationTest, RemovingRetiredRiders)
     }
     Set(DYN_contract_cyclist_iYearEnd, Get(DYN_cyclist_fkIDcontract, gone), m_iYear);
     Set(DYN_contract_cyclist_iYearEnd, Get(DYN_cyclist_fkIDcontract, stays), m_iYear + 1);
+    // A team-mate whose first-period leader is the retiring rider.
+    const int32_t mate = riders[2];
+    if (!DBS_CAccessor(m_poDb, DYN_cyclist_objective).IsKey(mate))
+        DBS_CAccessor(m_poDb, DYN_cyclist_objective).AddRow(EROW_Key, mate);
+    DatabaseUtility::SetObjectivePeriodFirst(m_poDb, mate, 0, gone);
+    DatabaseUtility::SetObjectivePeriodSecond(m_poDb, mate, 0, 0);
     const auto count = [&](int32_t _iColumn, int32_t _iValue) {
         DBS_CAccessor column(m_poDb, _iColumn);
         int32_t n = 0;
@@ -450,6 +484,7 @@ TEST_F(NegotiationTest, RemovingRetiredRiders)
     ASSERT_NE(satisfaction, nullptr);
     EXPECT_EQ(satisfaction->GetRecords().count(gone), 0u);
     EXPECT_EQ(satisfaction->GetRecords().count(stays), 1u);
+    EXPECT_EQ(DatabaseUtility::GetObjectivePeriodFirst(m_poDb, mate, 0), 0);
     // No scout report names a missing rider.
     DBS_CAccessor reported(m_poDb, DYN_scout_report_fkIDcyclist);
     for (int32_t row = 0; row < reported.GetNumRows(); ++row)

@@ -20,7 +20,7 @@
 
 namespace
 {
-class ContractToolsTest : public twkcareer::CareerWorldTest
+class ContractToolsWorldTest : public twkcareer::CareerWorldTest
 {
 protected:
     struct SFinanceLine
@@ -37,7 +37,7 @@ protected:
         m_poTrainer = m_poCareer->Manager().GetModeProcesses().m_poTrainer;
         ASSERT_NE(m_poContract, nullptr);
         ASSERT_NE(m_poTrainer, nullptr);
-        RegSignal_AddFinanceLine::Connect(m_oFinance, this, &ContractToolsTest::Finance);
+        RegSignal_AddFinanceLine::Connect(m_oFinance, this, &ContractToolsWorldTest::Finance);
         m_iYear = RegSignal_GetCurrentYear::Fire();
         // What the career's start told the achievements is not this test's.
         m_oAchievements.m_aEvents.clear();
@@ -92,7 +92,7 @@ protected:
     int32_t m_iYear = 0;
 };
 
-TEST_F(ContractToolsTest, AFiredRiderIsFreeAndPaidOff)
+TEST_F(ContractToolsWorldTest, AFiredRiderIsFreeAndPaidOff)
 {
     const int32_t team = m_poCareer->UserTeam();
     const int32_t rider = Rider(team);
@@ -120,7 +120,7 @@ TEST_F(ContractToolsTest, AFiredRiderIsFreeAndPaidOff)
     EXPECT_EQ(m_aLines[0].sLabel, DBS_CAccessor(m_poDb, DYN_cyclist_gene_sz_firstlastname).szGet(EROW_Key, rider));
 }
 
-TEST_F(ContractToolsTest, ANextContractWithAnotherTeamSurvivesTheFiring)
+TEST_F(ContractToolsWorldTest, ANextContractWithAnotherTeamSurvivesTheFiring)
 {
     const int32_t team = m_poCareer->UserTeam();
     const int32_t rider = Rider(team);
@@ -131,7 +131,7 @@ TEST_F(ContractToolsTest, ANextContractWithAnotherTeamSurvivesTheFiring)
     EXPECT_EQ(Get(DYN_cyclist_fkIDnext_contract, rider), elsewhere);
 }
 
-TEST_F(ContractToolsTest, FiringWithoutTheTrainerProcessChangesNothing)
+TEST_F(ContractToolsWorldTest, FiringWithoutTheTrainerProcessChangesNothing)
 {
     const int32_t rider = Rider(m_poCareer->UserTeam());
     const int32_t contract = Get(DYN_cyclist_fkIDcontract, rider);
@@ -145,7 +145,7 @@ TEST_F(ContractToolsTest, FiringWithoutTheTrainerProcessChangesNothing)
 }
 
 // Three current contracts (one ending this season) and one for next season: 3 either way.
-TEST_F(ContractToolsTest, ATeamsContractsNowAndNextSeason)
+TEST_F(ContractToolsWorldTest, ATeamsContractsNowAndNextSeason)
 {
     const int32_t team = m_poCareer->UserTeam();
     DBS_CAccessor(m_poDb, DYN_contract_cyclist).DeleteAllRows();
@@ -161,7 +161,7 @@ TEST_F(ContractToolsTest, ATeamsContractsNowAndNextSeason)
     EXPECT_EQ(ContractTools::GetNumRidersInTeam(nullptr, team, true), 0);
 }
 
-TEST_F(ContractToolsTest, SigningUnlocksAndTheTeamsNextSeasonStrengthIsRecomputed)
+TEST_F(ContractToolsWorldTest, SigningUnlocksAndTheTeamsNextSeasonStrengthIsRecomputed)
 {
     const int32_t team = m_poCareer->UserTeam();
     const int32_t rider = OtherTeamRider();
@@ -176,7 +176,7 @@ TEST_F(ContractToolsTest, SigningUnlocksAndTheTeamsNextSeasonStrengthIsRecompute
     EXPECT_EQ(m_oAchievements.m_asUnlocked, std::vector<std::string>{"CAR_SIGNCONTRACT"});
 }
 
-TEST_F(ContractToolsTest, TheAcceptanceNewsOffersItsTwoAnswers)
+TEST_F(ContractToolsWorldTest, TheAcceptanceNewsOffersItsTwoAnswers)
 {
     const int32_t rider = Rider(m_poCareer->UserTeam());
     const int32_t offer = DBS_CAccessor(m_poDb, DYN_contract_offer).AddRow(EROW_Key, 0);
@@ -191,7 +191,7 @@ TEST_F(ContractToolsTest, TheAcceptanceNewsOffersItsTwoAnswers)
     EXPECT_EQ(tags["OFFERID"], std::to_string(offer));
 }
 
-TEST_F(ContractToolsTest, SeasonAchievementsByModeAndTheDreamTeamCheck)
+TEST_F(ContractToolsWorldTest, SeasonAchievementsByModeAndTheDreamTeamCheck)
 {
     m_poContract->YearTurn();
     m_poContract->InterSeason();
@@ -211,7 +211,7 @@ TEST_F(ContractToolsTest, SeasonAchievementsByModeAndTheDreamTeamCheck)
 }
 
 // The pro cyclist's contract goes into his palmares at the career start (type 13, its salary).
-TEST_F(ContractToolsTest, TheProCyclistsContractLineAtTheStart)
+TEST_F(ContractToolsWorldTest, TheProCyclistsContractLineAtTheStart)
 {
     const int32_t rider = Rider(m_poCareer->UserTeam());
     DBS_CAccessor(m_poDb, GAM_user_profile_fkIDcyclist).iSet(EROW_Index, 0, rider);

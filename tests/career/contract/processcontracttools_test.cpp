@@ -14,7 +14,7 @@ namespace
 {
 using namespace ProcessContractTools;
 
-class ContractToolsTest : public ::testing::Test
+class ProcessContractToolsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(ContractToolsTest, BaseWageByRank)
+TEST_F(ProcessContractToolsTest, BaseWageByRank)
 {
     struct SCase
     {
@@ -48,7 +48,7 @@ TEST_F(ContractToolsTest, BaseWageByRank)
     }
 }
 
-TEST_F(ContractToolsTest, ARankOfZeroIsReportedAndCountsAsTheWorst)
+TEST_F(ProcessContractToolsTest, ARankOfZeroIsReportedAndCountsAsTheWorst)
 {
     twktest::CapturedLog log;
     EXPECT_EQ(GetBaseWageFromRank(0), 2500.0f);
@@ -56,7 +56,7 @@ TEST_F(ContractToolsTest, ARankOfZeroIsReportedAndCountsAsTheWorst)
     EXPECT_TRUE(log.Contains("No rank, what ??"));
 }
 
-TEST_F(ContractToolsTest, WageDemands)
+TEST_F(ProcessContractToolsTest, WageDemands)
 {
     struct SCase
     {
@@ -83,7 +83,7 @@ TEST_F(ContractToolsTest, WageDemands)
     }
 }
 
-TEST_F(ContractToolsTest, WagesRoundDownByTheirStep)
+TEST_F(ProcessContractToolsTest, WagesRoundDownByTheirStep)
 {
     EXPECT_EQ(GameTools::RoundWage(49999.9f), 49500.0f);
     EXPECT_EQ(GameTools::RoundWage(50000.5f), 50000.0f);
@@ -91,7 +91,7 @@ TEST_F(ContractToolsTest, WagesRoundDownByTheirStep)
     EXPECT_EQ(GameTools::RoundWage(2999.0f), 2500.0f);
 }
 
-TEST_F(ContractToolsTest, AgeGroups)
+TEST_F(ProcessContractToolsTest, AgeGroups)
 {
     const int32_t ages[] = {18, 21, 22, 25, 26, 30, 31, 34, 35, 37, 38, 45};
     const int32_t groups[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
@@ -99,7 +99,7 @@ TEST_F(ContractToolsTest, AgeGroups)
         EXPECT_EQ(GetAgeGroup(ages[i]), groups[i]) << ages[i];
 }
 
-TEST_F(ContractToolsTest, TheDerivedTablesShareTheWeights)
+TEST_F(ProcessContractToolsTest, TheDerivedTablesShareTheWeights)
 {
     const LengthTable& fresh = GetNewContractTable();
     const LengthTable& left = GetYearsLeftTable();
@@ -116,7 +116,7 @@ TEST_F(ContractToolsTest, TheDerivedTablesShareTheWeights)
     }
 }
 
-TEST_F(ContractToolsTest, ContractLengths)
+TEST_F(ProcessContractToolsTest, ContractLengths)
 {
     struct SCase
     {
@@ -146,7 +146,7 @@ TEST_F(ContractToolsTest, ContractLengths)
     }
 }
 
-TEST_F(ContractToolsTest, YoungRidersOfADevelopmentTeamSignForOneOrTwoSeasons)
+TEST_F(ProcessContractToolsTest, YoungRidersOfADevelopmentTeamSignForOneOrTwoSeasons)
 {
     int32_t counts[3] = {0, 0, 0};
     for (int32_t i = 0; i < 400; ++i)
@@ -160,7 +160,7 @@ TEST_F(ContractToolsTest, YoungRidersOfADevelopmentTeamSignForOneOrTwoSeasons)
     EXPECT_GT(counts[2], 140);
 }
 
-TEST_F(ContractToolsTest, RetirementProbability)
+TEST_F(ProcessContractToolsTest, RetirementProbability)
 {
     struct SCase
     {

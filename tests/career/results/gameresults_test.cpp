@@ -26,6 +26,15 @@ struct COnlineGame
 class GameResultsTest : public ResultsFixture
 {
 protected:
+    // The fixture's current stage and race answered after the managers made since.
+    void AnswerStageAgain()
+    {
+        RegSignal_GetCurrentStageID::Disconnect(m_oStage);
+        RegSignal_GetCurrentRaceID::Disconnect(m_oRace);
+        auto* fixture = static_cast<classiftest::ClassifFixture*>(this);
+        RegSignal_GetCurrentStageID::Connect(m_oStage, fixture, &GameResultsTest::CurrentStage);
+        RegSignal_GetCurrentRaceID::Connect(m_oRace, fixture, &GameResultsTest::CurrentRace);
+    }
     // A rider result as the request carries it, from his TIME row of the stage.
     std::string Rider(int32_t _iRider, int32_t _iHumanRank, int32_t _iStage)
     {
@@ -103,5 +112,52 @@ TEST_F(GameResultsTest, AStageWithOnlyItsFinishHasNoSprintResults)
     sprints.m_aSprints.push_back({9, 0.0f, {1}, {1}});
     const GM2_CRequestData request = GM2_BuildGameResults(&m_oDatabase, Stages(18)[0], &sprints, game);
     EXPECT_NE(request.ToJson().find("\"SprintResults\":[]"), std::string::npos) << request.ToJson();
+}
+}
+
+namespace
+{
+// The classification's end of a stage sends the results in a multiplayer game, and only there.
+TEST_F(GameResultsTest, TheClassificationSendsTheResultsInAMultiplayerGameOnly)
+{
+    const std::vector<int32_t> r = EnterRiders(18, 2, 2);
+    const int32_t human = Team(r[0]);
+    DBS_CAccessor(&m_oDatabase, GAM_user_profile_gene_sz_name).szSet(EROW_Key, 1, "an\"na");
+    DBS_CAccessor(&m_oDatabase, GAM_user_profile_fkIDteam).iSet(EROW_Key, 1, human);
+    const std::vector<int32_t> stages = Stages(18);
+    COnlineGame online;
+    resultstest::COnlineGameRecorder& game = online.m_oGame;
+    GM2_SetOnlineGame(&game);
+    const auto runStage = [&](int32_t stage, bool first) {
+        PreStage(stage, first);
+        IRS2_CTestRace race;
+        race.AddSprint(9, {r[3], r[0], r[2], r[1]}, {14400000, 14401000, 14402000, 14403000});
+        EndStage(race);
+    };
+    auto multi = std::make_unique<GM2_CAbstractGameManager>(&m_oDatabase, GM2_CAbstractGameManager::GAMEMODE_MULTI, nullptr);
+    multi->m_fn_vSelectStartDate(1, 1, m_iYear);
+    // The fixture's stage and race answers after the new manager's own.
+    AnswerStageAgain();
+    auto career = std::move(m_poProcess);
+    m_poProcess = std::make_unique<GM2_CGameProcess_Classification>(multi.get());
+    runStage(stages[0], true);
+    m_poProcess = std::move(career);
+    ASSERT_EQ(game.m_asSent.size(), 1u);
+    const std::string sent = game.m_asSent[0];
+    ASSERT_EQ(sent.rfind("RequestGameDone ", 0), 0u);
+    const std::string json = sent.substr(16);
+    EXPECT_EQ(Services_JsonMessage(json).Number("id"), 17);
+    // The human team's two riders, in stage order.
+    EXPECT_NE(json.find("{\"Userid\":900,\"RiderTimeResults\":[" + Rider(r[0], 1, stages[0]) + "," +
+                        Rider(r[1], 2, stages[0]) + "]"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(game.m_iGame, 0);
+
+    // The fixture's career manager: nothing more goes to the lobby.
+    game.m_iGame = 17;
+    runStage(stages[1], false);
+    GM2_SetOnlineGame(nullptr);
+    EXPECT_EQ(game.m_asSent.size(), 1u);
 }
 }

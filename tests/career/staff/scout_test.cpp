@@ -2,7 +2,7 @@
 // reports on the user's own riders at the start, the order in which a scout takes his tasks, the
 // scout's own choice, firing, and the yearly stage test.
 #include "career/staff/gm2_cgameprocess_scout.h"
-#include "career/support/career_harness.h"
+#include "staff_fixture.h"
 #include "career/fitness/gm2_cgameprocess_fitness.h"
 #include "database/ccaracmanager.h"
 #include "foundation/random_cgenerator.h"
@@ -93,10 +93,10 @@ TEST_F(ScoutToolsTest, EstimatesAreExactOrOneLevelOff)
     EXPECT_EQ(Scout::m_fn_iEstimateLevel(5, 4, 21), 0);
 }
 
-class ScoutTest : public twkmanager::ManagerTest
+class ScoutTest : public stafftest::StaffFixture
 {
 protected:
-    ScoutTest()
+    ScoutTest() : StaffFixture(17)
     {
         m_oCareer.NewCareer();
         RegSignal_GetLocText::Connect(m_oLocText, this, &ScoutTest::LocText);
@@ -107,37 +107,11 @@ protected:
         DBS_CAccessor texts(RegSignal_GetLocalDatabase::Fire(), STA_LOC_gene_sz_text);
         return texts.IsKey(_iId) ? texts.szGet(EROW_Key, _iId) : nullptr;
     }
-
-    DBS_CDatabase* Db() { return &m_oCareer.Database(); }
-    int32_t Get(int32_t column, int32_t key) { return DBS_CAccessor(Db(), column).iGet(EROW_Key, key); }
-    void Set(int32_t column, int32_t key, int32_t value) { DBS_CAccessor(Db(), column).iSet(EROW_Key, key, value); }
-    std::vector<int32_t> Keys(int32_t table)
-    {
-        DBS_CAccessor rows(Db(), table);
-        std::vector<int32_t> keys;
-        for (int32_t row = 0; row < rows.GetNumRows(); ++row)
-            keys.push_back(rows.GetRow(row, EROW_Index, EROW_Key));
-        return keys;
-    }
-    std::vector<int32_t> RidersOf(int32_t team)
-    {
-        std::vector<int32_t> riders;
-        for (const int32_t rider : Keys(DYN_cyclist))
-            if (Get(DYN_cyclist_fkIDteam, rider) == team)
-                riders.push_back(rider);
-        return riders;
-    }
+    std::vector<int32_t> RidersOf(int32_t team) { return Where(DYN_cyclist, DYN_cyclist_fkIDteam, team); }
     Scout& Process() { return *m_oCareer.Manager().GetModeProcesses().m_poScout; }
     int32_t UserScout() { return *Process().GetUserScouts().begin(); }
-    // A rider of another team than the user's without a report row.
-    std::vector<int32_t> Unreported()
-    {
-        std::vector<int32_t> riders;
-        for (const int32_t rider : Keys(DYN_cyclist))
-            if (Get(DYN_cyclist_fkIDscout_report, rider) == 0)
-                riders.push_back(rider);
-        return riders;
-    }
+    // The riders without a report row.
+    std::vector<int32_t> Unreported() { return Where(DYN_cyclist, DYN_cyclist_fkIDscout_report, 0); }
     // A task row in a state with days left.
     int32_t Task(int32_t rider, int32_t state, int32_t daysLeft)
     {
@@ -154,14 +128,7 @@ protected:
             Set(DYN_cyclist_fkIDscout_report, rider, 0);
     }
     // The news rows with that object text.
-    std::vector<int32_t> News(int32_t objectText)
-    {
-        std::vector<int32_t> news;
-        for (const int32_t key : Keys(DYN_news))
-            if (Get(DYN_news_fkIDloc_object, key) == objectText)
-                news.push_back(key);
-        return news;
-    }
+    std::vector<int32_t> News(int32_t objectText) { return Where(DYN_news, DYN_news_fkIDloc_object, objectText); }
     std::string Tag(int32_t news, const std::string& tag)
     {
         DBS_CAccessor owners(Db(), DYN_news_tag_fkIDnews);
@@ -172,7 +139,6 @@ protected:
         return "(none)";
     }
 
-    twkcareer::CareerHarness m_oCareer{17};
     RegSignal_GetLocText::Connection m_oLocText;
 };
 
@@ -452,5 +418,25 @@ TEST_F(ScoutTest, DaysOfTasksLeaveOneRunningTaskAndWrittenReports)
     EXPECT_GE(written, 5);
     EXPECT_FALSE(m_oLog.Contains("unexpected state"));
     EXPECT_FALSE(m_oLog.Contains("vecPairs"));
+}
+} // namespace
+
+namespace
+{
+// With a second game alive, the scout signals of the running game leave the other game alone.
+TEST_F(ScoutTest, TheSignalsOfAnotherGameLeaveThisGameAlone)
+{
+    const int32_t scout = UserScout();
+    const int32_t row = Task(Unreported().front(), 1, 3);
+    {
+        twkcareer::CareerHarness other(23);
+        ASSERT_NE(RegSignal_GetGameDatabase::Fire(), Db());
+        RegSignal_ScoutFired::Fire(scout);
+        RegSignal_ScoutTeamCyclists::Fire(3);
+    }
+    EXPECT_EQ(State(row), 1);
+    EXPECT_EQ(Process().GetUserScouts().size(), 1u);
+    for (const int32_t rider : RidersOf(3))
+        EXPECT_EQ(Get(DYN_cyclist_fkIDscout_report, rider), 0);
 }
 } // namespace

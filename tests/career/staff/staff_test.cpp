@@ -3,7 +3,7 @@
 // contracts that end or are prolonged at the year turn.
 #include "career/staff/gm2_cgameprocess_scout.h"
 #include "career/staff/gm2_cgameprocess_staff.h"
-#include "career/support/career_harness.h"
+#include "staff_fixture.h"
 #include "database/dbs_caccessor.h"
 #include "database/dbs_constants.h"
 #include "foundation/strings.h"
@@ -44,35 +44,13 @@ TEST(StaffSalaryTest, FormulasGiveTheTableValues)
     EXPECT_EQ(Staff::s_fn_iFameBandOfDivision(12), 1);
 }
 
-class StaffTest : public twkmanager::ManagerTest
+class StaffTest : public stafftest::StaffFixture
 {
 protected:
-    DBS_CDatabase* Db() { return &m_oCareer.Database(); }
-    int32_t Get(int32_t column, int32_t key) { return DBS_CAccessor(Db(), column).iGet(EROW_Key, key); }
-    void Set(int32_t column, int32_t key, int32_t value) { DBS_CAccessor(Db(), column).iSet(EROW_Key, key, value); }
-    std::vector<int32_t> Keys(int32_t table)
-    {
-        DBS_CAccessor rows(Db(), table);
-        std::vector<int32_t> keys;
-        for (int32_t row = 0; row < rows.GetNumRows(); ++row)
-            keys.push_back(rows.GetRow(row, EROW_Index, EROW_Key));
-        return keys;
-    }
-    std::vector<int32_t> MembersOf(int32_t teamColumn, int32_t table, int32_t team)
-    {
-        std::vector<int32_t> members;
-        for (const int32_t key : Keys(table))
-            if (Get(teamColumn, key) == team)
-                members.push_back(key);
-        return members;
-    }
-    bool IsU23(int32_t team)
-    {
-        for (const int32_t link : Keys(DYN_u23_link))
-            if (Get(DYN_u23_link_fkIDu23team, link) == team)
-                return true;
-        return false;
-    }
+    StaffTest() : StaffFixture(11) {}
+
+    std::vector<int32_t> MembersOf(int32_t teamColumn, int32_t table, int32_t team) { return Where(table, teamColumn, team); }
+    bool IsU23(int32_t team) { return !Where(DYN_u23_link, DYN_u23_link_fkIDu23team, team).empty(); }
     Staff& Process() { return *m_oCareer.Manager().GetModeProcesses().m_poStaff; }
     // Every member of a kind back into the pool of free staff.
     void FreeAll(int32_t table, int32_t teamColumn)
@@ -80,8 +58,6 @@ protected:
         for (const int32_t key : Keys(table))
             Set(teamColumn, key, Staff::FREE_STAFF_TEAM);
     }
-
-    twkcareer::CareerHarness m_oCareer{11};
 };
 
 TEST_F(StaffTest, EveryTeamButU23AndFreeGetsTwoCoachesAPhysicianAndAScoutOfItsCountry)

@@ -31,6 +31,7 @@ std::unique_ptr<DBS_CDatabaseData> Build(const std::string& _sText)
 CareerHarness::CareerHarness(int32_t _iSeed, bool _bJournal) : m_bJournal(_bJournal)
 {
     Random_SeedSharedGenerator(_iSeed);
+    Random_vSrand(_iSeed); // the runtime generator too, as the career driver does
     WorldGen_SSources sources;
     std::vector<std::string> errors;
     EXPECT_TRUE(WorldGen_LoadSources(TWK_WORLD_SOURCES, "mini", sources, errors));

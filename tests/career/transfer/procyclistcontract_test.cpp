@@ -456,3 +456,27 @@ TEST_F(ProCyclistContractTest, WithoutAProCyclistTheOpeningBuildsNothing)
     EXPECT_FALSE(Offers().empty());
 }
 } // namespace
+
+namespace
+{
+// The player's team outside divisions 10..12 still gets its row, after every team of the lower
+// division numbers, at the last team's calendar points.
+TEST_F(ProCyclistContractTest, TheOwnTeamOutsideTheDivisionsComesLast)
+{
+    Set(DYN_team_fkIDdivision, m_iTeam, 20);
+    SetLevel(24, 0);
+    m_poTransfers->BuildProCyclistContractOffers();
+    int32_t own = 0, highest = 0;
+    for (int32_t key : Offers())
+    {
+        highest = std::max(highest, Get(DYN_procyclist_contract_offer_value_i_globale_rank, key));
+        if (Get(DYN_procyclist_contract_offer_fkIDteam, key) == m_iTeam)
+            own = key;
+    }
+    ASSERT_NE(own, 0);
+    EXPECT_EQ(Get(DYN_procyclist_contract_offer_value_i_globale_rank, own), static_cast<int32_t>(OtherTeams().size()) + 1);
+    EXPECT_EQ(Get(DYN_procyclist_contract_offer_value_i_globale_rank, own), highest);
+    EXPECT_EQ(Get(DYN_procyclist_contract_offer_value_i_calendar_points, own), 520);
+    EXPECT_EQ(Get(DYN_procyclist_contract_offer_value_i_conn_token, own), -1);
+}
+} // namespace

@@ -191,6 +191,20 @@ TEST_F(RandomInitTest, AFileIsParsedOncePerRiderTypeInARow)
     EXPECT_GE(m_oAsserts.CountContaining("Failed to load file type rider 1"), 2u);
 }
 
+// A rider-type name from the database that is no plain file name reads no file outside the folder.
+TEST_F(RandomInitTest, ATypeNameThatLeavesTheFolderLoadsNothing)
+{
+    DBS_CAccessor(&m_oCareer.Database(), STA_type_rider_gene_sz_name).szSet(EROW_Key, 1, "../../Secret");
+    m_oFiles.m_mapFiles["Xml/RiderCarac/TypeRider_../../Secret.xml"] = OneCaracFile("<proba value=\"1.0\" minmax=\"1\"/>");
+    m_poRandomInit->m_fn_vReleaseCharacsGenerator();
+    CharacIntervals intervals;
+    CharacDistributions distributions;
+    m_poRandomInit->m_fn_vRetrieveCharacsGenerator(2, 1, &intervals, &distributions, "basecaracs");
+    EXPECT_TRUE(m_oFiles.m_mapReads.empty());
+    EXPECT_TRUE(distributions.empty());
+    EXPECT_TRUE(m_oAsserts.Contains("Failed to load file type rider 1"));
+}
+
 TEST(RandomInitRulesTest, ShuffleSteps)
 {
     const std::vector<std::pair<float, int32_t>> cases = {{0.995f, 2}, {0.005f, -2}, {0.95f, 1}, {0.05f, -1}, {0.5f, 0},

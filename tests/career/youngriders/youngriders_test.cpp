@@ -138,6 +138,20 @@ TEST_F(YoungRidersTest, TheInterSeasonBringsNextSeasonsRidersKnownToTheOtherProc
     }
 }
 
+// The riders of an inter-season have every row the season's processes read: a week of turns
+// reports nothing about missing fitness or progression rows.
+TEST_F(YoungRidersTest, InterSeasonRidersHaveTheRowsOfEveryRider)
+{
+    CareerHarness career(12);
+    career.NewCareer();
+    career.Manager().GetModeProcesses().m_poYoungRiders->m_fn_vGenerateYoungRiders(false);
+    twkyoung::ReportLog reports;
+    career.PlayDays(8);
+    EXPECT_EQ(reports.CountContaining("DYN_cyclist_fitness"), 0u);
+    EXPECT_EQ(reports.CountContaining("DYN_cyclist_progression"), 0u);
+    EXPECT_EQ(reports.CountOurs(), 0u);
+}
+
 TEST_F(YoungRidersTest, OneSeedGivesTheSameRiders)
 {
     std::string dumps[2];
