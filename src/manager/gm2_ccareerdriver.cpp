@@ -280,8 +280,10 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
         return result;
     }
     std::unique_ptr<DBS_CDatabaseData> server = LoadDatabase(_oOptions.m_sWorldFile);
-    std::unique_ptr<DBS_CDatabaseData> client = LoadDatabase(_oOptions.m_sWorldFile);
-    if (!server || !client)
+    // Headless, the client's view of the game is the server database itself: a separate copy of
+    // the world would never see the riders, rosters and stage files the season adds or rewrites.
+    DBS_CDatabase* client = server.get();
+    if (!server)
     {
         result.m_sError = "cannot read the world database " + _oOptions.m_sWorldFile;
         return result;
@@ -289,9 +291,9 @@ GM2_SCareerDriverResult GM2_RunCareerDriver(const GM2_SCareerDriverOptions& _oOp
     Random_SeedSharedGenerator(_oOptions.m_iSeed);
     Random_vSrand(_oOptions.m_iSeed);
     CDriverFolders folders(_oOptions.m_sUserRoot, WorldRoot(_oOptions.m_sWorldFile));
-    CDriverStages stages(client.get(), folders.GetFolderPath(FOLDER_QZ_STAGES));
+    CDriverStages stages(client, folders.GetFolderPath(FOLDER_QZ_STAGES));
     std::unique_ptr<DBS_CDatabaseData> local = LoadLocalDatabase(_oOptions.m_sWorldFile);
-    CDriverAnswers answers(_oOptions.m_iMode, client.get(), local.get());
+    CDriverAnswers answers(_oOptions.m_iMode, client, local.get());
     // The links the driver sets, given back whatever way the run ends (after the manager went).
     struct CRestore
     {

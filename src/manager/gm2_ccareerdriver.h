@@ -2,7 +2,8 @@
 // The headless career driver: plays a game of a chosen mode without a window, for tests,
 // benchmarks and players without a display (tools/careerdriver is its command line).
 //
-//   1. loads the world database file (the server database) and a copy as the client database;
+//   1. loads the world database file (the server database; it answers as the client database too:
+//      one process holds the one game state);
 //   2. seeds the shared and runtime generators with the seed;
 //   3. creates the manager of the mode (career, pro cyclist) and runs the initialisation before
 //      the team is chosen;

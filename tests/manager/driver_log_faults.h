@@ -34,6 +34,9 @@ inline constexpr const char* DRIVER_LOG_FAULTS[] = {
     "There are not enough available",       // the young riders' names of every region
     "Wrong age for young rider",            // the birth dates of the new riders
     "RaceStrategy that does not exist",     // a strategy asked of a race core the game has not
+    "does not exist in table",              // a row read by a key that is not (or no more) there
+    "invalid key(",                         // the same, through a column
+    "Invalid Key value",                    // the same, through a join
 };
 
 // Every file of the captured program log, in order.
