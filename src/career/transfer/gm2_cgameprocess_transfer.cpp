@@ -477,8 +477,21 @@ void GM2_CGameProcess_Transfer::m_fn_vSetAIRenewalsAndTeamWishes(const std::vect
     }
 }
 
-// Whether a computer team can take on a rider at his current salary: its sponsor's budget (none:
-// no limit) covers the wages of its contracts running past this year plus his.
+// The monthly salary a rider would sign for: his wage demand (his current salary without the
+// contracts process).
+int64_t GM2_CGameProcess_Transfer::SigningSalary(int32_t _iCyclistId) const
+{
+    if (m_poContract)
+        return m_poContract->GetCyclistWageDemand(_iCyclistId);
+    const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, _iCyclistId);
+    return contract > 0 ? DBS_CAccessor(m_poDatabase, DYN_contract_cyclist_iSalary).iGet(EROW_Key, contract) : 0;
+}
+
+// Whether a computer team can take on a rider next season. Its sponsor's budget (none: no limit)
+// is annual, the salaries monthly: the budget must cover twelve months of the salaries of its
+// contracts running past this year, of its riders still on the market whom it wants to renew
+// (renewals are always signed, so the room they need is kept for them) and of the rider at what
+// he would sign for.
 bool GM2_CGameProcess_Transfer::FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const
 {
     const int32_t sponsor = DBS_CAccessor(m_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, _iTeam);
@@ -488,13 +501,21 @@ bool GM2_CGameProcess_Transfer::FitsTeamBudget(int32_t _iTeam, int32_t _iCyclist
     DBS_CAccessor teams(m_poDatabase, DYN_contract_cyclist_fkIDteam);
     DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
     DBS_CAccessor salaries(m_poDatabase, DYN_contract_cyclist_iSalary);
-    int64_t wages = 0;
+    int64_t wages = SigningSalary(_iCyclistId);
     for (int32_t row = 0; row < teams.GetNumRows(); ++row)
         if (teams.iGet(EROW_Index, row) == _iTeam && ends.iGet(EROW_Index, row) > _iYear)
             wages += salaries.iGet(EROW_Index, row);
-    const int32_t contract = DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDcontract).iGet(EROW_Key, _iCyclistId);
-    const int64_t salary = contract > 0 ? salaries.iGet(EROW_Key, contract) : 0;
-    return wages + salary <= budget;
+    DBS_CAccessor available(m_poDatabase, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
+    DBS_CAccessor renewal(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wished_renewal);
+    DBS_CAccessor riderTeams(m_poDatabase, DYN_cyclist_fkIDteam);
+    for (int32_t row = 0; row < available.GetNumRows(); ++row)
+    {
+        const int32_t cyclist = available.iGet(EROW_Index, row);
+        if (renewal.iGet(EROW_Index, row) == 1 && cyclist != _iCyclistId && riderTeams.iGet(EROW_Key, cyclist) == _iTeam)
+            wages += SigningSalary(cyclist);
+    }
+    constexpr int64_t monthsPerYear = 12;
+    return wages * monthsPerYear <= budget;
 }
 
 int32_t GM2_CGameProcess_Transfer::SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark)
@@ -520,8 +541,6 @@ void GM2_CGameProcess_Transfer::ValidateAIRenewal(const Timer_CTime* _poToday, i
             continue;
         const int32_t cyclist = keys.iGet(EROW_Index, row);
         const int32_t team = teams.iGet(EROW_Key, cyclist);
-        if (!RegSignal_IsUserTeam::Fire(team) && !FitsTeamBudget(team, cyclist, (_poToday ? *_poToday : m_poManager->GetGameTime()).GetYear()))
-            continue; // the team cannot pay him next season: he stays on the market
         const int32_t contract = SignTransfer(cyclist, team, team, false);
         taken.push_back(cyclist);
         m_fn_vSendTransferNews(_poToday, cyclist, contract, _iRound, drafts.iGet(EROW_Index, row), true);

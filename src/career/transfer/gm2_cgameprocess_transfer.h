@@ -247,6 +247,7 @@ private:
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);
     bool FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const;
+    int64_t SigningSalary(int32_t _iCyclistId) const;
 
     GameProcess_Contract* m_poContract;
     TransferAvailableCyclists m_oAvailable;

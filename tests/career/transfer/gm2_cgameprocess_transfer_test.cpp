@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -207,6 +208,8 @@ TEST_F(TransferProcessTest, EachWishTakesTheBestScoringRiderOfThePool)
     }();
     ASSERT_EQ(all.size(), 6u);
     const int32_t wishTeam = OtherAITeam(Get(DYN_cyclist_fkIDteam, all[0]));
+    // A budget that pays anyone: the scores alone choose.
+    Set(DYN_sponsor_value_i_budget, Get(DYN_team_fkIDsponsor, wishTeam), std::numeric_limits<int32_t>::max());
     GM2_CGameProcess_Transfer::TeamRegionsMap regions;
     regions.emplace(wishTeam, TeamRegions(m_poDb, wishTeam));
     struct SCase
@@ -240,6 +243,83 @@ TEST_F(TransferProcessTest, EachWishTakesTheBestScoringRiderOfThePool)
         EXPECT_EQ(pool.size(), c.aiRanks.size() - 1);
         EXPECT_FALSE(DBS_CAccessor(m_poDb, DYN_transfer_team_wish).IsKey(wish)) << "the served wish is deleted";
         EXPECT_EQ(Get(DYN_contract_cyclist_fkIDteam, Get(DYN_cyclist_fkIDnext_contract, all[c.iExpected])), wishTeam);
+    }
+}
+
+// A computer team signs a rider only when its sponsor's annual budget pays twelve months of its
+// next season's monthly salaries, his wage demand (not his current salary) and those of its
+// riders still waiting for their wished renewal.
+TEST_F(TransferProcessTest, AComputerTeamSignsWithinTwelveMonthsOfItsAnnualBudget)
+{
+    std::vector<int32_t> riders;
+    DBS_CAccessor keys(m_poDb, DYN_cyclist_IDcyclist);
+    for (int32_t row = 0; row < keys.GetNumRows(); ++row)
+        if (Get(DYN_cyclist_fkIDteam, keys.iGet(EROW_Index, row)) != DYN_team_LOOSER_TEAM)
+            riders.push_back(keys.iGet(EROW_Index, row));
+    ASSERT_FALSE(riders.empty());
+    const int32_t candidate = riders.front();
+    const int32_t wishTeam = OtherAITeam(Get(DYN_cyclist_fkIDteam, candidate));
+    const auto own = std::find_if(riders.begin(), riders.end(), [&](int32_t r) { return Get(DYN_cyclist_fkIDteam, r) == wishTeam; });
+    ASSERT_NE(own, riders.end());
+    const int32_t sponsor = Get(DYN_team_fkIDsponsor, wishTeam);
+    ASSERT_GT(sponsor, 0);
+    // His current salary below his demand: the signing costs the demand.
+    const int64_t demand = m_poContract->GetCyclistWageDemand(candidate);
+    const int64_t renewalDemand = m_poContract->GetCyclistWageDemand(*own);
+    ASSERT_GT(demand, 1000);
+    ASSERT_GT(renewalDemand, 0);
+    Set(DYN_contract_cyclist_iSalary, Get(DYN_cyclist_fkIDcontract, candidate), 1000);
+    int64_t wages = 0;
+    DBS_CAccessor contractTeams(m_poDb, DYN_contract_cyclist_fkIDteam);
+    for (int32_t row = 0; row < contractTeams.GetNumRows(); ++row)
+        if (contractTeams.iGet(EROW_Index, row) == wishTeam && DBS_CAccessor(m_poDb, DYN_contract_cyclist_iYearEnd).iGet(EROW_Index, row) > m_iYear)
+            wages += DBS_CAccessor(m_poDb, DYN_contract_cyclist_iSalary).iGet(EROW_Index, row);
+    struct SCase
+    {
+        const char* szName;
+        int64_t iBudget;
+        bool bRenewalWaiting; // one of the team's riders waits on the market for his wished renewal
+        bool bSigns;
+    };
+    const SCase cases[] = {
+        {"twelve months of the wages and his demand", 12 * (wages + demand), false, true},
+        {"one unit short", 12 * (wages + demand) - 1, false, false},
+        {"one month of them", wages + demand, false, false},
+        {"twelve months at his current salary only", 12 * (wages + 1000), false, false},
+        {"no room left for the renewal", 12 * (wages + demand), true, false},
+        {"room for the renewal too", 12 * (wages + demand + renewalDemand), true, true},
+    };
+    GM2_CGameProcess_Transfer::TeamRegionsMap regions;
+    regions.emplace(wishTeam, TeamRegions(m_poDb, wishTeam));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        DBS_CAccessor(m_poDb, DYN_transfer).DeleteAllRows();
+        DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).DeleteAllRows();
+        if (c.bRenewalWaiting)
+        {
+            DBS_CAccessor(m_poDb, DYN_transfer_available_cyclist).AddRow(EROW_Key, *own);
+            Set(DYN_transfer_available_cyclist_gene_b_wished_renewal, *own, 1);
+            Set(DYN_transfer_available_cyclist_gene_i_draft_category, *own, 8);
+        }
+        ASSERT_LE(c.iBudget, std::numeric_limits<int32_t>::max());
+        Set(DYN_sponsor_value_i_budget, sponsor, static_cast<int32_t>(c.iBudget));
+        GM2_CGameProcess_Transfer::CyclistPool pool{Candidate(candidate, 5)};
+        const int32_t wish = AddWish(wishTeam, 1, 1, 0);
+        m_poTransfers->AIDraftDistribution(nullptr, pool, {m_poTransfers->m_fn_spGetTeamWish(DBS_CAccessor(m_poDb, DYN_transfer_team_wish).GetRow(wish, EROW_Key, EROW_Index))}, 0, regions, {}, true);
+        EXPECT_EQ(Rows(DYN_transfer), c.bSigns ? 1 : 0);
+        EXPECT_EQ(pool.empty(), c.bSigns);
+        if (c.bSigns)
+        {
+            // Signed: his next-season contract is undone for the next case.
+            const int32_t next = Get(DYN_cyclist_fkIDnext_contract, candidate);
+            ASSERT_GT(next, 0);
+            EXPECT_EQ(DBS_CAccessor(m_poDb, DYN_contract_cyclist_iSalary).iGet(EROW_Key, next), demand);
+            Set(DYN_contract_cyclist_fkIDteam, next, 0);
+            Set(DYN_cyclist_fkIDnext_contract, candidate, 0);
+        }
+        else
+            DBS_CAccessor(m_poDb, DYN_transfer_team_wish).DeleteAllRows();
     }
 }
 
@@ -349,8 +429,24 @@ TEST_F(TransferProcessTest, AWholeMarketKeepsOneContractPerRider)
     ASSERT_GT(transfers.GetNumRows(), 0);
     for (int32_t row = 0; row < transfers.GetNumRows(); ++row)
         EXPECT_TRUE(moved.insert(transfers.iGet(EROW_Index, row)).second) << "rider moved twice";
-    // After the final open draft either every wish is served or no rider is left.
-    EXPECT_TRUE(Rows(DYN_transfer_team_wish) == 0 || Rows(DYN_transfer_available_cyclist) == 0);
+    // After the final open draft every wish is served, or no rider is left, or the wishing team's
+    // annual budget cannot pay twelve months of its next season's salaries and the cheapest
+    // rider left.
+    int64_t cheapest = std::numeric_limits<int64_t>::max();
+    for (const int32_t rider : Available())
+        cheapest = std::min<int64_t>(cheapest, m_poContract->GetCyclistWageDemand(rider));
+    DBS_CAccessor wishTeams(m_poDb, DYN_transfer_team_wish_fkIDteam);
+    for (int32_t row = 0; row < wishTeams.GetNumRows() && cheapest != std::numeric_limits<int64_t>::max(); ++row)
+    {
+        const int32_t team = wishTeams.iGet(EROW_Index, row);
+        int64_t wages = cheapest;
+        DBS_CAccessor contractTeams(m_poDb, DYN_contract_cyclist_fkIDteam);
+        for (int32_t contract = 0; contract < contractTeams.GetNumRows(); ++contract)
+            if (contractTeams.iGet(EROW_Index, contract) == team &&
+                DBS_CAccessor(m_poDb, DYN_contract_cyclist_iYearEnd).iGet(EROW_Index, contract) > m_iYear)
+                wages += DBS_CAccessor(m_poDb, DYN_contract_cyclist_iSalary).iGet(EROW_Index, contract);
+        EXPECT_GT(wages * 12, Get(DYN_sponsor_value_i_budget, Get(DYN_team_fkIDsponsor, team))) << "team " << team << " left a wish unserved";
+    }
     ExpectOneActiveContractPerRider();
     m_poContract->InterSeason();
     ExpectOneActiveContractPerRider();

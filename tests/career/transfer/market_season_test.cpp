@@ -1,8 +1,8 @@
 // The transfer market on the generated season world, played by the career driver from the start
 // of the season to 2 January of the next: the draft days come in order, every rider keeps exactly
 // one active contract whose team is his, no rider is taken twice, AI teams sign within their
-// budget and every team of divisions 10..12 has at least the race minimum of riders under
-// contract for the next season.
+// sponsor's annual budget (twelve months of the monthly salaries) and every team of divisions
+// 10..12 has at least the race minimum of riders under contract for the next season.
 #include "manager/gm2_ccareerdriver.h"
 
 #include "career/calendar/gm2_cgameprocess_event.h"
@@ -205,9 +205,10 @@ TEST(MarketSeasonTest, TheMarketRunsFromAugustToJanuaryOnTheSeasonWorld)
         EXPECT_GE(squadsAfterDraft[team], raceMinimum) << "team " << team << " after the draft";
         if (team == userTeam)
             continue;
+        // The salaries are monthly, the sponsor's budget annual.
         const auto& [wages, budget] = wagesAndBudgets[team];
-        EXPECT_LE(wagesAtOpening[team], budget) << "the world's budget of team " << team << " covers its wages";
-        EXPECT_LE(wages, budget) << "team " << team << " signs beyond its budget";
+        EXPECT_LE(wagesAtOpening[team] * 12, budget) << "the world's budget of team " << team << " covers its wages";
+        EXPECT_LE(wages * 12, budget) << "team " << team << " signs beyond its budget";
     }
     // Next-season contracts took effect at the inter-season: the squads on 2 January.
     // None of the market's news lacks its texts.
