@@ -11,52 +11,44 @@
 
 namespace
 {
-void BM_SeasonCareer(benchmark::State& state)
+// Plays the options' days once per iteration; a run that stops early ends the benchmark with its
+// error. The stages that ended with a race result are counted when there are any.
+void PlaySeasons(benchmark::State& state, GM2_SCareerDriverOptions options)
 {
 #ifndef TWK_WORLD_SEASON_DIR
     state.SkipWithError("the world generator is not part of this build");
-    return;
 #else
-    GM2_SCareerDriverOptions options;
     options.m_sWorldFile = std::string(TWK_WORLD_SEASON_DIR) + "/Database/OfficialRelease.wdb";
-    options.m_iDays = 365;
     for (auto _ : state)
     {
         const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
-        if (!result.m_bOk || result.m_iDaysPlayed != 365)
+        if (!result.m_bOk || result.m_iDaysPlayed != options.m_iDays)
         {
-            state.SkipWithError(("the season did not play: " + result.m_sError).c_str());
+            state.SkipWithError(("the seasons did not play: " + result.m_sError).c_str());
             return;
         }
+        if (result.m_iStagesWithResults > 0)
+            state.counters["stages"] = result.m_iStagesWithResults;
         benchmark::DoNotOptimize(result.m_i64FinalDate);
     }
 #endif
+}
+
+void BM_SeasonCareer(benchmark::State& state)
+{
+    GM2_SCareerDriverOptions options;
+    options.m_iDays = 365;
+    PlaySeasons(state, options);
 }
 BENCHMARK(BM_SeasonCareer)->Unit(benchmark::kMillisecond);
 
 void BM_TwoSeasonsWithTestResults(benchmark::State& state)
 {
-#ifndef TWK_WORLD_SEASON_DIR
-    state.SkipWithError("the world generator is not part of this build");
-    return;
-#else
     GM2_SCareerDriverOptions options;
-    options.m_sWorldFile = std::string(TWK_WORLD_SEASON_DIR) + "/Database/OfficialRelease.wdb";
     options.m_iDays = 731;
     options.m_iSeed = 2027;
     options.m_eRaceResults = GM2_SCareerDriverOptions::ERaceResults::Test;
-    for (auto _ : state)
-    {
-        const GM2_SCareerDriverResult result = GM2_RunCareerDriver(options);
-        if (!result.m_bOk || result.m_iDaysPlayed != 731)
-        {
-            state.SkipWithError(("the seasons did not play: " + result.m_sError).c_str());
-            return;
-        }
-        state.counters["stages"] = result.m_iStagesWithResults;
-        benchmark::DoNotOptimize(result.m_i64FinalDate);
-    }
-#endif
+    PlaySeasons(state, options);
 }
 BENCHMARK(BM_TwoSeasonsWithTestResults)->Unit(benchmark::kMillisecond)->Iterations(1);
-}
+} // namespace
