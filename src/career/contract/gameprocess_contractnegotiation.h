@@ -32,7 +32,8 @@ public:
     GameProcess_ContractRetirement& Retirements();
 
 private:
-    // Points the parts at the manager's fitness and training processes.
+    // Points the wage, role, objective and retirement rules at the manager's fitness and training
+    // processes.
     void FindProcesses();
 
     GameProcess_Contract* m_poContract;

@@ -79,7 +79,7 @@ TEST_F(SatisfactionTest, StoredValuesReadBackUnsigned)
     EXPECT_EQ(GM2_CSatisfactionCriterion::m_fn_fDecode(static_cast<int16_t>(50000)), 100.0f);
 }
 
-// Survey: a rider who has started no race drops to 0 in prestige and suitability on 1 April.
+// A rider who has started no race drops to 0 in prestige and suitability on 1 April.
 TEST_F(SatisfactionTest, NoRaceByAprilEmptiesPrestigeAndSuitability)
 {
     const int32_t rider = FirstRider();

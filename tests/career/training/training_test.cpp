@@ -223,7 +223,7 @@ TEST_F(TrainingTest, TableGainsScaleWithThePotential)
     }
 }
 
-// Survey test (c): the same seed gives the same 13 gains, previewed or applied.
+// The same seed gives the same 13 gains, previewed or applied.
 TEST_F(TrainingTest, OneSeedGivesTheSameGainsPreviewedAndApplied)
 {
     const int32_t rider = FirstRider();
@@ -250,7 +250,7 @@ TEST_F(TrainingTest, OneSeedGivesTheSameGainsPreviewedAndApplied)
     }
 }
 
-// Survey test (c) on the season turns: weekly XP from each rider's rate and slope, levels and
+// On the season turns: weekly XP from each rider's rate and slope, levels and
 // their characteristic changes, the same way twice with one seed.
 TEST_F(TrainingTest, WeeklyXpMovesLevelsAndCharacteristicsTheSameWayTwice)
 {

@@ -179,7 +179,7 @@ TEST_F(TrainingStagesTest, LengthFactorAndCap)
     EXPECT_EQ(TrainingStage_GetBonusCap(85), 1.125f);
 }
 
-// Survey test (d): a camp booked by rows starts, charges line 330, ends the day after its last
+// A camp booked by rows starts, charges line 330, ends the day after its last
 // day with its bonus, which holds 41 days, fades over 15 and goes.
 TEST_F(TrainingStagesTest, ACampRunsChargesGivesItsBonusAndTheBonusFades)
 {
