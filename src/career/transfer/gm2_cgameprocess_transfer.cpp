@@ -494,28 +494,47 @@ int64_t GM2_CGameProcess_Transfer::SigningSalary(int32_t _iCyclistId) const
 // he would sign for.
 bool GM2_CGameProcess_Transfer::FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const
 {
+    return Fits(TeamBudget(_iTeam, _iYear), _iCyclistId);
+}
+
+GM2_CGameProcess_Transfer::STeamBudget GM2_CGameProcess_Transfer::TeamBudget(int32_t _iTeam, int32_t _iYear) const
+{
+    STeamBudget team;
     const int32_t sponsor = DBS_CAccessor(m_poDatabase, DYN_team_fkIDsponsor).iGet(EROW_Key, _iTeam);
-    const int32_t budget = sponsor > 0 ? DBS_CAccessor(m_poDatabase, DYN_sponsor_value_i_budget).iGet(EROW_Key, sponsor) : 0;
-    if (budget <= 0)
-        return true;
+    team.m_iBudget = sponsor > 0 ? DBS_CAccessor(m_poDatabase, DYN_sponsor_value_i_budget).iGet(EROW_Key, sponsor) : 0;
+    if (team.m_iBudget <= 0)
+        return team;
     DBS_CAccessor teams(m_poDatabase, DYN_contract_cyclist_fkIDteam);
     DBS_CAccessor ends(m_poDatabase, DYN_contract_cyclist_iYearEnd);
     DBS_CAccessor salaries(m_poDatabase, DYN_contract_cyclist_iSalary);
-    int64_t wages = SigningSalary(_iCyclistId);
     for (int32_t row = 0; row < teams.GetNumRows(); ++row)
         if (teams.iGet(EROW_Index, row) == _iTeam && ends.iGet(EROW_Index, row) > _iYear)
-            wages += salaries.iGet(EROW_Index, row);
+            team.m_iCommitted += salaries.iGet(EROW_Index, row);
     DBS_CAccessor available(m_poDatabase, DYN_transfer_available_cyclist_IDtransfer_available_cyclist);
     DBS_CAccessor renewal(m_poDatabase, DYN_transfer_available_cyclist_gene_b_wished_renewal);
     DBS_CAccessor riderTeams(m_poDatabase, DYN_cyclist_fkIDteam);
     for (int32_t row = 0; row < available.GetNumRows(); ++row)
     {
         const int32_t cyclist = available.iGet(EROW_Index, row);
-        if (renewal.iGet(EROW_Index, row) == 1 && cyclist != _iCyclistId && riderTeams.iGet(EROW_Key, cyclist) == _iTeam)
-            wages += SigningSalary(cyclist);
+        if (renewal.iGet(EROW_Index, row) == 1 && riderTeams.iGet(EROW_Key, cyclist) == _iTeam)
+        {
+            const int64_t salary = SigningSalary(cyclist);
+            team.m_mapWaiting[cyclist] += salary;
+            team.m_iCommitted += salary;
+        }
     }
+    return team;
+}
+
+bool GM2_CGameProcess_Transfer::Fits(const STeamBudget& _oTeam, int32_t _iCyclistId) const
+{
+    if (_oTeam.m_iBudget <= 0)
+        return true;
+    // A rider the team waits to renew is counted once, at what he would sign for.
+    const auto waiting = _oTeam.m_mapWaiting.find(_iCyclistId);
+    const int64_t others = _oTeam.m_iCommitted - (waiting != _oTeam.m_mapWaiting.end() ? waiting->second : 0);
     constexpr int64_t monthsPerYear = 12;
-    return wages * monthsPerYear <= budget;
+    return (others + SigningSalary(_iCyclistId)) * monthsPerYear <= _oTeam.m_iBudget;
 }
 
 int32_t GM2_CGameProcess_Transfer::SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark)
@@ -787,12 +806,15 @@ void GM2_CGameProcess_Transfer::AIDraftDistribution(const Timer_CTime* _poToday,
             }
             for (const auto& cyclist : _aspPool)
                 cyclist->ComputeTransferScoreFromTeamWish(wish->m_iTeamId, wish->m_iDraftCategory, regions->second, threshold);
-            // The best rider the team can pay (a computer team signs within its sponsor's budget).
+            // The best rider the team can pay (a computer team signs within its sponsor's budget,
+            // read once for the wish).
+            const bool userTeam = RegSignal_IsUserTeam::Fire(wish->m_iTeamId);
+            const STeamBudget budget =
+                userTeam ? STeamBudget() : TeamBudget(wish->m_iTeamId, (_poToday ? *_poToday : m_poManager->GetGameTime()).GetYear());
             auto best = _aspPool.end();
             for (auto it = _aspPool.begin(); it != _aspPool.end(); ++it)
                 if ((best == _aspPool.end() || TransferCyclist::s_fn_bIsBetterTransferScore(*it, *best)) &&
-                    (RegSignal_IsUserTeam::Fire(wish->m_iTeamId) ||
-                     FitsTeamBudget(wish->m_iTeamId, (*it)->m_iCyclistId, (_poToday ? *_poToday : m_poManager->GetGameTime()).GetYear())))
+                    (userTeam || Fits(budget, (*it)->m_iCyclistId)))
                     best = it;
             if (best == _aspPool.end())
                 continue;

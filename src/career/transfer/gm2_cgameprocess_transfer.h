@@ -247,6 +247,15 @@ private:
     // Adds a DYN_transfer row and signs the rider's next-season contract with the team.
     int32_t SignTransfer(int32_t _iCyclistId, int32_t _iOldTeam, int32_t _iNewTeam, bool _bMayMark);
     bool FitsTeamBudget(int32_t _iTeam, int32_t _iCyclistId, int32_t _iYear) const;
+    // What a team has committed for next season, read once for all the riders it weighs.
+    struct STeamBudget
+    {
+        int64_t m_iBudget = 0;                 // annual; 0 or less: no limit
+        int64_t m_iCommitted = 0;              // monthly: running contracts and waiting renewals
+        std::map<int32_t, int64_t> m_mapWaiting; // its riders waiting for a wished renewal -> salary
+    };
+    STeamBudget TeamBudget(int32_t _iTeam, int32_t _iYear) const;
+    bool Fits(const STeamBudget& _oTeam, int32_t _iCyclistId) const;
     int64_t SigningSalary(int32_t _iCyclistId) const;
 
     GameProcess_Contract* m_poContract;
